@@ -1,0 +1,20 @@
+// The code-page seam over iconv, with a chosen Windows page (1256 by default).
+#pragma once
+
+#include <string>
+
+#include "disk/codepage.h"
+
+namespace qz::sim {
+
+class IconvCodePage : public CodePage {
+ public:
+  explicit IconvCodePage(std::string page = "CP1256") : page_(std::move(page)) {}
+  std::u16string ToUnicode(std::string_view bytes) override;
+  std::string FromUnicode(std::u16string_view text) override;
+
+ private:
+  std::string page_;
+};
+
+}  // namespace qz::sim
