@@ -100,6 +100,9 @@ class DiskPlatform {
   // Sets the process's error mode; answers the previous one.
   virtual uint32_t SetErrorMode(uint32_t mode) = 0;
 
+  // The user locale's decimal separator (size texts of the device list).
+  virtual std::string DecimalSeparator() { return "."; }
+
   // The 32-bit address that a Windows 9x driver packet carries for a buffer.
   // 0 where the platform cannot give one (every 64-bit build).
   virtual uint32_t BufferAddress(void* buf) = 0;

@@ -106,8 +106,11 @@ bool FakeDiskPlatform::Read(OsHandle h, void* buf, uint32_t size, uint32_t& done
     lastError_ = kErrorAccessDenied;
     return false;
   }
-  if (clock_) clock_->Advance(d->readCostMs);
   ++d->readsDone;
+  if (clock_) {
+    clock_->Advance(d->readCostMs);
+    if (d->readsPerMs && d->readsDone % d->readsPerMs == 0) clock_->Advance(1);
+  }
   uint64_t pos = it->second.pos;
   if (Touches(*d, pos, size)) {
     lastError_ = kErrorCrc;

@@ -27,6 +27,7 @@ struct FakeDevice {
   DiskGeometry geometry;        // filled from the size unless set explicitly
   std::set<uint64_t> failingSectors;  // reads (and writes) touching them fail
   uint32_t readCostMs = 0;      // virtual time each read call takes
+  uint32_t readsPerMs = 0;      // or: the clock moves 1 ms after every this many reads
   uint32_t maxReadBytes = 0;    // a read delivers at most this many bytes (0: no limit)
   uint32_t readsDone = 0;
   uint32_t writesDone = 0;
@@ -80,6 +81,8 @@ class FakeDiskPlatform : public DiskPlatform {
   bool VolumeInformation(const std::string& root, VolumeInfo& out) override;
   bool FreeSpace(const std::string& root, FreeSpaceInfo& out) override;
   uint32_t SetErrorMode(uint32_t mode) override;
+  std::string DecimalSeparator() override { return decimalSeparator; }
+  std::string decimalSeparator = ".";
 
  private:
   struct OpenFile {
