@@ -1,5 +1,4 @@
-// Gregorian dates to the Persian solar calendar, by the fixed rule the
-// terminals expect (the year starts on the 80th day of the Gregorian year).
+// Gregorian dates to the Persian solar calendar.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +8,7 @@
 
 namespace qz {
 
+// Year 0 is read as 2000, years 1 to 1899 as 1900 plus the year (two-digit years).
 void GregorianToPersian(uint16_t Year, uint16_t Month, uint16_t Day, uint16_t& PersianYear,
                         uint16_t& PersianMonth, uint16_t& PersianDay);
 
