@@ -6,10 +6,7 @@
 
 #include "disk/bytes.h"
 
-#if __has_include("disk/options.h")
 #include "disk/options.h"
-#define QZ_HAVE_OPTIONS 1
-#endif
 
 namespace qz {
 
@@ -224,18 +221,60 @@ std::string LongNameToString(std::span<const char16_t> units, CodePage* codepage
   return out;
 }
 
-std::string DeletedCharReplacement(const TOptions* options) {
-#ifdef QZ_HAVE_OPTIONS
-  if (options != nullptr)
-    return options->DeletedUseMultiByte ? options->DeletedCharMultibyte : options->DeletedCharAnsi;
-#endif
-  return "_";
+namespace {
+
+// UTF-8 to UTF-16; a malformed sequence gives U+FFFD.
+std::u16string FromUtf8(std::string_view s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size();) {
+    uint8_t c = static_cast<uint8_t>(s[i]);
+    uint32_t cp = 0xFFFD;
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 1) {
+      cp = c;
+    } else if (len > 1 && i + len <= s.size()) {
+      uint32_t v = c & (0x7F >> len);
+      bool ok = true;
+      for (size_t k = 1; k < len && ok; ++k) {
+        uint8_t t = static_cast<uint8_t>(s[i + k]);
+        ok = (t & 0xC0) == 0x80;
+        v = (v << 6) | (t & 0x3F);
+      }
+      static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+      if (ok && v >= kMin[len] && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF)) cp = v;
+      else len = 1;
+    } else {
+      len = 1;
+    }
+    if (cp >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+  return out;
 }
 
-std::string ReplaceDeletedChar(std::string_view name, bool deleted, const TOptions* options) {
+}  // namespace
+
+std::string DeletedCharReplacement(const TOptions* options, CodePage* codepage) {
+  if (options == nullptr) return "_";
+  // The options hold UTF-8; names are text in the system's code page.
+  const std::string& text =
+      options->DeletedUseMultiByte ? options->DeletedCharMultibyte : options->DeletedCharAnsi;
+  if (codepage != nullptr) return codepage->FromUnicode(FromUtf8(text));
+  for (char c : text)
+    if (static_cast<uint8_t>(c) >= 0x80) return "_";
+  return text;
+}
+
+std::string ReplaceDeletedChar(std::string_view name, bool deleted, const TOptions* options,
+                               CodePage* codepage) {
   std::string out(name);
   if (deleted && !out.empty() && static_cast<uint8_t>(out[0]) == kDeletedMarker)
-    out.replace(0, 1, DeletedCharReplacement(options));
+    out.replace(0, 1, DeletedCharReplacement(options, codepage));
   return out;
 }
 

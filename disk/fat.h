@@ -167,12 +167,16 @@ class TFATFile : public TCustomFile {
 // (without one, characters outside ASCII become "?").
 std::string LongNameToString(std::span<const char16_t> units, CodePage* codepage);
 
-// The replacement for the deleted-entry marker in shown names, and the
-// name with it: only a deleted entry's name changes, and only when its first
-// byte is the marker 0xE5 (U+0647 in code page 1256). Without options the
-// replacement is "_".
-std::string DeletedCharReplacement(const TOptions* options);
-std::string ReplaceDeletedChar(std::string_view name, bool deleted, const TOptions* options);
+// The text that stands for the deleted-entry marker in shown names:
+// DeletedCharMultibyte or DeletedCharAnsi of the options (converted to the
+// code page; without one, only an ASCII replacement is taken), "_" without
+// options.
+std::string DeletedCharReplacement(const TOptions* options, CodePage* codepage = nullptr);
+// The name with the marker replaced: only a deleted entry's name changes,
+// and only its first character, when that is the marker byte 0xE5 (U+0647
+// in code page 1256).
+std::string ReplaceDeletedChar(std::string_view name, bool deleted, const TOptions* options,
+                               CodePage* codepage = nullptr);
 
 class TFATdrive : public TCustomDrive {
  public:
