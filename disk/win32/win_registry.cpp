@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "disk/win32/win_utf8.h"
+
 #include <climits>
 #include <iterator>
 #include <string_view>
@@ -10,33 +12,14 @@
 namespace qz::win32 {
 namespace {
 
-// UTF-8 to UTF-16. Malformed sequences become U+FFFD; false only when the
-// text is too long for the conversion call.
+// False only when the text is too long for the conversion call.
 bool Widen(std::string_view text, std::wstring& out) {
-  out.clear();
-  if (text.empty()) return true;
   if (text.size() > static_cast<size_t>(INT_MAX)) return false;
-  const int inLen = static_cast<int>(text.size());
-  int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), inLen, nullptr, 0);
-  if (n <= 0) return false;
-  out.resize(static_cast<size_t>(n));
-  n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), inLen, out.data(), n);
-  if (n <= 0) return false;
-  out.resize(static_cast<size_t>(n));
+  out = WidenUtf8(text);
   return true;
 }
 
-// UTF-16 to UTF-8; lone surrogates become U+FFFD.
-std::string Narrow(std::wstring_view text) {
-  if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return std::string();
-  const int inLen = static_cast<int>(text.size());
-  int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), inLen, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), inLen, out.data(), n, nullptr, nullptr);
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return out;
-}
+std::string Narrow(std::wstring_view text) { return NarrowUtf8(text); }
 
 HKEY RootKey(RegRoot root) {
   switch (root) {
