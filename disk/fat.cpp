@@ -517,14 +517,25 @@ void TFATdrive::StoreWalk(int slot, bool bySector, uint32_t cluster, uint32_t po
                           uint32_t steps) {
   if (slot < 0) {
     if (steps == 0) return;  // a walk still in its first cluster needs no count
-    // A free slot, else the one used longest ago.
-    slot = 0;
-    for (size_t i = 0; i < walks_.size(); ++i) {
-      if (!walks_[i].live) {
-        slot = static_cast<int>(i);
-        break;
+    // A walk left where another stands is the same walk from now on.
+    uint32_t other = 0;
+    slot = FindWalk(bySector, cluster, pos, other);
+    if (slot >= 0) {
+      steps = std::max(steps, other);
+    } else {
+      // A free slot, else the walk with the fewest steps (the oldest of
+      // those): a long walk keeps its count while short ones come and go.
+      slot = 0;
+      for (size_t i = 0; i < walks_.size(); ++i) {
+        const WalkTrack& w = walks_[i];
+        if (!w.live) {
+          slot = static_cast<int>(i);
+          break;
+        }
+        const WalkTrack& best = walks_[static_cast<size_t>(slot)];
+        if (w.steps < best.steps || (w.steps == best.steps && w.used < best.used))
+          slot = static_cast<int>(i);
       }
-      if (walks_[i].used < walks_[static_cast<size_t>(slot)].used) slot = static_cast<int>(i);
     }
   }
   WalkTrack& w = walks_[static_cast<size_t>(slot)];
@@ -534,6 +545,10 @@ void TFATdrive::StoreWalk(int slot, bool bySector, uint32_t cluster, uint32_t po
   w.pos = pos;
   w.steps = steps;
   w.used = ++walkClock_;
+}
+
+void TFATdrive::EndWalk(int slot) {
+  if (slot >= 0) walks_[static_cast<size_t>(slot)].live = false;
 }
 
 bool TFATdrive::GetNextRecord(uint32_t& cluster, uint32_t& sector, uint32_t& recno,
@@ -563,10 +578,12 @@ bool TFATdrive::GetNextRecord(uint32_t& cluster, uint32_t& sector, uint32_t& rec
       if (!ValidCluster(next)) {
         // An end of chain stays in cluster, so that further calls fail too.
         cluster = IsEOF(next) ? next : kDeadCluster;
+        EndWalk(slot);
         return false;
       }
       if (++steps > ChainLimit()) {
         cluster = kDeadCluster;  // the chain loops
+        EndWalk(slot);
         return false;
       }
       cluster = next;
@@ -603,10 +620,12 @@ bool TFATdrive::ReadDataSec(uint32_t& cluster, uint32_t& sector, uint32_t& cluss
       uint32_t next = NextCluster(cluster, useFAT);
       if (!ValidCluster(next)) {
         cluster = IsEOF(next) ? next : kDeadCluster;
+        EndWalk(slot);
         return false;
       }
       if (++steps > ChainLimit()) {
         cluster = kDeadCluster;
+        EndWalk(slot);
         return false;
       }
       cluster = next;

@@ -291,6 +291,7 @@ class TFATdrive : public TCustomDrive {
   uint32_t NextCluster(uint32_t cluster, uint8_t FATno);
   int FindWalk(bool bySector, uint32_t cluster, uint32_t pos, uint32_t& steps) const;
   void StoreWalk(int slot, bool bySector, uint32_t cluster, uint32_t pos, uint32_t steps);
+  void EndWalk(int slot);
   // Reads whole sectors that lie consecutively on the volume straight into
   // the caller's buffer; false when the read failed.
   bool ReadRunDirect(uint32_t sec, uint32_t count, uint8_t* out);
