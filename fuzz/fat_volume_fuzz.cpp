@@ -20,15 +20,16 @@ namespace {
 using namespace qz;
 
 struct Budget {
-  int entries = 2048;
-  size_t bytes = 1u << 20;
+  int entries = 1024;
+  size_t bytes = 512u << 10;
+  std::vector<uint8_t> buf = std::vector<uint8_t>(4096);
 };
 
 void ReadFile(TFATdrive& d, const TDirEntry& e, uint8_t fatno, Budget& budget) {
   TFATStream s(&d, e.FirstCluster(), e.DIR_FileSize, fatno);
   int64_t size = s.size();
   if (size < 0 || size > e.DIR_FileSize) std::abort();
-  std::vector<uint8_t> buf(4096);
+  std::vector<uint8_t>& buf = budget.buf;
   int64_t got = 0;
   while (got < size && budget.bytes > 0) {
     int32_t n = s.Read(buf.data(), static_cast<int32_t>(buf.size()));
