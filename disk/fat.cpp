@@ -804,6 +804,8 @@ bool TFATdrive::GetRecPosCluster(uint32_t& N, uint32_t recpos, uint8_t FATno) {
     N = static_cast<uint32_t>(target);
     return true;
   }
+  // A chain holds no more clusters than the device: a longer walk loops.
+  if (steps > ChainLimit()) return false;
   for (; steps > 0; --steps) {
     uint32_t next = NextCluster(cur, FATno);
     if (!ValidCluster(next)) return false;
