@@ -300,6 +300,8 @@ HRESULT AxHost::Create(HWND parent, const RECT& rect, REFCLSID clsid,
   return S_OK;
 }
 
+AxHost::AxHost(Token) {}
+
 AxHost::~AxHost() { Close(); }
 
 void AxHost::Close() {

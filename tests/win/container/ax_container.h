@@ -81,7 +81,7 @@ class AxHost {
   struct Token {};
 
  public:
-  explicit AxHost(Token) {}
+  explicit AxHost(Token);
 
  private:
   static LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
