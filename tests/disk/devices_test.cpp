@@ -126,7 +126,9 @@ TEST_F(CacheTest, FillNearTheEndStopsAtTheLastSectorAndBeyondFillsNothing) {
   platform.log.clear();
   EXPECT_FALSE(dev->ReadSec(5000, 1, buf, false));
   for (auto& line : sys.cache.lines) {
-    if (line.Device == dev.get()) EXPECT_LT(line.FirstSec, 5000u);
+    if (line.Device == dev.get()) {
+      EXPECT_LT(line.FirstSec, 5000u);
+    }
   }
 }
 
@@ -174,7 +176,9 @@ TEST_F(CacheTest, FailedFillFallsBackAndLeavesNoStaleLine) {
   ASSERT_TRUE(dev->ReadSec(200, 1, buf, false));
   EXPECT_EQ(SectorAt(buf, 0, 512), 200u);
   for (auto& line : sys.cache.lines) {
-    if (line.Device == dev.get()) EXPECT_EQ(line.FirstSec, 100u);
+    if (line.Device == dev.get()) {
+      EXPECT_EQ(line.FirstSec, 100u);
+    }
   }
 }
 
@@ -246,7 +250,9 @@ TEST_F(DeviceTest, CacheLineSizeFollowsReadsWithin100Milliseconds) {
     dev.DetectCacheLineSize();
     EXPECT_EQ(dev.cachesec, c.expected) << c.what;
     // The probe reads bypass the cache, and it stays off after them.
-    if (c.sectors >= 2048) EXPECT_FALSE(dev.CacheInUse()) << c.what;
+    if (c.sectors >= 2048) {
+      EXPECT_FALSE(dev.CacheInUse()) << c.what;
+    }
   }
 }
 
