@@ -610,7 +610,24 @@ constexpr CodeRow kMabnaSwitchCodesRows[] = {
     {97, u"فرايند تغيير کليد براي صادر کننده يا پذيرنده در حال انجام است"},
 };
 
+constexpr TextCodeRow kMabnaMessageTypesRows[] = {
+    {u"0200", u"خريد"},
+    {u"0231", u"مانده گيري"},
+    {u"0217", u"پرداخت قبوض"},
+    {u"0220", u"پرداخت خاص"},
+};
+
+constexpr std::u16string_view kFixedTexts[] = {
+    kErrorWithCodeText,       kCancelWaitText,     kSadadSuccessText,  kSadadTerminalCancelText,
+    kSayanBusyText,           kPasargadInvalidDataText, kPasargadCancelledText, kMabnaSendErrorText,
+    kTestText,
+};
+
 }  // namespace
+
+const TextCodeTable kMabnaMessageTypes{"mabnaMessageTypes", kMabnaMessageTypesRows, CodeFallback::Empty};
+
+std::span<const std::u16string_view> ProviderFixedTexts() { return kFixedTexts; }
 
 const CodeTable kSadadCodes{"sadad", kSadadCodesRows, CodeFallback::ErrorWithCode};
 const CodeTable kSamanCodes{"saman", kSamanCodesRows, CodeFallback::ErrorWithCode};
@@ -634,7 +651,7 @@ std::span<const CodeTable* const> AllCodeTables() {
 }
 
 std::span<const TextCodeTable* const> AllTextCodeTables() {
-  static const TextCodeTable* const tables[] = {&kBehpardakht1Codes, &kAsanCodes};
+  static const TextCodeTable* const tables[] = {&kBehpardakht1Codes, &kAsanCodes, &kMabnaMessageTypes};
   return tables;
 }
 

@@ -7,6 +7,16 @@
 
 namespace qz {
 
+// Fixed result texts that are not rows of a table.
+inline constexpr std::u16string_view kSadadSuccessText = u"تراکنش با موفقيت انجام شد";
+inline constexpr std::u16string_view kSadadTerminalCancelText = u"لغو تراکنش";
+inline constexpr std::u16string_view kSayanBusyText =
+    u"تاليکس منتظر دريافت پاسخ از دستگاه است لطفا ابتدا عمليات را لغو کنيد";
+inline constexpr std::u16string_view kPasargadInvalidDataText = u"داده نامعتبر است";
+inline constexpr std::u16string_view kPasargadCancelledText = u"تراکنش لغو شده است";
+inline constexpr std::u16string_view kMabnaSendErrorText = u"خطاي ارسال پيام";
+inline constexpr std::u16string_view kTestText = u"Test";
+
 // Sadad: the code read from the answer; the parser appends the code to every text.
 extern const CodeTable kSadadCodes;
 // Saman Kish: the number of the answer's 0x88 item.
@@ -38,8 +48,13 @@ extern const CodeTable kMabnaApplicationCodes;
 // Mabna Card, switch response code (application code 0); no row, no text.
 extern const CodeTable kMabnaSwitchCodes;
 
+// Mabna Card: a known message type and its name.
+extern const TextCodeTable kMabnaMessageTypes;
+
 // Every table, for checks that run over all of them.
 std::span<const CodeTable* const> AllCodeTables();
 std::span<const TextCodeTable* const> AllTextCodeTables();
+// Every fixed text above (and the shared fallback and cancel texts).
+std::span<const std::u16string_view> ProviderFixedTexts();
 
 }  // namespace qz
