@@ -179,6 +179,7 @@ std::string SimSadadTerminal::Receive(std::string_view request) {
   switch (s.kind) {
     case SadadSeenRequest::Kind::Status:
       if (model_ != 1 || fault == SadadFault::NoAck) return {};
+      if (!status_reply.empty()) return status_reply;
       return std::string("\x02" "006000" "\x06\x03\x03\x0A", 11);
     case SadadSeenRequest::Kind::Type1Purchase:
     case SadadSeenRequest::Kind::Type2Purchase:

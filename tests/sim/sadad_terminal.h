@@ -39,6 +39,9 @@ class SimSadadTerminal {
   std::string decline_code = "51";
   std::string unknown_code = "99";
   size_t short_length = 200;
+  // When not empty, the reply to the status request in place of the
+  // acknowledgement (a terminal that answers something else).
+  std::string status_reply;
   // Put the status acknowledgement and a line end in front of the answer.
   bool ack_before_answer = false;
   // The eleven fields of a successful answer, in answer order; the amount
