@@ -5,18 +5,18 @@ namespace qz {
 namespace {
 
 constexpr CompanyInfo kCompanies[] = {
-    {Company::Sayan, "SAYAN", "Sayan Card"},
-    {Company::Arian, "ARIAN", "Pardakht Novin Arian"},
-    {Company::Saman, "SAMAN", "Saman Kish"},
-    {Company::Parsian, "PARSIAN", "Parsian"},
-    {Company::Fanava, "FANAVA", "Fan Ava"},
-    {Company::Pasargad, "PASARGAD", "Pasargad"},
-    {Company::Behpardakht, "BEHPARDAKHT", "Behpardakht Mellat"},
-    {Company::IranKish, "IRANKISH", "Iran Kish"},
-    {Company::Asan, "ASANPARDAKHT", "Asan Pardakht"},
-    {Company::Sadad, "SADAD", "Sadad"},
-    {Company::Mabna, "MABNA", "Mabna Card"},
-    {Company::Navaco, "NAVACO", "NavaCo"},
+    {Company::Sayan, "SAYAN", "Sayan Card", true, 100},
+    {Company::Arian, "ARIAN", "Pardakht Novin Arian", false, 100},
+    {Company::Saman, "SAMAN", "Saman Kish", true, 100},
+    {Company::Parsian, "PARSIAN", "Parsian", true, 100},
+    {Company::Fanava, "FANAVA", "Fan Ava", true, 100},
+    {Company::Pasargad, "PASARGAD", "Pasargad", true, 100},
+    {Company::Behpardakht, "BEHPARDAKHT", "Behpardakht Mellat", true, 10},
+    {Company::IranKish, "IRANKISH", "Iran Kish", true, 100},
+    {Company::Asan, "ASANPARDAKHT", "Asan Pardakht", true, 100},
+    {Company::Sadad, "SADAD", "Sadad", false, 100},
+    {Company::Mabna, "MABNA", "Mabna Card", false, 100},
+    {Company::Navaco, "NAVACO", "NavaCo", false, 100},
 };
 
 }  // namespace

@@ -27,6 +27,11 @@ struct CompanyInfo {
   Company company;
   std::string_view tag;
   std::string_view name;
+  // The purchase returns False at once, sending nothing, while no box has
+  // been found since the process started (Behpardakht: protocol 1 only).
+  bool needs_device_ready;
+  // The slice of the result method's answer wait.
+  uint32_t result_slice_ms;
 };
 
 // The wait of Sadad's type-1 status request: it checks the acknowledgement

@@ -125,6 +125,13 @@ TEST(Companies, NumbersAndTags) {
   EXPECT_EQ(tags.size(), 12u);
   EXPECT_EQ(FindCompany(10)->tag, "SADAD");
   EXPECT_EQ(FindCompany(9)->tag, "ASANPARDAKHT");
+  int ready = 0;
+  for (const CompanyInfo& c : Companies()) ready += c.needs_device_ready;
+  EXPECT_EQ(ready, 8);
+  EXPECT_FALSE(FindCompany(10)->needs_device_ready);
+  EXPECT_TRUE(FindCompany(1)->needs_device_ready);
+  EXPECT_EQ(FindCompany(7)->result_slice_ms, 10u);
+  EXPECT_EQ(FindCompany(10)->result_slice_ms, 100u);
   EXPECT_EQ(FindCompany(0), nullptr);
   EXPECT_EQ(FindCompany(13), nullptr);
   EXPECT_EQ(FindCompanyByTag(kSadadAckTag), nullptr);  // no parser for the acknowledgement wait
