@@ -56,6 +56,10 @@ ByteWriter& ByteWriter::Field(std::string_view value, size_t width, uint8_t pad,
   return *this;
 }
 
+ByteWriter& ByteWriter::AtLeast(std::string_view value, size_t width, uint8_t pad, Align align) {
+  return Field(value, value.size() > width ? value.size() : width, pad, align);
+}
+
 namespace {
 
 // The decimal digits of `value`, or nothing when it needs more than `digits`.
@@ -84,6 +88,13 @@ ByteWriter& ByteWriter::BigEndian(uint64_t value, size_t count) {
   if (!FitsBytes(value, count)) return Fail();
   if (!Room(count)) return *this;
   for (size_t i = count; i-- > 0;) out_[size_++] = i < 8 ? static_cast<uint8_t>(value >> (8 * i)) : 0;
+  return *this;
+}
+
+ByteWriter& ByteWriter::LittleEndian(uint64_t value, size_t count) {
+  if (!FitsBytes(value, count)) return Fail();
+  if (!Room(count)) return *this;
+  for (size_t i = 0; i < count; ++i) out_[size_++] = i < 8 ? static_cast<uint8_t>(value >> (8 * i)) : 0;
   return *this;
 }
 

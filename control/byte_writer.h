@@ -59,12 +59,17 @@ class ByteWriter {
   // side away from `align`. A longer value refuses the request.
   ByteWriter& Field(std::string_view value, size_t width, uint8_t pad, Align align);
 
+  // `value` filled with `pad` up to `width` bytes; a longer value goes out
+  // whole (for fields whose width is only a minimum).
+  ByteWriter& AtLeast(std::string_view value, size_t width, uint8_t pad, Align align);
+
   // `value` as exactly `digits` decimal digits with leading zeros; a value
   // with more digits refuses the request.
   ByteWriter& Decimal(uint64_t value, size_t digits);
   // `value` as `count` bytes, high byte first; a value that needs more bytes
   // refuses the request.
   ByteWriter& BigEndian(uint64_t value, size_t count);
+  ByteWriter& LittleEndian(uint64_t value, size_t count);
 
   // Length fields written once the rest is known: Reserve leaves `count`
   // zero bytes and returns their offset; the Patch calls fill them in under

@@ -4,10 +4,12 @@
 // its builder, its parser, its code table and a few lines of these steps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "control/providers/provider_common.h"
 #include "control/providers/result_slots.h"

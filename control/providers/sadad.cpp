@@ -74,7 +74,8 @@ bool BuildSadadType2Purchase(ByteWriter& out, CodePage& cp, std::u16string_view 
   auto put = [&g](size_t at, unsigned value, size_t digits) {
     for (size_t i = digits; i-- > 0; value /= 10) g[at + i] = static_cast<char>('0' + value % 10);
   };
-  if (now.year > 9999) {
+  if (now.year > 9999 || now.month < 1 || now.month > 12 || now.day < 1 || now.day > 31 || now.hour > 23 ||
+      now.minute > 59 || now.second > 59) {
     out.Fail();
     return false;
   }

@@ -23,6 +23,17 @@ TEST(ByteWriter, LaysOutFieldsNumbersAndLengths) {
   EXPECT_EQ(w.Xor(20, 100), 0xEE ^ 0xEE);  // reads only what was written
 }
 
+TEST(ByteWriter, MinimumWidthsAndLittleEndian) {
+  std::array<uint8_t, 32> store{};
+  ByteWriter w(store);
+  w.AtLeast("12", 4, '0', Align::Right).AtLeast("123456", 4, '0', Align::Right).AtLeast("ab", 3, ' ', Align::Left);
+  w.LittleEndian(0x47, 2).LittleEndian(0x010203, 3);
+  ASSERT_TRUE(w.ok());
+  EXPECT_EQ(w.Text(), std::string("0012123456ab \x47\x00\x03\x02\x01", 18));
+  w.LittleEndian(0x10000, 2);
+  EXPECT_FALSE(w.ok());
+}
+
 TEST(ByteWriter, RefusesInsteadOfCutting) {
   struct Case {
     const char* name;

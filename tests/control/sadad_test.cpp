@@ -113,11 +113,15 @@ TEST_F(SadadTest, RequestsThatDoNotFitAreRefused) {
   std::array<uint8_t, 9> tiny{};
   ByteWriter s(tiny);
   EXPECT_FALSE(BuildSadadStatusRequest(s));
-  // A date the request cannot write.
-  now.year = 10000;
-  bool ok = true;
-  Type2(u"1", u"1", &ok);
-  EXPECT_FALSE(ok);
+  // A date or time the request cannot write.
+  for (LocalDateTime bad : {LocalDateTime{10000, 1, 1, 0, 0, 0}, LocalDateTime{2024, 13, 1, 0, 0, 0},
+                            LocalDateTime{2024, 0, 1, 0, 0, 0}, LocalDateTime{2024, 1, 0, 0, 0, 0},
+                            LocalDateTime{2024, 1, 1, 24, 0, 0}, LocalDateTime{2024, 1, 1, 0, 60, 0}}) {
+    now = bad;
+    bool ok = true;
+    EXPECT_EQ(Type2(u"1", u"1", &ok), "");
+    EXPECT_FALSE(ok);
+  }
 }
 
 TEST_F(SadadTest, ModelsArgumentsAndPorts) {
