@@ -69,19 +69,20 @@ bool BuildSadadType2Purchase(ByteWriter& out, CodePage& cp, std::u16string_view 
     out.Fail();
     return false;
   }
-  // The Persian date: characters 1-4, 6-7 and 9-10 of "YYYY/MM/DD".
-  std::string g(10, '/');
-  auto put = [&g](size_t at, unsigned value, size_t digits) {
-    for (size_t i = digits; i-- > 0; value /= 10) g[at + i] = static_cast<char>('0' + value % 10);
-  };
   if (now.year > 9999 || now.month < 1 || now.month > 12 || now.day < 1 || now.day > 31 || now.hour > 23 ||
       now.minute > 59 || now.second > 59) {
     out.Fail();
     return false;
   }
+  // The Persian date: characters 1-4, 6-7 and 9-10 of the Persian text of
+  // the local date written "YYYY/MM/DD".
+  std::string g(10, '/');
+  auto put = [&g](size_t at, unsigned value, size_t digits) {
+    for (size_t i = digits; i-- > 0; value /= 10) g[at + i] = static_cast<char>('0' + value % 10);
+  };
   put(0, now.year, 4);
-  put(5, now.month % 100, 2);
-  put(8, now.day % 100, 2);
+  put(5, now.month, 2);
+  put(8, now.day, 2);
   const auto persian = PersianDateText(std::u16string(g.begin(), g.end()));
   if (!persian || persian->size() != 10) {
     out.Fail();
