@@ -23,8 +23,9 @@ void ExpectCp1256(sim::IconvCodePage& cp, std::u16string_view text, const std::s
   const std::string bytes = cp.FromUnicode(text);
   EXPECT_EQ(bytes.size(), text.size()) << where;
   EXPECT_EQ(cp.ToUnicode(bytes), text) << where << ": " << Name(text);
-  if (text.find(u'?') == std::u16string_view::npos)
+  if (text.find(u'?') == std::u16string_view::npos) {
     EXPECT_EQ(bytes.find('?'), std::string::npos) << where << ": " << Name(text);
+  }
 }
 
 TEST(CodeTables, EveryTextEncodesInWindows1256) {
@@ -67,7 +68,9 @@ TEST(CodeTables, RowCountsAndNoCodeTwice) {
     seen.insert(t->name);
     std::set<std::u16string_view> codes;
     for (const TextCodeRow& row : t->rows) EXPECT_TRUE(codes.insert(row.code).second) << t->name;
-    if (auto it = expected.find(t->name); it != expected.end()) EXPECT_EQ(t->rows.size(), it->second);
+    if (auto it = expected.find(t->name); it != expected.end()) {
+      EXPECT_EQ(t->rows.size(), it->second);
+    }
   }
   for (const auto& [name, count] : expected) EXPECT_TRUE(seen.count(name)) << name;
 }
