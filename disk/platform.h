@@ -100,9 +100,16 @@ class DiskPlatform {
   // Sets the process's error mode; answers the previous one.
   virtual uint32_t SetErrorMode(uint32_t mode) = 0;
 
+  // The user locale's decimal separator (size texts of the device list).
+  virtual std::string DecimalSeparator() { return "."; }
+
   // The 32-bit address that a Windows 9x driver packet carries for a buffer.
   // 0 where the platform cannot give one (every 64-bit build).
   virtual uint32_t BufferAddress(void* buf) = 0;
+
+  // Deletes a file; on Windows 9x deleting "\\.\NAME" unloads a dynamically
+  // loaded driver. Platforms without the notion answer false.
+  virtual bool DeletePath(const std::string& path) { return false; }
 };
 
 }  // namespace qz

@@ -27,6 +27,7 @@ struct FakeDevice {
   DiskGeometry geometry;        // filled from the size unless set explicitly
   std::set<uint64_t> failingSectors;  // reads (and writes) touching them fail
   uint32_t readCostMs = 0;      // virtual time each read call takes
+  uint32_t readsPerMs = 0;      // or: the clock moves 1 ms after every this many reads
   uint32_t maxReadBytes = 0;    // a read delivers at most this many bytes (0: no limit)
   uint32_t readsDone = 0;
   uint32_t writesDone = 0;
@@ -62,6 +63,13 @@ class FakeDiskPlatform : public DiskPlatform {
   // Windows 9x packets carry 32-bit buffer addresses: the fake hands out tokens.
   uint32_t BufferAddress(void* buf) override;
   void* ResolveAddress(uint32_t address) const;
+  // True: BufferAddress answers 0, as on a platform that cannot give addresses.
+  bool noBufferAddresses = false;
+
+  // Lets a control-call hook report its failure code.
+  void SetLastError(uint32_t error) { lastError_ = error; }
+  // Logged as "delete PATH"; answers whether the path is one of extraPaths.
+  bool DeletePath(const std::string& path) override;
 
   std::vector<std::string> log;  // "open PATH r|w|0 share=N flags=X", "seek N", ...
   size_t OpenHandles() const { return handles_.size(); }
@@ -80,6 +88,8 @@ class FakeDiskPlatform : public DiskPlatform {
   bool VolumeInformation(const std::string& root, VolumeInfo& out) override;
   bool FreeSpace(const std::string& root, FreeSpaceInfo& out) override;
   uint32_t SetErrorMode(uint32_t mode) override;
+  std::string DecimalSeparator() override { return decimalSeparator; }
+  std::string decimalSeparator = ".";
 
  private:
   struct OpenFile {

@@ -1,0 +1,153 @@
+// Devices over the sector units, the shared read-ahead cache, device
+// detection, and the abstract volume, file and directory objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "disk/disksystem.h"
+
+namespace qz {
+
+// One physical drive (driver 0, by BIOS number) or logical drive (driver 1,
+// by drive number, 1 = A:).
+class TDevice {
+ public:
+  explicit TDevice(DiskSystem& sys);
+  TDevice(const TDevice&) = delete;
+  TDevice& operator=(const TDevice&) = delete;
+  virtual ~TDevice();
+
+  std::string name;
+  uint8_t driver = 0;
+  uint8_t DevType = 0;  // 0 unknown, 1 floppy, 2 removable, 3 fixed, 4 remote, 5 CD-ROM, 6 RAM disk
+  uint16_t Attr = 0;    // bit 0: removable medium
+  uint32_t TotalSec = 0;
+  uint16_t BytesPerSec = 0;
+  uint16_t InfoFlags = 0;  // bit 0: begins with a partition table
+  uint8_t drv = 0;
+  uint32_t cachesec = 0;  // read-ahead line length in sectors; 0: none
+
+  // Reads blocks sectors from LBA into buf, which must hold them.
+  bool ReadSec(uint32_t LBA, uint16_t blocks, std::span<uint8_t> buf, bool ErrorDlg);
+  // Writes directly; read-ahead lines overlapping the written sectors are dropped.
+  bool WriteSec(uint32_t LBA, uint16_t blocks, std::span<const uint8_t> buf, bool verify,
+                bool ErrorDlg);
+  void DetectCacheLineSize();
+  void UseCache(bool enable) { FUseCache = enable; }
+  bool CacheInUse() const { return FUseCache; }
+  void InvalidateCache();
+
+  DiskSystem& system() const { return sys_; }
+
+ protected:
+  bool FUseCache = false;
+
+ private:
+  // Serves the head of a request from the lines; advances the request.
+  bool ReadFromCache(uint32_t& LBA, uint16_t& blocks, std::span<uint8_t>& buf);
+  bool ReadDirect(uint32_t LBA, uint16_t blocks, std::span<uint8_t> buf, bool ErrorDlg);
+
+  DiskSystem& sys_;
+};
+
+class TDeviceList {
+ public:
+  explicit TDeviceList(DiskSystem& sys) : sys_(sys) {}
+  int count() const { return static_cast<int>(devices.size()); }
+  void clear() { devices.clear(); }
+  // The device at index i from 0; null for an index outside the list.
+  TDevice* GetDevice(int i) const;
+  int IndexOf(const TDevice* dev) const;
+  std::string GetDeviceText(int devno, bool sizetext) const;
+  // Appends the removable physical disks and the FAT volumes B: to Z:.
+  void DetectDevices2();
+
+  std::vector<std::unique_ptr<TDevice>> devices;
+
+ private:
+  DiskSystem& sys_;
+};
+
+// User-interface objects of the recovery functions; defined with them.
+class TTreeView;
+class TTreeNode;
+class TListView;
+class TListItem;
+class TStatusDialog;
+class TCustomDirectory;
+
+// A volume on a device.
+class TCustomDrive {
+ public:
+  virtual ~TCustomDrive() = default;
+
+  TDevice* dev = nullptr;  // not owned
+  std::string name;
+  uint8_t condition = 0;  // 0 table/whole device, 1 lost-drive scan, 3 rebuilt; bit 4: FAT unusable
+  uint32_t PosBootSec = 0;
+  uint32_t PartOfs = 0;
+  uint32_t PartSectors = 0;
+  std::unique_ptr<TCustomDirectory> RootDir, RootDirDeleted, RootDirLost, RootDirSearched;
+
+  virtual bool ReadSec(uint32_t LBA, uint16_t blocks, std::span<uint8_t> buf, bool ErrorDlg) = 0;
+  virtual bool MountDrive(bool quiet) = 0;
+  // The recovery functions' operations; a drive kind without them does nothing.
+  virtual void FindLostData(TStatusDialog* dlg) {}
+  virtual void AddDriveToTree(TTreeView* TreeView) {}
+  virtual void AddListViewColumns(TListView* ListView) {}
+  virtual bool FindFiles() { return false; }
+  virtual void SaveListViewItems(TListView* ListView) {}
+};
+
+// Anything a directory lists.
+class TDirItem {
+ public:
+  virtual ~TDirItem() = default;
+};
+
+class TCustomFile : public TDirItem {
+ public:
+  std::string name;
+  uint32_t size = 0;
+  TCustomDrive* drive = nullptr;
+  uint8_t flags = 0;      // 1 deleted, 2 lost
+  uint8_t condition = 0;  // 1 first cluster free, 2 in use
+  TCustomDirectory* parent = nullptr;
+
+  virtual void duplicate(TCustomFile& dest) const;
+  virtual bool Rename(const std::string& aname) { return false; }
+  virtual std::string GetPath(const TCustomDirectory* RelativeToDir) const { return name; }
+  virtual void ChangeListViewItem(TListItem* listitem) {}
+};
+
+class TCustomDirectory : public TDirItem {
+ public:
+  ~TCustomDirectory() override;
+
+  std::string name;
+  TCustomDrive* drive = nullptr;
+  bool expanded = false;
+  uint8_t flags = 0;
+  uint8_t condition = 0;
+  // Owned; null until the directory is loaded.
+  std::unique_ptr<std::vector<std::unique_ptr<TDirItem>>> Children;
+  TCustomDirectory* parent = nullptr;
+
+  // Copies the fields; the copy does not share the children (it holds none,
+  // as a directory not loaded yet), and its own former children are freed.
+  virtual void duplicate(TCustomDirectory& dest) const;
+  virtual void DeleteChildren();
+  virtual std::string GetPath(const TCustomDirectory* RelativeToDir) const { return name; }
+  virtual bool Rename(const std::string& aname) { return false; }
+  virtual void AddDirToTree(TTreeView* TreeView, TTreeNode* node, bool deleted) {}
+  virtual void ChangeListViewItem(TListItem* listitem) {}
+  virtual void AddChildrenToListView(TListView* listview, bool deleted) {}
+  virtual int CompareChildren(TListItem* item1, TListItem* item2, int useIdx) { return 0; }
+  virtual bool ChildIsSubDir() { return false; }
+};
+
+}  // namespace qz
