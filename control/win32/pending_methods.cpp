@@ -1,6 +1,7 @@
 // Members of IQZPOS whose parts of the control are not in this build: the
-// device search and selection, the HID and storage links, the providers'
-// purchases and results, and the company-number methods. Each fails with
+// device search and selection, the HID and storage links, the information
+// queries, the providers' purchases, results and settings, and the
+// company-number methods. Each fails with
 // E_NOTIMPL and error information naming it, and hands back empty results.
 // A part that joins the build takes its members out of this file.
 #include "control/win32/tqzpos.h"
@@ -136,46 +137,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_Sadad_Buy(BSTR* Response_Code, BSTR* Amount,
   return NotAvailable(u"R_Sadad_Buy");
 }
 
-HRESULT STDMETHODCALLTYPE TQZPOS::Sayan_Cancel() {
-  return NotAvailable(u"Sayan_Cancel");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Asan_Cancel() {
-  return NotAvailable(u"Asan_Cancel");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Sadad_Cancel() {
-  return NotAvailable(u"Sadad_Cancel");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Saman_Cancel() {
-  return NotAvailable(u"Saman_Cancel");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::FanAva_Cancel() {
-  return NotAvailable(u"FanAva_Cancel");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Parsian_Cancel() {
-  return NotAvailable(u"Parsian_Cancel");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Pasargad_Cancel() {
-  return NotAvailable(u"Pasargad_Cancel");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::BehPardakht_Cancel() {
-  return NotAvailable(u"BehPardakht_Cancel");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::IranKish_Cancel() {
-  return NotAvailable(u"IranKish_Cancel");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::PardakhtNovin_Cancel() {
-  return NotAvailable(u"PardakhtNovin_Cancel");
-}
-
 HRESULT STDMETHODCALLTYPE TQZPOS::R_Parsian_Buy2(BSTR* Transaction_SN, BSTR* Trace_NO, BSTR* Affected_Amount, BSTR* Amount, BSTR* RRN, BSTR* Card_Number, BSTR* Terminal_ID, BSTR* Response_Code, BSTR* Res) {
   if (Res) *Res = nullptr;
   return NotAvailable(u"R_Parsian_Buy2");
@@ -189,10 +150,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Mabna_Card(short DeviceNO, long Trans_Type, lo
 HRESULT STDMETHODCALLTYPE TQZPOS::R_Mabna_Card(BSTR* Application_Name, BSTR* Message_Type, BSTR* ApplicationResponse_Code, BSTR* Switch_Response_code, BSTR* Terminal_ID, BSTR* Amount, BSTR* STAN, BSTR* Primary_Account_Number, BSTR* Time_Local_Trans, BSTR* Date_Local_Trans, BSTR* System_Trace_Number, BSTR* Approval_Code, BSTR* Pos_Serial, BSTR* Res) {
   if (Res) *Res = nullptr;
   return NotAvailable(u"R_Mabna_Card");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Mabna_Cancel() {
-  return NotAvailable(u"Mabna_Cancel");
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::Get_S_N(BSTR* Res) {
@@ -320,14 +277,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::NavaCo(BSTR N_Amount, BSTR N_Merchant_Text, BS
 HRESULT STDMETHODCALLTYPE TQZPOS::R_NavaCo(BSTR* NavacoR_Trans_Code, BSTR* NavacoR_STAN, BSTR* NavacoR_RRN, BSTR* NavacoR_Terminal, BSTR* NavacoR_Merchant, BSTR* NavacoR_PAN, BSTR* NavacoR_Amount, BSTR* NavacoR_Dat, BSTR* NavacoR_Tim, BSTR* NavacoR_transactionStatus, BSTR* Res) {
   if (Res) *Res = nullptr;
   return NotAvailable(u"R_NavaCo");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Navaco_Cancel() {
-  return NotAvailable(u"Navaco_Cancel");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Sadad_POS_Type(short POS_Type) {
-  return NotAvailable(u"Sadad_POS_Type");
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::R_Last_Data(long* CMD_NO, BSTR* STR_D, VARIANT_BOOL* Res) {

@@ -23,6 +23,7 @@
 
 namespace qz {
 class BridgeState;
+enum class Company : int16_t;
 }
 
 namespace qz::win32 {
@@ -348,6 +349,9 @@ class TQZPOS final : public IQZPOS,
   void FormFocusIn() override;
   void DeviceListClick() override { USBLIstComboBoxClick(); }
   void TimerTick() override { Timer1Timer(); }
+
+  // A provider's cancel method.
+  HRESULT Cancel(Company company);
 
   // Handlers of the form's components whose work belongs to the device
   // selection and the HID link.
