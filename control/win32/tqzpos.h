@@ -349,6 +349,7 @@ class TQZPOS final : public IQZPOS,
   void FormFocusIn() override;
   void DeviceListClick() override { USBLIstComboBoxClick(); }
   void TimerTick() override { Timer1Timer(); }
+  void FormWindowLost() override;
 
   // A provider's cancel method.
   HRESULT Cancel(Company company);
