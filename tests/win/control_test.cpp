@@ -146,6 +146,27 @@ TEST_F(Control, RefusesAggregation) {
   EXPECT_EQ(factory->LockServer(FALSE), S_OK);
 }
 
+TEST_F(Control, TheServerUnloadsWhenNothingIsLeftAndLoadsAgain) {
+  HMODULE dll = ::GetModuleHandleW(L"QZTALLIX.dll");
+  ASSERT_TRUE(dll);
+  using CanUnload = HRESULT(STDAPICALLTYPE*)();
+  auto canUnload = reinterpret_cast<CanUnload>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(dll, "DllCanUnloadNow")));
+  ASSERT_TRUE(canUnload);
+  EXPECT_EQ(canUnload(), S_FALSE);  // a control is alive
+  pos_ = nullptr;
+  EXPECT_EQ(canUnload(), S_OK);
+  ::CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_EQ(::GetModuleHandleW(L"QZTALLIX.dll"), nullptr);
+  // Loaded again, with its windows.
+  pos_ = CreateControl();
+  ASSERT_TRUE(pos_);
+  HWND form = FormWindow(pos_.Get());
+  EXPECT_TRUE(::IsWindow(form));
+  Bstr ver;
+  EXPECT_EQ(pos_->POS_Ver(ver.Put()), S_OK);
+}
+
 TEST_F(Control, AnswersEveryInterfaceOfAControlWithOneIdentity) {
   const IID supported[] = {
       IID_IUnknown,          IID_IDispatch,
