@@ -114,9 +114,9 @@ void WinEventLoop::Post(Task task) {
     wake_posted_ = true;
   }
   // One wake-up message at a time: the window runs every task queued by then.
-  if (wake && hwnd_ && !::PostMessageW(hwnd_, kRunTasks, 0, 0)) {
+  if (wake && !(hwnd_ && ::PostMessageW(hwnd_, kRunTasks, 0, 0))) {
     std::lock_guard lock(mutex_);
-    wake_posted_ = false;  // the next post tries again
+    wake_posted_ = false;  // the next post or pump takes care of them
   }
 }
 
