@@ -52,7 +52,9 @@ void BM_ParseReplyRecords(benchmark::State& state) {
     record.back() = (k % 4 == 3) ? '\x01' : '\0';
     text += record;
   }
+  const int expected = static_cast<int>(state.range(0)) - static_cast<int>(state.range(0)) / 4;
   qz::ReplyRecordTable table;
+  if (table.ParseReplyRecords(text) != expected) state.SkipWithError("reply text not parsed as built");
   for (auto _ : state) benchmark::DoNotOptimize(table.ParseReplyRecords(text));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }

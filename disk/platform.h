@@ -106,6 +106,10 @@ class DiskPlatform {
   // The 32-bit address that a Windows 9x driver packet carries for a buffer.
   // 0 where the platform cannot give one (every 64-bit build).
   virtual uint32_t BufferAddress(void* buf) = 0;
+
+  // Deletes a file; on Windows 9x deleting "\\.\NAME" unloads a dynamically
+  // loaded driver. Platforms without the notion answer false.
+  virtual bool DeletePath(const std::string& path) { return false; }
 };
 
 }  // namespace qz

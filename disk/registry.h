@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace qz {
 
@@ -35,6 +36,21 @@ class Registry {
   // Null on failure, with the reason in *error when given.
   virtual std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& path,
                                                bool create, std::string* error) = 0;
+  // Deletes a key with all its subkeys and values; path as for OpenKey. True
+  // when the key is gone afterwards, also when it never existed. An empty
+  // path (the root itself) is refused. This base version deletes nothing.
+  virtual bool DeleteTree(RegRoot root, const std::string& path, std::string* error);
 };
+
+// A key path in the form OpenKey wants: absolute paths written with a leading
+// backslash ("\SOFTWARE\...") lose it, since the system refuses it.
+std::string RelativeKeyPath(std::string_view path);
+
+// The texts the options and registration code report for a failed value,
+// naming the value and what went wrong with it. systemText is the key's
+// LastErrorText; it is added where it says more than the result does.
+std::string RegReadErrorText(const std::string& name, RegResult result,
+                             const std::string& systemText);
+std::string RegWriteErrorText(const std::string& name, const std::string& systemText);
 
 }  // namespace qz

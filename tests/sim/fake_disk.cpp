@@ -41,6 +41,7 @@ FakeDevice* FakeDiskPlatform::Device(const std::string& path) {
 }
 
 uint32_t FakeDiskPlatform::BufferAddress(void* buf) {
+  if (noBufferAddresses) return 0;
   addresses_.push_back(buf);
   return static_cast<uint32_t>(0x10000 + addresses_.size() * 0x100);
 }
@@ -49,6 +50,11 @@ void* FakeDiskPlatform::ResolveAddress(uint32_t address) const {
   if (address < 0x10100 || (address & 0xFF) != 0) return nullptr;
   size_t i = (address - 0x10000) / 0x100;
   return i >= 1 && i <= addresses_.size() ? addresses_[i - 1] : nullptr;
+}
+
+bool FakeDiskPlatform::DeletePath(const std::string& path) {
+  log.push_back("delete " + path);
+  return extraPaths.count(path) != 0;
 }
 
 OsHandle FakeDiskPlatform::Open(const std::string& path, uint32_t access, uint32_t share,

@@ -63,6 +63,13 @@ class FakeDiskPlatform : public DiskPlatform {
   // Windows 9x packets carry 32-bit buffer addresses: the fake hands out tokens.
   uint32_t BufferAddress(void* buf) override;
   void* ResolveAddress(uint32_t address) const;
+  // True: BufferAddress answers 0, as on a platform that cannot give addresses.
+  bool noBufferAddresses = false;
+
+  // Lets a control-call hook report its failure code.
+  void SetLastError(uint32_t error) { lastError_ = error; }
+  // Logged as "delete PATH"; answers whether the path is one of extraPaths.
+  bool DeletePath(const std::string& path) override;
 
   std::vector<std::string> log;  // "open PATH r|w|0 share=N flags=X", "seek N", ...
   size_t OpenHandles() const { return handles_.size(); }

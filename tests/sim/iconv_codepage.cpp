@@ -24,6 +24,17 @@ class Converter {
 
 }  // namespace
 
+// Windows converts some characters a page lacks to a near one ("best fit");
+// these are the ones Persian text meets on page 1256.
+char IconvCodePage::BestFit(char16_t ch) const {
+  if (page_ == "CP1256") {
+    if (ch == 0x06CC) return static_cast<char>(0xED);  // Persian yeh -> Arabic yeh
+    if (ch >= 0x0660 && ch <= 0x0669) return static_cast<char>('0' + (ch - 0x0660));
+    if (ch >= 0x06F0 && ch <= 0x06F9) return static_cast<char>('0' + (ch - 0x06F0));
+  }
+  return '?';
+}
+
 std::u16string IconvCodePage::ToUnicode(std::string_view bytes) {
   Converter cv("UTF-16LE", page_);
   std::u16string out;
@@ -58,7 +69,7 @@ std::string IconvCodePage::FromUnicode(std::u16string_view text) {
     char* op = buf;
     size_t ol = sizeof buf;
     if (iconv(cv.get(), &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
-      out.push_back('?');
+      out.push_back(BestFit(ch));
       iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
       continue;
     }

@@ -14,6 +14,7 @@ class IconvCodePage : public CodePage {
   std::string FromUnicode(std::u16string_view text) override;
 
  private:
+  char BestFit(char16_t ch) const;
   std::string page_;
 };
 

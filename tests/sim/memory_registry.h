@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "disk/registry.h"
 
@@ -24,6 +25,10 @@ class MemoryRegistry : public Registry {
     CreateKey(root, path);
     values_[{root, Lower(path)}][name] = std::move(v);
   }
+  void Remove(RegRoot root, const std::string& path, const std::string& name) {
+    auto k = values_.find({root, Lower(path)});
+    if (k != values_.end()) k->second.erase(name);
+  }
   const Value* Get(RegRoot root, const std::string& path, const std::string& name) const {
     auto k = values_.find({root, Lower(path)});
     if (k == values_.end()) return nullptr;
@@ -36,11 +41,14 @@ class MemoryRegistry : public Registry {
   }
   // The next writes fail after this many have succeeded (-1: never).
   int failWritesAfter = -1;
+  // OpenKey(create) of a key that does not exist fails, as without rights.
+  bool refuseCreate = false;
   // Paths handed to OpenKey, as given.
   std::vector<std::string> openedPaths;
 
   std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& path, bool create,
                                        std::string* error) override;
+  bool DeleteTree(RegRoot root, const std::string& path, std::string* error) override;
 
  private:
   friend class MemoryKey;
@@ -116,9 +124,29 @@ inline std::unique_ptr<RegistryKey> MemoryRegistry::OpenKey(RegRoot root, const 
       if (error) *error = "The system cannot find the file specified.";
       return nullptr;
     }
+    if (refuseCreate) {
+      if (error) *error = "Access is denied.";
+      return nullptr;
+    }
     keys_.insert(id);
   }
   return std::make_unique<MemoryKey>(*this, id);
+}
+
+inline bool MemoryRegistry::DeleteTree(RegRoot root, const std::string& path,
+                                       std::string* error) {
+  if (path.empty() || path[0] == '\\') {
+    if (error) *error = "The parameter is incorrect.";
+    return false;
+  }
+  const std::string key = Lower(path);
+  const std::string below = key + "\\";
+  auto inTree = [&](const KeyId& id) {
+    return id.first == root && (id.second == key || id.second.compare(0, below.size(), below) == 0);
+  };
+  std::erase_if(keys_, inTree);
+  std::erase_if(values_, [&](const auto& entry) { return inTree(entry.first); });
+  return true;
 }
 
 }  // namespace qz::sim

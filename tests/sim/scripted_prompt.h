@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class ScriptedPrompt : public Prompt {
   BoxAnswer Show(BoxIcon icon, BoxButtons buttons, const std::string& caption,
                  const std::string& text) override {
     shown.push_back({icon, buttons, caption, text});
+    if (onShow) onShow(shown.back());
     if (!answers_.empty()) {
       BoxAnswer a = answers_.front();
       answers_.pop_front();
@@ -40,6 +42,9 @@ class ScriptedPrompt : public Prompt {
     return BoxAnswer::Ok;
   }
   size_t Pending() const { return answers_.size(); }
+  // Runs as each box is shown, before its answer is taken (a test can, say,
+  // repair a failing sector so that Retry succeeds).
+  std::function<void(const ShownBox&)> onShow;
 
   std::vector<ShownBox> shown;
 
