@@ -574,3 +574,37 @@ TEST_F(HidLinkTest, ReportsHandedOverByRealThreadsArriveInOrder) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// A report-model box whose answers come from a worker thread of its own, as
+// under a real event loop.
+TEST(ThreadedReportBox, AnswersReachTheLinkOnlyThroughTheUiThreadsPump) {
+  sim::VirtualEventLoop loop;
+  sim::ThreadScheduler device_thread;
+  HidLinkState state;
+  SelectionState selection;
+  HidLink link(state, selection, loop);
+  auto box = std::make_shared<sim::SimReportBox>(device_thread);
+  ASSERT_TRUE(box->CheckOut());
+  link.HookDataHandler(*box);
+  selection.CurrentHidDevice = box;
+
+  link.SendBridgeCommand(kCmdSerialNumber, "");
+  const std::string answer = Pattern(300, 4);
+  for (const std::string& r : box->logic.LongAnswerReports(answer)) box->SendInputReport(r);
+  device_thread.Drain();
+  EXPECT_EQ(box->input_reports_delivered, 8);
+  EXPECT_FALSE(state.FrameArrived);
+  loop.PumpMessages();
+  EXPECT_TRUE(state.AnswerComplete);
+  EXPECT_EQ(state.LongAnswer, answer);
+  int32_t cmd = 0;
+  std::u16string text;
+  ASSERT_TRUE(link.R_Last_Data(cmd, text));
+  EXPECT_EQ(cmd, kCmdLongAnswerChunk);
+}
+
+}  // namespace
+}  // namespace qz

@@ -18,6 +18,7 @@
 #include "control/win32/hid_win32.h"
 #include "tests/sim/box_link_codec.h"
 #include "tests/sim/hid_boxes.h"
+#include "tests/sim/sim_scheduler.h"
 
 namespace qz::win32 {
 namespace {
@@ -162,6 +163,37 @@ TEST_F(HandOffTest, PostedReportReachesDispatchFrameOnTheUiThread) {
   EXPECT_TRUE(complete_before_probe);
   EXPECT_TRUE(probe_on_ui);
   EXPECT_EQ(state.LongAnswer, answer);
+}
+
+// The simulated boxes on their own thread, under the real message loop: the
+// arrival comes from the loop, the answers through the read-thread hand-off.
+TEST_F(HandOffTest, SimulatedReportBoxAnswersThroughTheMessageLoop) {
+  sim::ThreadScheduler device_thread;
+  sim::SimHidController controller(loop);
+  auto box = std::make_shared<sim::SimReportBox>(device_thread);
+  std::shared_ptr<HidDevice> arrived;
+  controller.SetArrivalHandler([&](const std::shared_ptr<HidDevice>& d) {
+    if (d->CheckOut()) {
+      link.HookDataHandler(*d);
+      selection.CurrentHidDevice = d;
+      arrived = d;
+      link.SendBridgeCommand(kCmdGreeting, "");
+    }
+  });
+  controller.Plug(box);
+  ASSERT_TRUE(loop.WaitUntil([&] { return arrived != nullptr; }, 10000));
+  EXPECT_EQ(box->logic.greetings, 1);
+
+  link.SendBridgeCommand(kCmdInformation, "");
+  ASSERT_TRUE(loop.WaitUntil([&] { return state.LastDataReady; }, 10000));
+  EXPECT_EQ(state.LastCommand, kCmdInformation);
+  EXPECT_EQ(state.LastPayload, box->logic.information);
+
+  box->logic.faults.fail_writes = -1;
+  state.LastDataReady = false;
+  link.SendBridgeCommand(kCmdSerialNumber, "");
+  EXPECT_EQ(box->write_times.size(), 7u);  // two that went out, five that failed
+  EXPECT_FALSE(loop.WaitUntil([&] { return state.LastDataReady; }, 200));
 }
 
 // A named pipe plays the interface: the device's overlapped read thread takes
