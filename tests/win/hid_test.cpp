@@ -69,6 +69,34 @@ TEST(WinHidController, EnumerationListsNoBoxAndReportsEachInterfaceOnce) {
   EXPECT_EQ(arrived.size(), present.size());
 }
 
+TEST(WinHidController, WinesOwnInterfacesAreCheckedOutReadAndReleased) {
+  WinHidController controller;
+  controller.Rescan();
+  if (controller.Devices().empty()) GTEST_SKIP() << "this Wine offers no HID interface";
+  for (const std::shared_ptr<HidDevice>& d : controller.Devices()) {
+    EXPECT_FALSE(d->ProductName().empty());
+    ASSERT_TRUE(d->CheckOut());
+    EXPECT_FALSE(d->CheckOut());
+    EXPECT_GT(d->OutputReportLength(), 0u);
+    auto* win = dynamic_cast<WinHidDevice*>(d.get());
+    ASSERT_NE(win, nullptr);
+    d->SetDataHandler([](uint8_t, std::span<const uint8_t>) {});
+    EXPECT_TRUE(win->ReaderRunning());  // an overlapped read is pending now
+    d->CheckIn();                       // cancels it and ends the thread
+    EXPECT_FALSE(win->ReaderRunning());
+    EXPECT_FALSE(d->CheckedOut());
+    EXPECT_TRUE(d->CheckOut());  // released, so it can be taken again
+    d->CheckIn();
+
+    // Feature reports on an interface that has none fail without harm.
+    auto handle = controller.OpenInterface(d->VendorId(), d->ProductId());
+    ASSERT_NE(handle, nullptr);
+    uint8_t report[65] = {};
+    EXPECT_FALSE(handle->GetFeature(report));
+    EXPECT_FALSE(handle->SetFeature(report));
+  }
+}
+
 TEST(WinHidController, DeviceChangeMessagesReachTheHiddenWindow) {
   WinEventLoop loop;
   WinHidController controller;
