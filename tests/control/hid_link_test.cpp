@@ -306,7 +306,7 @@ struct FeatureFaultCase {
   std::size_t answer_length;
   bool complete;
   // The answer assembled, as offsets into the box's answer (pairs of from, count).
-  std::vector<std::pair<std::size_t, std::size_t>> pieces;
+  std::vector<std::pair<std::size_t, std::size_t>> slices;
   bool frames_arrive;
 };
 void PrintTo(const FeatureFaultCase& c, std::ostream* os) { *os << c.name; }
@@ -326,7 +326,7 @@ TEST_P(FeatureBoxFaults, LinkCopesWithTheBox) {
 
   EXPECT_EQ(state.AnswerComplete, c.complete);
   std::string expected;
-  for (auto [from, count] : c.pieces) expected += answer.substr(from, count);
+  for (auto [from, count] : c.slices) expected += answer.substr(from, count);
   EXPECT_EQ(state.LongAnswer, expected);
   EXPECT_EQ(state.FrameArrived, c.frames_arrive);
 }
