@@ -488,6 +488,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputWrites,
                                            WriteCase{"five_failures", -1, 5, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ReportFaultCase {
+  const char* name;
+  sim::HidBoxFaults faults;
+  bool answered_by_100ms;
+  bool answered_by_1s;
+};
+
+void PrintTo(const ReportFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportBoxFaults : public ReportLinkTest,
+                        public ::testing::WithParamInterface<ReportFaultCase> {};
+
+TEST_P(ReportBoxFaults, InformationQueryAnswer) {
+  const ReportFaultCase& c = GetParam();
+  box->logic.faults = c.faults;
+  link->SendBridgeCommand(kCmdInformation, "");
+  loop.RunFor(100);
+  EXPECT_EQ(state.LastDataReady, c.answered_by_100ms);
+  loop.RunFor(900);
+  EXPECT_EQ(state.LastDataReady, c.answered_by_1s);
+  EXPECT_EQ(state.FrameArrived, c.answered_by_1s);  // broken frames change nothing
+  if (c.answered_by_1s) EXPECT_EQ(state.LastPayload, box->logic.information);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportBoxFaults,
+    ::testing::Values(
+        ReportFaultCase{"none", {}, true, true},
+        ReportFaultCase{"delayed", Faults([](auto& f) { f.delay_ms = 500; }), false, true},
+        ReportFaultCase{"bad_crc", Faults([](auto& f) { f.bad_crc = true; }), false, false},
+        ReportFaultCase{"short_frames", Faults([](auto& f) { f.cut_to = 12; }), false, false},
+        ReportFaultCase{"split", Faults([](auto& f) { f.split = true; }), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ReportLinkTest, NothingIsWrittenToADeviceWithoutTheDataHandler) {
   box->SetDataHandler(nullptr);
   link->SendBridgeCommand(kCmdInformation, "");
