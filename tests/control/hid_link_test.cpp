@@ -225,7 +225,7 @@ TEST_F(FeatureLinkTest, NoMatchingInterfaceDisarmsButKeepsTheOldHandle) {
 TEST_F(FeatureLinkTest, PortMessageOf120BytesGoesOutAsAHeaderAndChunksOf51And51And18) {
   const std::string message = Pattern(120, 3);
   FillMessage(message);
-  link->SendChunked(120, 2, 115200, message_buffer);
+  EXPECT_TRUE(link->SendChunked(120, 2, 115200, message_buffer));
 
   auto headers = box->logic.FramesWith(kCmdPortHeader);
   ASSERT_EQ(headers.size(), 1u);
@@ -362,10 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FeatureLinkTest, FailedSetIsNotFollowedByARead) {
   box->logic.faults.fail_writes = 1;
-  link->SendBridgeCommand(kCmdInformation, "");
+  EXPECT_FALSE(link->SendBridgeCommand(kCmdInformation, ""));
   EXPECT_EQ(box->gets, 0);
   EXPECT_THAT(loop.Sleeps(), ElementsAre(10));
-  link->SendBridgeCommand(kCmdInformation, "");
+  EXPECT_TRUE(link->SendBridgeCommand(kCmdInformation, ""));
   EXPECT_EQ(box->gets, 1);
   EXPECT_EQ(state.LastCommand, kCmdInformation);
   EXPECT_EQ(state.LastPayload, box->logic.information);
@@ -375,7 +375,7 @@ TEST_F(FeatureLinkTest, UnpluggedBoxIsDroppedSilently) {
   controller.Unplug(box);
   loop.PumpMessages();
   FillMessage("SALE");
-  link->SendChunked(4, 1, 9600, message_buffer);
+  EXPECT_FALSE(link->SendChunked(4, 1, 9600, message_buffer));
   loop.RunFor(5000);
   EXPECT_FALSE(state.FrameArrived);
   EXPECT_FALSE(state.LastDataReady);
@@ -383,8 +383,8 @@ TEST_F(FeatureLinkTest, UnpluggedBoxIsDroppedSilently) {
 }
 
 TEST_F(FeatureLinkTest, OversizedPayloadSendsNothing) {
-  link->SendBridgeCommand(kCmdDataChunk, Pattern(53));
-  link->WriteHidFrame(std::string(65, 'x'));
+  EXPECT_FALSE(link->SendBridgeCommand(kCmdDataChunk, Pattern(53)));
+  EXPECT_FALSE(link->WriteHidFrame(std::string(65, 'x')));
   EXPECT_EQ(box->sets, 0);
 }
 
@@ -471,7 +471,7 @@ class OutputWrites : public ReportLinkTest, public ::testing::WithParamInterface
 TEST_P(OutputWrites, FailedWritesAreTriedFiveTimes100MsApart) {
   const WriteCase& c = GetParam();
   box->logic.faults.fail_writes = c.failures;
-  link->SendBridgeCommand(kCmdInformation, "");
+  EXPECT_EQ(link->SendBridgeCommand(kCmdInformation, ""), c.delivered);
   ASSERT_EQ(box->write_times.size(), c.writes);
   for (std::size_t k = 1; k < c.writes; ++k)
     EXPECT_EQ(box->write_times[k] - box->write_times[k - 1], 100u);
@@ -509,7 +509,9 @@ TEST_P(ReportBoxFaults, InformationQueryAnswer) {
   loop.RunFor(900);
   EXPECT_EQ(state.LastDataReady, c.answered_by_1s);
   EXPECT_EQ(state.FrameArrived, c.answered_by_1s);  // broken frames change nothing
-  if (c.answered_by_1s) EXPECT_EQ(state.LastPayload, box->logic.information);
+  if (c.answered_by_1s) {
+    EXPECT_EQ(state.LastPayload, box->logic.information);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -524,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReportLinkTest, NothingIsWrittenToADeviceWithoutTheDataHandler) {
   box->SetDataHandler(nullptr);
-  link->SendBridgeCommand(kCmdInformation, "");
+  EXPECT_FALSE(link->SendBridgeCommand(kCmdInformation, ""));
   EXPECT_TRUE(box->write_times.empty());
   EXPECT_TRUE(loop.Sleeps().empty());
 }
