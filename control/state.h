@@ -13,8 +13,11 @@
 
 #include "control/byte_writer.h"
 #include "control/frame_codec.h"
+#include "control/hid.h"
+#include "control/hid_link.h"
 #include "control/port_transfer.h"
 #include "control/providers/result_slots.h"
+#include "control/selection_state.h"
 #include "disk/clock.h"
 #include "disk/codepage.h"
 #include "disk/devices.h"
@@ -26,8 +29,6 @@
 
 namespace qz {
 
-class HidDevice;  // a HID interface of the HID controller (control/win32)
-
 // The platform services the control runs on: the Windows adapters in the
 // DLL, the fakes in tests.
 struct ControlServices {
@@ -38,24 +39,10 @@ struct ControlServices {
   CodePage& codePage;
 };
 
-// Which bridge box is selected and how it is reached.
-struct SelectionState {
-  int32_t SelectedIndex = 1;          // storage entry selected last (1-based)
-  std::string SelectedDrive;          // "E:"
-  std::u16string SelectedDeviceName;  // "E:\"
-  std::string RequestFilePath;        // "E:\QZTALLIX.TXT"
-  bool HidSelected = false;           // answers arrive as HID frames
-  bool FeatureMode = false;           // feature-report link open and armed
-  HidDevice* CurrentHidDevice = nullptr;  // receives output reports; not owned
-  bool DeviceReady = false;           // a box was listed or selected once
-  uint8_t DeviceCount = 0;            // device-list entries after the last search
-  bool SearchIdle = true;             // no device search is running
-  bool CommandWordMode = false;       // POS_Set_Vol received the command word
-};
-
-// One of the nine HID slots.
+// One of the nine HID slots. The HID controller owns its devices; a slot
+// holds its device weakly, so a device that went is none.
 struct HidSlot {
-  HidDevice* Device = nullptr;  // not owned: the HID controller owns its devices
+  std::weak_ptr<HidDevice> Device;
   bool Free = true;
 };
 constexpr size_t kHidSlotCount = 9;
@@ -65,17 +52,6 @@ struct DevInfo {
   uint8_t Dev_Indx = 0;
   std::string Dev_Drive;  // "E:"
   std::string Dev_Volum;
-};
-
-// State of the HID link (frames from the box).
-struct HidLinkState {
-  uint8_t LastCommand = 0;
-  std::string LastPayload;
-  bool LastDataReady = false;
-  bool FrameArrived = false;
-  std::string LongAnswer;
-  int32_t LongRemaining = 0;
-  bool AnswerComplete = false;
 };
 
 // State of the storage-volume link (request file and reply read).
