@@ -70,7 +70,9 @@ class PDiskIO {
   bool PDiskUseINT13EXT = true;
 
   void InitPDiskIO();
-  // buf must hold count sectors; a smaller buffer fails the call.
+  // buf must hold count sectors of the drive; a smaller buffer fails the call.
+  // With errorDlg a failing chunk asks Abort/Retry/Ignore; an ignored chunk
+  // reads as zeros and counts as transferred.
   bool PReadSectors(uint8_t drive, uint32_t lba, uint16_t count, std::span<uint8_t> buf,
                     bool errorDlg);
   bool PWriteSectors(uint8_t drive, uint32_t lba, uint16_t count, std::span<const uint8_t> buf,
@@ -95,6 +97,7 @@ class LDiskIO {
   bool LDiskUseINT25 = true;
 
   void InitLDiskIO();
+  // buf must hold count sectors of the volume; a smaller buffer fails the call.
   bool LReadSectors(uint8_t drive, uint32_t lba, uint16_t count, std::span<uint8_t> buf);
   bool LWriteSectors(uint8_t drive, uint32_t lba, uint16_t count, std::span<const uint8_t> buf);
   bool LGetDriveParams(uint8_t drive, TDriveParams& params);

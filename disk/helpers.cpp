@@ -1,4 +1,4 @@
-// Platform tests, free space and drive roots, and the pieces shared by the
+// Platform tests, free space and drive roots, and the helpers shared by the
 // two sector units.
 #include <string>
 

@@ -253,7 +253,7 @@ bool PDiskIO::Impl::ExtSectorSize(uint8_t drive, uint32_t& size) {
   }
   win9x::ExtDriveParams e;
   if (!ExtParams(drive, e)) {
-    size = kDefaultSectorSize;
+    size = extSectorSizes[drive] = kDefaultSectorSize;
     return true;
   }
   if (!ValidSectorSize(e.bytesPerSector)) return false;

@@ -1,4 +1,4 @@
-// Pieces shared by the two sector units: an owning device handle, sector-size
+// Helpers shared by the two sector units: an owning device handle, sector-size
 // checks, the geometry-to-parameters mapping and the Abort/Retry/Ignore box.
 #pragma once
 

@@ -174,6 +174,23 @@ bool WinDiskPlatform::FreeSpace(const std::string& root, FreeSpaceInfo& out) {
 
 uint32_t WinDiskPlatform::SetErrorMode(uint32_t mode) { return ::SetErrorMode(mode); }
 
+bool WinDiskPlatform::DeletePath(const std::string& path) {
+  if (path.find('\0') != std::string::npos) {
+    lastError_ = ERROR_INVALID_NAME;
+    return false;
+  }
+  if (::DeleteFileW(WidenUtf8(path).c_str())) return true;
+  lastError_ = ::GetLastError();
+  return false;
+}
+
+std::string WinDiskPlatform::DecimalSeparator() {
+  wchar_t sep[8] = {};
+  int n = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sep, 8);
+  if (n <= 1) return ".";
+  return NarrowUtf8(std::wstring_view(sep, static_cast<size_t>(n - 1)));
+}
+
 uint32_t WinDiskPlatform::BufferAddress(void* buf) {
 #if defined(_WIN64)
   return 0;  // a 64-bit address does not fit a Windows 9x driver packet

@@ -28,6 +28,8 @@ class WinDiskPlatform : public DiskPlatform {
   bool FreeSpace(const std::string& root, FreeSpaceInfo& out) override;
   uint32_t SetErrorMode(uint32_t mode) override;
   uint32_t BufferAddress(void* buf) override;
+  bool DeletePath(const std::string& path) override;
+  std::string DecimalSeparator() override;
 
  private:
   bool Fail();

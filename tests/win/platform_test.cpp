@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/diskio.h"
 #include "disk/win32/win_platform.h"
 #include "disk/win32/win_utf8.h"
 
@@ -126,6 +127,36 @@ TEST_F(RawDrive, GeometryCallIsNotSupportedOnAnImage) {
   EXPECT_EQ(os.LastError(), winval::kErrorNotSupported);
   EXPECT_EQ(returned, 0u);
   os.Close(h);
+}
+
+// The sector unit over the real adapter: with no geometry the volume's
+// sector size is unknown, so the logical unit refuses to read rather than
+// guess, and it leaves no handle behind for the next search.
+TEST_F(RawDrive, LogicalUnitRefusesAVolumeWithoutGeometry) {
+  struct NoBoxes : Prompt {
+    BoxAnswer Show(BoxIcon, BoxButtons, const std::string&, const std::string&) override {
+      ++shown;
+      return BoxAnswer::Ok;
+    }
+    int shown = 0;
+  } prompt;
+  UnloadList unload;
+  LDiskIO ldisk(os, prompt, unload);
+  ldisk.InitLDiskIO();
+  TDriveParams params;
+  EXPECT_FALSE(ldisk.LGetDriveParams(5, params));
+  std::vector<uint8_t> buf(kSector);
+  EXPECT_FALSE(ldisk.LReadSectors(5, 0, 1, buf));
+  EXPECT_EQ(prompt.shown, 0);
+  EXPECT_EQ(GetDriveRoot("E:\\x"), "E:\\");
+}
+
+TEST(WinDiskPlatform, DecimalSeparatorIsTheUserLocales) {
+  WinDiskPlatform os;
+  wchar_t sep[8] = {};
+  ASSERT_GT(::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sep, 8), 1);
+  EXPECT_EQ(os.DecimalSeparator(), NarrowUtf8(sep));
+  EXPECT_FALSE(os.DecimalSeparator().empty());
 }
 
 TEST(WinDiskPlatform, OpeningWhatIsNotThereFails) {
