@@ -411,6 +411,8 @@ class TQZPOS final : public IQZPOS,
   // Timer1) and its event loop.
   HidLink& Link() { return *hidLink_; }
   WinEventLoop& Loop() { return *loop_; }
+  // Its HID controller; none while the control is designed.
+  WinHidController* HidDevices() const { return hidController_.get(); }
 
  private:
   TQZPOS();

@@ -50,12 +50,14 @@ class ControlHidLink : public testing::Test {
     featureReport_ =
         reinterpret_cast<QzTestFeatureReportFn>(::GetProcAddress(dll_, "QzTestFeatureReport"));
     longAnswer_ = reinterpret_cast<QzTestLongAnswerFn>(::GetProcAddress(dll_, "QzTestLongAnswer"));
+    hidController_ =
+        reinterpret_cast<QzTestHidControllerFn>(::GetProcAddress(dll_, "QzTestHidController"));
   }
 
   void SetUp() override {
     ASSERT_NE(dll_, nullptr);
     ASSERT_TRUE(getClassObject_ && hidReport_ && timer1_ && enableTimer1_ && featureReport_ &&
-                longAnswer_);
+                longAnswer_ && hidController_);
     ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
     oleInitialized_ = true;
     pos_ = NewControl();
@@ -138,6 +140,7 @@ class ControlHidLink : public testing::Test {
   static inline QzTestEnableTimer1Fn enableTimer1_ = nullptr;
   static inline QzTestFeatureReportFn featureReport_ = nullptr;
   static inline QzTestLongAnswerFn longAnswer_ = nullptr;
+  static inline QzTestHidControllerFn hidController_ = nullptr;
 
   ComPtr<IQZPOS> pos_;
   bool oleInitialized_ = false;
@@ -209,6 +212,25 @@ TEST_F(ControlHidLink, AReportStillQueuedWhenItsControlGoesIsDropped) {
   other = nullptr;
   PumpMessages();
   // The process-wide link state saw nothing of it.
+  EXPECT_FALSE(RLastData(0, u"").res);
+}
+
+TEST_F(ControlHidLink, ARunningControlHasAHidControllerThatScansFromTheMessageLoop) {
+  BOOL present = FALSE;
+  LONG scans = -1;
+  ASSERT_EQ(hidController_(pos_.Get(), &present, &scans), S_OK);
+  ASSERT_TRUE(present);
+  // The first scan was posted, not run inside the creation.
+  EXPECT_EQ(scans, 0);
+  const DWORD start = ::GetTickCount();
+  while (scans == 0 && ::GetTickCount() - start < 20000) {
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    PumpMessages();
+    ASSERT_EQ(hidController_(pos_.Get(), &present, &scans), S_OK);
+  }
+  EXPECT_EQ(scans, 1);
+  // Wine's own interfaces arrived and were left alone: nothing reached the
+  // link.
   EXPECT_FALSE(RLastData(0, u"").res);
 }
 

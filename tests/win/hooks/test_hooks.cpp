@@ -10,6 +10,7 @@
 #include "control/hid_link.h"
 #include "control/state.h"
 #include "control/win32/com_util.h"
+#include "control/win32/hid_win32.h"
 #include "control/win32/tqzpos.h"
 
 using namespace qz;
@@ -90,5 +91,14 @@ extern "C" HRESULT WINAPI QzTestLongAnswer(IUnknown* control, BYTE* out, UINT ca
   *size = static_cast<UINT>(answer.size());
   std::copy_n(answer.begin(), std::min<std::size_t>(answer.size(), capacity), out);
   *complete = c->Link().State().AnswerComplete;
+  return S_OK;
+}
+
+extern "C" HRESULT WINAPI QzTestHidController(IUnknown* control, BOOL* present, LONG* scans) {
+  TQZPOS* c = ControlOf(control);
+  if (!c || !present || !scans) return E_POINTER;
+  WinHidController* controller = c->HidDevices();
+  *present = controller != nullptr;
+  *scans = controller ? controller->Scans() : 0;
   return S_OK;
 }

@@ -20,6 +20,8 @@ using QzTestFeatureReportFn = HRESULT(WINAPI*)(IUnknown* control, const BYTE* fr
                                                LONG* gets);
 // The long answer assembled so far (at most `capacity` bytes copied) and
 // whether it is complete.
+// Whether the control has a HID controller, and how many scans it ran.
+using QzTestHidControllerFn = HRESULT(WINAPI*)(IUnknown* control, BOOL* present, LONG* scans);
 using QzTestLongAnswerFn = HRESULT(WINAPI*)(IUnknown* control, BYTE* out, UINT capacity,
                                             UINT* size, BOOL* complete);
 }
