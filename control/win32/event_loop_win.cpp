@@ -104,6 +104,8 @@ LRESULT CALLBACK WinEventLoop::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
   return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+void WinEventLoop::UnregisterWindowClass() { ::UnregisterClassW(kWindowClass, ThisModule()); }
+
 uint32_t WinEventLoop::TickCount() { return ::GetTickCount(); }
 
 void WinEventLoop::Post(Task task) {

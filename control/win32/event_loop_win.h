@@ -38,6 +38,10 @@ class WinEventLoop : public EventLoop {
   bool QuitRequested() const { return quit_; }
   HWND Window() const { return hwnd_; }
 
+  // Removes the loops' window class (when the DLL unloads: the class's
+  // procedure goes with its code).
+  static void UnregisterWindowClass();
+
  private:
   class WinTimer;
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

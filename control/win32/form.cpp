@@ -14,7 +14,6 @@ namespace {
 // Layout of the form, in pixels.
 constexpr RECT kLabel1 = {1, 34, 1 + 274, 34 + 13};
 constexpr int kComboX = 58, kComboY = 8, kComboW = 204, kComboListH = 160;
-constexpr UINT_PTR kTimer1Id = 1;
 constexpr int kComboId = 100;
 
 constexpr wchar_t kComboSelfProp[] = L"QZTALLIX.Form";
@@ -41,32 +40,6 @@ DWORD BorderExStyleBits(TxBorderStyle b) {
 
 }  // namespace
 
-// --- FormTimer ---------------------------------------------------------------
-
-void FormTimer::SetEnabled(bool enabled) {
-  enabled_ = enabled;
-  Update();
-}
-
-void FormTimer::SetInterval(UINT ms) {
-  interval_ = ms;
-  Update();
-}
-
-void FormTimer::Update() {
-  Stop();
-  if (enabled_ && interval_ > 0 && owner_) {
-    running_ = ::SetTimer(owner_, id_, interval_, nullptr) != 0;
-  }
-}
-
-void FormTimer::Stop() {
-  if (running_) {
-    ::KillTimer(owner_, id_);
-    running_ = false;
-  }
-}
-
 // --- ControlForm ---------------------------------------------------------------
 
 const char16_t* ControlForm::LabelCaption() { return kLabelCaption; }
@@ -90,14 +63,12 @@ ControlForm::ControlForm(FormEvents& events) : events_(events) {
   ::SetPropW(combo_, kComboSelfProp, this);
   comboProc_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboProc)));
-  timer_ = std::make_unique<FormTimer>(form_.Get(), kTimer1Id);
   ::SetWindowTextW(form_.Get(), Wide(props_.Caption));
   UpdateFont();
 }
 
 ControlForm::~ControlForm() {
   closing_ = true;
-  timer_.reset();
   if (combo_ && ::IsWindow(combo_)) {
     ::SetWindowLongPtrW(combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(comboProc_));
     ::RemovePropW(combo_, kComboSelfProp);
@@ -304,15 +275,6 @@ LRESULT ControlForm::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (HIWORD(wp) == CBN_SETFOCUS) events_.FormFocusIn();
         return 0;
       }
-      break;
-    case WM_TIMER:
-      if (timer_ && wp == timer_->Id()) {
-        events_.TimerTick();
-        return 0;
-      }
-      break;
-    case WM_DESTROY:
-      timer_.reset();
       break;
     case WM_NCDESTROY:
       if (!closing_) {

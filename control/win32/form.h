@@ -1,8 +1,9 @@
 // The control's form: its window (269 x 56 in place of the container's
-// site), the image, the label and the device-list combo box, and the form's
-// timer. While the control is not in place in a container, the form lives
-// in a hidden parking window of its own, so its device list and timer work
-// whether or not a container shows it.
+// site), the image, the label and the device-list combo box. (The form's poll
+// timer belongs to the control's HID link, on the control's event loop.)
+// While the control is not in place in a container, the form lives in a
+// hidden parking window of its own, so its device list works whether or not
+// a container shows it.
 #pragma once
 
 #include <windows.h>
@@ -28,36 +29,9 @@ class FormEvents {
   virtual void FormFocusIn() = 0;
   // USBLIstComboBox's click (a new selection).
   virtual void DeviceListClick() = 0;
-  // Timer1's tick.
-  virtual void TimerTick() = 0;
   // The form's window was destroyed by someone else (its container's window
   // went before the control was deactivated).
   virtual void FormWindowLost() = 0;
-};
-
-// A timer component on the form's window.
-class FormTimer {
- public:
-  explicit FormTimer(HWND owner, UINT_PTR id) : owner_(owner), id_(id) {}
-  FormTimer(const FormTimer&) = delete;
-  FormTimer& operator=(const FormTimer&) = delete;
-  ~FormTimer() { Stop(); }
-
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled);
-  UINT Interval() const { return interval_; }
-  // A zero interval keeps the timer from running, as with a disabled one.
-  void SetInterval(UINT ms);
-  UINT_PTR Id() const { return id_; }
-
- private:
-  void Update();
-  void Stop();
-  HWND owner_;
-  UINT_PTR id_;
-  bool enabled_ = false;
-  UINT interval_ = 1000;
-  bool running_ = false;
 };
 
 class ControlForm : private WindowHandler {
@@ -72,7 +46,6 @@ class ControlForm : private WindowHandler {
   HWND Window() const { return form_.Get(); }
   // USBLIstComboBox: the device list.
   HWND DeviceList() const { return combo_; }
-  FormTimer& Timer1() { return *timer_; }
 
   FormProperties& Props() { return props_; }
   const FormProperties& Props() const { return props_; }
@@ -110,7 +83,6 @@ class ControlForm : private WindowHandler {
   UniqueWindow form_;
   HWND combo_ = nullptr;  // a child of form_, destroyed with it
   WNDPROC comboProc_ = nullptr;
-  std::unique_ptr<FormTimer> timer_;
   UniqueFont font_;
   bool docked_ = false;
   bool mouseDown_ = false;

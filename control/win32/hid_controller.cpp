@@ -88,6 +88,10 @@ LRESULT CALLBACK WinHidController::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
   return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+void WinHidController::UnregisterWindowClass() {
+  ::UnregisterClassW(kWindowClass, ThisModule());
+}
+
 void WinHidController::AskRescan() {
   if (rescan_posted_ || !hwnd_) return;
   rescan_posted_ = ::PostMessageW(hwnd_, kRescan, 0, 0) != 0;

@@ -164,6 +164,8 @@ class WinHidController : public HidController {
                                            int max_members = 128) override;
 
   HWND NotifyWindow() const { return hwnd_; }
+  // Removes the controllers' window class (when the DLL unloads).
+  static void UnregisterWindowClass();
   bool Available() const { return static_cast<bool>(api_); }
   int DeviceChangeMessages() const { return device_changes_; }
   int Scans() const { return scans_; }

@@ -402,13 +402,4 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_NavaCo(BSTR* NavacoR_Trans_Code, BSTR* Navac
   return NotAvailable(u"R_NavaCo");
 }
 
-HRESULT STDMETHODCALLTYPE TQZPOS::R_Last_Data(long* CMD_NO, BSTR* STR_D, VARIANT_BOOL* Res) {
-  if (Res) *Res = VARIANT_FALSE;
-  return NotAvailable(u"R_Last_Data");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Check_Interval(long Interval) {
-  return NotAvailable(u"Check_Interval");
-}
-
 }  // namespace qz::win32

@@ -3,9 +3,12 @@
 
 #include <new>
 
+#include "control/hid_link.h"
 #include "control/startup.h"
 #include "control/state.h"
+#include "control/win32/event_loop_win.h"
 #include "control/win32/font_sink.h"
+#include "control/win32/hid_win32.h"
 
 namespace qz::win32 {
 
@@ -125,15 +128,22 @@ void TQZPOS::Construct() {
   propNotifyCP_ = std::make_unique<ConnectionPoint>(static_cast<IQZPOS*>(this), this,
                                                     IID_IPropertyNotifySink, false, nullptr);
 
-  // The form and its components.
+  // The control's event loop, then the form and its components: Timer1 is
+  // the HID link's, on that loop (disabled, 1000 ms).
+  loop_ = std::make_unique<WinEventLoop>();
+  if (!loop_->Window()) throw ComError(E_FAIL, "Cannot create the control");
   form_ = std::make_unique<ControlForm>(static_cast<FormEvents&>(*this));
+  hidLink_ = std::make_unique<HidLink>(state_.HidLink, state_.Selection, *loop_);
   SyncFontObject();
   hr = ::CreateOleAdviseHolder(adviseHolder_.Put());
   if (FAILED(hr)) throw ComError(hr, "Cannot create the control");
 
   // The hidden device window, unless the control is being designed. Until a
-  // container says otherwise (its ambient UserMode), the control runs.
+  // container says otherwise (its ambient UserMode), the control runs. So
+  // does its HID controller, which reports the present interfaces from the
+  // message loop.
   UpdateDeviceWindow();
+  UpdateHidController();
 
   // The form's creation event; until Initialize hooks the forwarders it is
   // ActiveFormCreate.
@@ -162,10 +172,16 @@ void TQZPOS::RunCreationEvent() {
 
 void TQZPOS::Destroy() {
   waitsAborted_ = true;
+  alive_.reset();
   // The form's destruction: OnDestroy goes to the host, then the hidden
   // device window goes.
   FireOnDestroy();
   deviceWnd_.Reset();
+  // The HID controller and its devices (their read threads end) before the
+  // link they hand their reports to; reports still queued find the link gone.
+  hidController_.reset();
+  retiredHidController_.reset();
+  hidLink_.reset();
 
   if (inPlaceActive_) InPlaceDeactivate();
   if (font_ && fontCookie_) {
@@ -186,6 +202,7 @@ void TQZPOS::Destroy() {
   adviseHolder_ = nullptr;
   clientSite_ = nullptr;
   form_.reset();
+  loop_.reset();
 }
 
 // --- Events ----------------------------------------------------------------------
@@ -276,11 +293,6 @@ void TQZPOS::USBLIstComboBoxClick() {
   // this build has no device selection.
 }
 
-void TQZPOS::Timer1Timer() {
-  // The timer polls the HID feature link; this build has no HID link, and
-  // nothing enables the timer.
-}
-
 // --- The hidden device window ------------------------------------------------
 
 void TQZPOS::UpdateDeviceWindow() {
@@ -326,6 +338,7 @@ void TQZPOS::ReadAmbientUserMode() {
   }
   designMode_ = design;
   UpdateDeviceWindow();
+  UpdateHidController();
 }
 
 }  // namespace qz::win32

@@ -23,6 +23,8 @@
 
 namespace qz {
 class BridgeState;
+class HidDevice;
+class HidLink;
 enum class Company : int16_t;
 }  // namespace qz
 
@@ -38,6 +40,8 @@ static_assert(kMiscStatus ==
                OLEMISC_SETCLIENTSITEFIRST));
 
 class FontNotifySink;
+class WinEventLoop;
+class WinHidController;
 
 class TQZPOS final : public IQZPOS,
                      public IOleObject,
@@ -403,6 +407,13 @@ class TQZPOS final : public IQZPOS,
   // The font notification sink reports a change of the Font object.
   void FontChanged();
 
+  // This control's end of the HID link (its feature-report interface and
+  // Timer1) and its event loop.
+  HidLink& Link() { return *hidLink_; }
+  WinEventLoop& Loop() { return *loop_; }
+  // Its HID controller; none while the control is designed.
+  WinHidController* HidDevices() const { return hidController_.get(); }
+
  private:
   TQZPOS();
   ~TQZPOS();
@@ -456,7 +467,6 @@ class TQZPOS final : public IQZPOS,
   void FormPaint() override { FireOnPaint(); }
   void FormFocusIn() override;
   void DeviceListClick() override { USBLIstComboBoxClick(); }
-  void TimerTick() override { Timer1Timer(); }
   void FormWindowLost() override;
 
   // A provider's cancel method.
@@ -466,6 +476,20 @@ class TQZPOS final : public IQZPOS,
   // selection and the HID link.
   void USBLIstComboBoxClick();
   void Timer1Timer();
+
+  // The HID controller: one while the control runs, none while it is
+  // designed. Its arrival and removal reports come to the two handlers on
+  // the UI thread, from the message loop.
+  void UpdateHidController();
+  void HidControllerArrival(const std::shared_ptr<HidDevice>& device);
+  void HidControllerRemoval(const std::shared_ptr<HidDevice>& device);
+  // Runs a handler of the controller's reports: the control and its
+  // controller stay alive until the report's scan has returned.
+  template <class F>
+  void RunHidEvent(const WinHidController* source, F&& f);
+  // Drops the controller, or, while one of its scans runs, as soon as the
+  // scan has returned.
+  void ReleaseHidController();
 
   // The hidden device window and its procedure (WindowHandler).
   void UpdateDeviceWindow();
@@ -492,8 +516,23 @@ class TQZPOS final : public IQZPOS,
   ComPtr<ITypeInfo> interfaceInfo_;  // IQZPOS, vtable view (for Invoke)
   ComPtr<ITypeInfo> classInfo_;      // coclass QZPOS
 
+  // The control's event loop (posted tasks and Timer1) is made first and
+  // goes last: the HID controller's read threads post to it.
+  std::unique_ptr<WinEventLoop> loop_;
+
   std::unique_ptr<ControlForm> form_;
   UniqueWindow deviceWnd_;  // DeviceWnd
+
+  // This control's end of the HID link, then its HID controller, which goes
+  // first (its devices' read threads hand their reports to the link).
+  std::unique_ptr<HidLink> hidLink_;
+  std::unique_ptr<WinHidController> hidController_;
+  // A controller dropped while one of its scans ran, released from the event
+  // loop once that scan has returned.
+  std::unique_ptr<WinHidController> retiredHidController_;
+  int hidEventDepth_ = 0;  // controller reports being handled
+  // Tasks posted to the event loop check this before they touch the control.
+  std::shared_ptr<TQZPOS*> alive_ = std::make_shared<TQZPOS*>(this);
 
   std::unique_ptr<ConnectionPoint> eventsCP_;
   std::unique_ptr<ConnectionPoint> propNotifyCP_;

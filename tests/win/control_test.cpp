@@ -429,8 +429,6 @@ TEST_F(Control, MembersOfPartsNotInThisBuildFailWithTheirNameInTheErrorInformati
       {u"POS_Select_Device", [](IQZPOS* p) { Bstr b; return p->POS_Select_Device(1, b.Put()); }},
       {u"POS_Search_Devices", [](IQZPOS* p) { return p->POS_Search_Devices(); }},
       {u"Sadad_Buy", [](IQZPOS* p) { VARIANT_BOOL r = VARIANT_TRUE; HRESULT hr = p->Sadad_Buy(1, 1000, 1, 1, 1, &r); EXPECT_EQ(r, VARIANT_FALSE); return hr; }},
-      {u"R_Last_Data", [](IQZPOS* p) { long cmd = 5; Bstr s(u"x"); VARIANT_BOOL r{}; HRESULT hr = p->R_Last_Data(&cmd, s.Put(), &r); EXPECT_EQ(cmd, 5); return hr; }},
-      {u"Check_Interval", [](IQZPOS* p) { return p->Check_Interval(500); }},
   };
   for (const PendingCase& c : cases) {
     SCOPED_TRACE(U16ToUtf8(c.name));
@@ -481,6 +479,23 @@ TEST_F(Control, PortRatesCancelsAndTheSadadModelAreTakenWithoutAnError) {
   ASSERT_EQ(pos_.As(disp), S_OK);
   Variant out;
   EXPECT_EQ(DispCall(disp.Get(), L"Navaco_Cancel", out), S_OK);
+}
+
+TEST_F(Control, TheHidLinksMembersAnswerWithoutABox) {
+  // No frame has come in: False, and the host's values stay.
+  long cmd = 5;
+  BSTR raw = Bstr(u"x").Detach();  // in-out
+  VARIANT_BOOL res = VARIANT_TRUE;
+  ASSERT_EQ(pos_->R_Last_Data(&cmd, &raw, &res), S_OK);
+  Bstr text = Bstr::Attach(raw);
+  EXPECT_EQ(res, VARIANT_FALSE);
+  EXPECT_EQ(cmd, 5);
+  EXPECT_EQ(text.Text(), u"x");
+  for (long interval : {500L, 0L, -1L}) {
+    EXPECT_EQ(pos_->Check_Interval(interval), S_OK);
+    ComPtr<IErrorInfo> info;
+    EXPECT_EQ(::GetErrorInfo(0, info.Put()), S_FALSE);
+  }
 }
 
 // --- Font ---------------------------------------------------------------------

@@ -215,6 +215,34 @@ TEST_F(Hosting, TheHiddenDeviceWindowExistsInRunModeOnly) {
   EXPECT_EQ(CountThreadWindows(kDeviceWindowClass), before);
 }
 
+TEST_F(Hosting, TheHidControllerRunsInRunModeOnly) {
+  // The controller's window stands for it: it comes and goes with it.
+  const wchar_t* kHidWindowClass = L"QZTALLIX.HidNotify";
+  Frame frame;
+  int before = CountThreadWindows(kHidWindowClass);
+
+  ComPtr<IQZPOS> alone = CreateControl();
+  EXPECT_EQ(CountThreadWindows(kHidWindowClass), before + 1);
+  alone = nullptr;
+  EXPECT_EQ(CountThreadWindows(kHidWindowClass), before);
+
+  AmbientProperties design;
+  design.UserMode = false;
+  std::unique_ptr<AxHost> host;
+  ASSERT_EQ(AxHost::Create(frame.Get(), {0, 0, 269, 56}, CLSID_QZPOS, design, host), S_OK);
+  EXPECT_EQ(CountThreadWindows(kHidWindowClass), before);
+  // Its scans are run from the message loop; a designed control has none.
+  PumpMessages();
+  host->SetUserMode(true);
+  EXPECT_EQ(CountThreadWindows(kHidWindowClass), before + 1);
+  PumpMessages();
+  host->SetUserMode(false);
+  EXPECT_EQ(CountThreadWindows(kHidWindowClass), before);
+  PumpMessages();
+  host.reset();
+  EXPECT_EQ(CountThreadWindows(kHidWindowClass), before);
+}
+
 TEST_F(Hosting, AControlLoadedFromItsStateInTheContainerShowsThatState) {
   Frame frame;
   ComPtr<IStream> state;

@@ -1,0 +1,118 @@
+// TQZPOS: the HID link's members, Timer1 and the control's HID controller.
+#include <new>
+#include <string>
+
+#include "control/hid_link.h"
+#include "control/state.h"
+#include "control/win32/event_loop_win.h"
+#include "control/win32/hid_win32.h"
+#include "control/win32/tqzpos.h"
+
+namespace qz::win32 {
+
+// --- IQZPOS members of the HID link ---------------------------------------------
+
+HRESULT TQZPOS::R_Last_Data(long* CMD_NO, BSTR* STR_D, VARIANT_BOOL* Res) {
+  return Run([&] {
+    if (!CMD_NO || !STR_D || !Res) throw ComError(E_POINTER, "Invalid pointer");
+    int32_t cmd = *CMD_NO;
+    std::u16string text;
+    const bool got = hidLink_->R_Last_Data(cmd, text);
+    if (got) {
+      // In-out: the text the host passed in is ours to free once replaced.
+      BSTR b = ToBstr(text);
+      if (!b) throw std::bad_alloc();
+      ::SysFreeString(*STR_D);
+      *STR_D = b;
+      *CMD_NO = cmd;
+    }
+    *Res = ToVariantBool(got);
+  });
+}
+
+HRESULT TQZPOS::Check_Interval(long Interval) {
+  // 0 or a negative interval stops the poll.
+  return Run([&] { hidLink_->Check_Interval(Interval); });
+}
+
+// --- Timer1 ----------------------------------------------------------------------
+
+void TQZPOS::Timer1Timer() {
+  if (hidLink_) hidLink_->Timer1Timer();
+}
+
+// --- The HID controller ------------------------------------------------------------
+
+void TQZPOS::UpdateHidController() {
+  if (designMode_) {
+    ReleaseHidController();
+    return;
+  }
+  if (hidController_) return;
+  auto controller = std::make_unique<WinHidController>();
+  const WinHidController* source = controller.get();
+  controller->SetArrivalHandler([this, source](const std::shared_ptr<HidDevice>& device) {
+    RunHidEvent(source, [&] { HidControllerArrival(device); });
+  });
+  controller->SetRemovalHandler([this, source](const std::shared_ptr<HidDevice>& device) {
+    RunHidEvent(source, [&] { HidControllerRemoval(device); });
+  });
+  // Without the system's HID libraries the controller reports nothing; the
+  // control then simply sees no HID box.
+  controller->Start();
+  hidController_ = std::move(controller);
+}
+
+void TQZPOS::ReleaseHidController() {
+  if (!hidController_) return;
+  if (hidEventDepth_ == 0) {
+    hidController_.reset();
+    return;
+  }
+  // One of its scans is on the stack: it goes once that scan has returned,
+  // and reports nothing more meanwhile.
+  retiredHidController_ = std::move(hidController_);
+  std::weak_ptr<TQZPOS*> alive = alive_;
+  loop_->Post([alive] {
+    if (std::shared_ptr<TQZPOS*> self = alive.lock()) {
+      if ((*self)->hidEventDepth_ == 0) (*self)->retiredHidController_.reset();
+    }
+  });
+}
+
+template <class F>
+void TQZPOS::RunHidEvent(const WinHidController* source, F&& f) {
+  // Reports of a controller this control has dropped are not handled.
+  if (source != hidController_.get()) return;
+  AddRef();
+  ++hidEventDepth_;
+  try {
+    f();
+  } catch (...) {
+    // A report handler never throws into the controller's scan.
+  }
+  --hidEventDepth_;
+  if (refs_ > 1) {
+    Release();
+    return;
+  }
+  // The host let the control go during the handler. It cannot be taken
+  // apart under its controller's scan: the last release runs from the event
+  // loop once the scan has returned.
+  loop_->Post([this] { Release(); });
+}
+
+void TQZPOS::HidControllerArrival(const std::shared_ptr<HidDevice>& device) {
+  // A HID interface came (or was present when the controller started). The
+  // device discovery takes recognised boxes into the HID slots, hooks the
+  // link's data handler on report-model boxes and searches; nothing of the
+  // HID link itself happens at an arrival.
+}
+
+void TQZPOS::HidControllerRemoval(const std::shared_ptr<HidDevice>& device) {
+  // A HID interface went. The device discovery frees its slot and searches;
+  // the link's current device, held weakly, is none once the device object
+  // is released.
+}
+
+}  // namespace qz::win32
