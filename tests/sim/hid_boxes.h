@@ -1,0 +1,209 @@
+// Simulated HID bridge boxes on the virtual event loop:
+// - SimFeatureBox: the feature-report model. Frames come in as set feature
+//   reports; every get hands out the next answer report the box has ready
+//   (a report of zeros when it has none).
+// - SimReportBox: the report model. Frames come in as output reports;
+//   answers go out as 64-byte input reports to the data handler, called from
+//   background work of the loop as a read thread would.
+// - SimHidDevice: any other HID interface (a keyboard, a mouse), and the base
+//   of both boxes.
+// - SimHidController: the interfaces plugged in; plugging and unplugging post
+//   a rescan, as a device-change message would.
+//
+// Each box decodes what it receives with its own code (box_link_codec.h),
+// assembles port messages from the port header and data chunks, and answers
+// through a scripted terminal as a long answer ('o' header, 'n' chunks).
+// HidBoxFaults breaks things on purpose.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/hid.h"
+#include "tests/sim/box_link_codec.h"
+#include "tests/sim/virtual_event_loop.h"
+
+namespace qz::sim {
+
+struct HidBoxFaults {
+  int fail_writes = 0;      // the next this many sets / output writes fail; -1: all
+  int fail_gets = 0;        // the next this many feature gets fail; -1: all
+  bool bad_crc = false;     // answer frames carry a wrong CRC
+  std::size_t cut_to = 0;   // answer frames are cut to this many bytes (0: whole)
+  uint32_t delay_ms = 0;    // answers are ready this long after the request
+  bool split = false;       // every answer frame comes in two reports
+  int repeat_chunk = -1;    // this long-answer chunk (0-based) is sent twice
+  int drop_chunk = -1;      // this long-answer chunk is never sent
+};
+
+// A port message as the box assembled it.
+struct PortMessage {
+  uint16_t length = 0;
+  uint8_t port = 0;
+  uint32_t baud = 0;
+  std::string data;
+  std::vector<std::size_t> chunk_sizes;
+  bool numbered_in_order = true;
+};
+
+struct ReceivedFrame {
+  uint64_t at = 0;  // virtual time
+  std::string wire;
+  std::optional<BoxFrame> frame;  // no value: the box could not read it
+};
+
+// What both box models do with the frames they get.
+class BridgeBoxLogic {
+ public:
+  HidBoxFaults faults;
+  // The terminal behind the box: its answer to a port message, or none.
+  std::function<std::optional<std::string>(const PortMessage&)> terminal;
+  std::string serial_number = std::string("\x10\x20\x30\x40\x50\x60", 6);
+  std::string information = "QZBOX SIM 2.14";  // 14 bytes
+  uint8_t answer_tag = 'A';
+  uint8_t seed = 0x3C;
+
+  std::vector<ReceivedFrame> received;
+  std::vector<PortMessage> messages;
+  int bad_frames = 0;
+  int stray_chunks = 0;
+  int greetings = 0;
+
+  // Takes one frame; gives the reports (frame bytes, at most 64) to send back.
+  std::vector<std::string> Receive(std::string_view wire, uint64_t at);
+  // An answer of any length as the box sends it: header, then chunks.
+  std::vector<std::string> LongAnswerReports(std::string_view answer);
+  // One frame as the box sends it, the faults applied (may give 0 to 2
+  // reports).
+  std::vector<std::string> Reports(uint8_t command, std::string_view payload);
+  // Frames of a given command the box read.
+  std::vector<BoxFrame> FramesWith(uint8_t command) const;
+
+ private:
+  std::vector<std::string> Finish(const std::string& frame);
+  std::optional<PortMessage> pending_;
+};
+
+class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHidDevice> {
+ public:
+  SimHidDevice(VirtualEventLoop& loop, std::u16string path, uint16_t vendor_id,
+               uint16_t product_id, std::u16string product);
+
+  const std::u16string& Path() const override { return path_; }
+  uint16_t VendorId() const override { return vendor_id_; }
+  uint16_t ProductId() const override { return product_id_; }
+  std::u16string ProductName() override;
+  bool CheckOut() override;
+  void CheckIn() override;
+  bool CheckedOut() const override { return checked_out_; }
+  void SetDataHandler(DataHandler handler) override;
+  bool HasDataHandler() const override { return static_cast<bool>(handler_); }
+  std::size_t OutputReportLength() override { return output_length; }
+  bool WriteOutputReport(std::span<const uint8_t> report) override;
+
+  // Feature reports, for the boxes that take them.
+  virtual bool SetFeature(std::span<const uint8_t> report) { return false; }
+  virtual bool GetFeature(std::span<uint8_t> report) { return false; }
+  // A handle for feature reports; nullptr while unplugged.
+  std::unique_ptr<HidHandle> OpenHandle();
+
+  bool Plugged() const { return plugged_; }
+  void Unplug();
+  void Replug();
+
+  // Hands `bytes` (padded with zeros to 64 unless `exact`) to the data
+  // handler on the "read thread", `delay_ms` from now.
+  void SendInputReport(std::string bytes, uint32_t delay_ms = 0, bool exact = false);
+
+  std::size_t output_length = 65;
+  int unreadable_product_reads = 0;  // the product string reads empty this many times
+  int product_reads = 0;
+  int input_reports_delivered = 0;
+
+ protected:
+  virtual bool OnOutputReport(std::span<const uint8_t> report) { return false; }
+  VirtualEventLoop& loop_;
+
+ private:
+  std::u16string path_;
+  uint16_t vendor_id_;
+  uint16_t product_id_;
+  std::u16string product_;
+  std::u16string product_read_;
+  bool plugged_ = true;
+  bool checked_out_ = false;
+  DataHandler handler_;
+};
+
+class SimFeatureBox : public SimHidDevice {
+ public:
+  explicit SimFeatureBox(VirtualEventLoop& loop, std::u16string path = u"sim:feature-box",
+                         std::u16string product = u"QZ TALLIXV214 bridge");
+
+  bool SetFeature(std::span<const uint8_t> report) override;
+  bool GetFeature(std::span<uint8_t> report) override;
+  // Queues reports as answers ready `delay_ms` from now (frame bytes).
+  void QueueAnswer(const std::vector<std::string>& reports, uint32_t delay_ms = 0);
+
+  BridgeBoxLogic logic;
+  int sets = 0;
+  int gets = 0;
+  int malformed_reports = 0;  // not 65 bytes, or a report id other than 0
+  std::vector<uint64_t> set_times;
+  std::vector<uint64_t> get_times;
+  std::size_t AnswersWaiting() const { return outbox_.size(); }
+
+ private:
+  struct Ready {
+    uint64_t at;
+    std::string bytes;
+  };
+  std::deque<Ready> outbox_;
+};
+
+class SimReportBox : public SimHidDevice {
+ public:
+  explicit SimReportBox(VirtualEventLoop& loop, std::u16string path = u"sim:report-box",
+                        std::u16string product = u"QZ bridge report model");
+
+  BridgeBoxLogic logic;
+  std::vector<uint64_t> write_times;  // every write tried, failed ones included
+  int malformed_reports = 0;
+
+ protected:
+  bool OnOutputReport(std::span<const uint8_t> report) override;
+};
+
+class SimHidController : public HidController {
+ public:
+  explicit SimHidController(VirtualEventLoop& loop) : loop_(loop) {}
+
+  // Plugs a device in (or back in) and posts a rescan.
+  void Plug(std::shared_ptr<SimHidDevice> device);
+  // Pulls a device out and posts a rescan.
+  void Unplug(const std::shared_ptr<SimHidDevice>& device);
+
+  std::vector<HidInterfaceInfo> Enumerate() override;
+  std::unique_ptr<HidHandle> OpenInterface(uint16_t vendor_id, uint16_t product_id,
+                                           int max_members = 128) override;
+  int enumerations = 0;
+  int opens = 0;
+
+ protected:
+  std::shared_ptr<HidDevice> MakeDevice(const HidInterfaceInfo& info) override;
+
+ private:
+  void PostRescan();
+  VirtualEventLoop& loop_;
+  std::vector<std::shared_ptr<SimHidDevice>> plugged_;
+  std::shared_ptr<SimHidController*> alive_ = std::make_shared<SimHidController*>(this);
+};
+
+}  // namespace qz::sim
