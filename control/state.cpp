@@ -1,0 +1,8 @@
+#include "control/state.h"
+
+namespace qz {
+
+BridgeState::BridgeState() = default;
+BridgeState::~BridgeState() = default;
+
+}  // namespace qz

@@ -1,0 +1,115 @@
+// The control's form: its window (269 x 56 in place of the container's
+// site), the image, the label and the device-list combo box, and the form's
+// timer. While the control is not in place in a container, the form lives
+// in a hidden parking window of its own, so its device list and timer work
+// whether or not a container shows it.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "control/form_properties.h"
+#include "control/win32/window_util.h"
+
+namespace qz::win32 {
+
+// What the form reports to its control.
+class FormEvents {
+ public:
+  virtual ~FormEvents() = default;
+  virtual void FormClick() = 0;
+  virtual void FormDblClick() = 0;
+  // A key press on the form (or, with KeyPreview, on one of its controls);
+  // the handler may change the key, 0 swallows it.
+  virtual void FormKeyPress(short& key) = 0;
+  virtual void FormPaint() = 0;
+  // The user put the focus into the form or clicked it.
+  virtual void FormFocusIn() = 0;
+  // USBLIstComboBox's click (a new selection).
+  virtual void DeviceListClick() = 0;
+  // Timer1's tick.
+  virtual void TimerTick() = 0;
+};
+
+// A timer component on the form's window.
+class FormTimer {
+ public:
+  explicit FormTimer(HWND owner, UINT_PTR id) : owner_(owner), id_(id) {}
+  FormTimer(const FormTimer&) = delete;
+  FormTimer& operator=(const FormTimer&) = delete;
+  ~FormTimer() { Stop(); }
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  UINT Interval() const { return interval_; }
+  // A zero interval keeps the timer from running, as with a disabled one.
+  void SetInterval(UINT ms);
+  UINT_PTR Id() const { return id_; }
+
+ private:
+  void Update();
+  void Stop();
+  HWND owner_;
+  UINT_PTR id_;
+  bool enabled_ = false;
+  UINT interval_ = 1000;
+  bool running_ = false;
+};
+
+class ControlForm : private WindowHandler {
+ public:
+  // Throws ComError when the windows cannot be made.
+  explicit ControlForm(FormEvents& events);
+  ControlForm(const ControlForm&) = delete;
+  ControlForm& operator=(const ControlForm&) = delete;
+  ~ControlForm() override;
+
+  HWND Window() const { return form_.Get(); }
+  // USBLIstComboBox: the device list.
+  HWND DeviceList() const { return combo_; }
+  FormTimer& Timer1() { return *timer_; }
+
+  FormProperties& Props() { return props_; }
+  const FormProperties& Props() const { return props_; }
+  // Brings the windows in line with Props() after a change.
+  void ApplyProperties();
+
+  // Puts the form into a container's window at pos, or back into its
+  // parking window.
+  void Dock(HWND parent, const RECT& pos);
+  void Park();
+  bool Docked() const { return docked_; }
+  void Move(const RECT& pos);
+
+  // Gives the focus to the form's first control.
+  void FocusFirstControl();
+  // True when the focus is on the form or one of its controls.
+  bool HasFocus() const;
+
+  // Draws the form into a DC at bounds (for the view object).
+  void Draw(HDC dc, const RECT& bounds);
+
+  // The labels' caption.
+  static const char16_t* LabelCaption();
+
+ private:
+  LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
+  static LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  void PaintContent(HDC dc, const RECT& client);
+  void UpdateFont();
+  HCURSOR CursorFor(short cursor) const;
+
+  FormEvents& events_;
+  FormProperties props_;
+  UniqueWindow parking_;
+  UniqueWindow form_;
+  HWND combo_ = nullptr;  // a child of form_, destroyed with it
+  WNDPROC comboProc_ = nullptr;
+  std::unique_ptr<FormTimer> timer_;
+  UniqueFont font_;
+  bool docked_ = false;
+  bool mouseDown_ = false;
+};
+
+}  // namespace qz::win32

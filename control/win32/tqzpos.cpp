@@ -1,0 +1,324 @@
+// TQZPOS: identity, lifetime, start-up, events and the device window.
+#include "control/win32/tqzpos.h"
+
+#include <new>
+
+#include "control/startup.h"
+#include "control/state.h"
+#include "control/win32/font_sink.h"
+
+namespace qz::win32 {
+
+namespace {
+
+// The dispatch ids of IQZPOSEvents.
+enum EventId : DISPID {
+  kOnActivate = 1,
+  kOnClick = 2,
+  kOnCreate = 3,
+  kOnDblClick = 5,
+  kOnDestroy = 6,
+  kOnDeactivate = 7,
+  kOnKeyPress = 11,
+  kOnPaint = 16,
+};
+
+}  // namespace
+
+// --- Creation and lifetime -----------------------------------------------------
+
+HRESULT TQZPOS::CreateInstance(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  TQZPOS* obj = new (std::nothrow) TQZPOS();
+  if (!obj) return E_OUTOFMEMORY;
+  HRESULT hr = S_OK;
+  try {
+    obj->Construct();
+    obj->Initialize();
+  } catch (const ComError& e) {
+    hr = e.hr();
+  } catch (const std::bad_alloc&) {
+    hr = E_OUTOFMEMORY;
+  } catch (...) {
+    hr = E_UNEXPECTED;
+  }
+  if (SUCCEEDED(hr)) hr = obj->QueryInterface(riid, ppv);
+  obj->Release();  // the creation reference
+  return hr;
+}
+
+TQZPOS::TQZPOS() : state_(ProcessState()) { ObjectCreated(); }
+
+TQZPOS::~TQZPOS() { ObjectDestroyed(); }
+
+ULONG TQZPOS::AddRef() { return static_cast<ULONG>(++refs_); }
+
+ULONG TQZPOS::Release() {
+  LONG r = --refs_;
+  if (r == 0) {
+    // Keep the count above zero while the control takes itself apart, so
+    // that calls made from there (event sinks, the container) cannot free
+    // it a second time.
+    refs_ = 1;
+    Destroy();
+    delete this;
+    return 0;
+  }
+  return static_cast<ULONG>(r);
+}
+
+HRESULT TQZPOS::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  void* p = nullptr;
+  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IQZPOS) {
+    p = static_cast<IQZPOS*>(this);
+  } else if (riid == IID_IOleObject) {
+    p = static_cast<IOleObject*>(this);
+  } else if (riid == IID_IOleWindow || riid == IID_IOleInPlaceObject) {
+    p = static_cast<IOleInPlaceObject*>(this);
+  } else if (riid == IID_IOleInPlaceActiveObject) {
+    p = static_cast<IOleInPlaceActiveObject*>(this);
+  } else if (riid == IID_IOleControl) {
+    p = static_cast<IOleControl*>(this);
+  } else if (riid == IID_IViewObject || riid == IID_IViewObject2) {
+    p = static_cast<IViewObject2*>(this);
+  } else if (riid == IID_IPersist || riid == IID_IPersistStreamInit) {
+    p = static_cast<IPersistStreamInit*>(this);
+  } else if (riid == IID_IPersistStorage) {
+    p = static_cast<IPersistStorage*>(this);
+  } else if (riid == IID_IPersistPropertyBag) {
+    p = static_cast<IPersistPropertyBag*>(this);
+  } else if (riid == IID_IProvideClassInfo || riid == IID_IProvideClassInfo2) {
+    p = static_cast<IProvideClassInfo2*>(this);
+  } else if (riid == IID_IConnectionPointContainer) {
+    p = static_cast<IConnectionPointContainer*>(this);
+  } else if (riid == IID_ISpecifyPropertyPages) {
+    p = static_cast<ISpecifyPropertyPages*>(this);
+  } else if (riid == IID_ISupportErrorInfo) {
+    p = static_cast<ISupportErrorInfo*>(this);
+  }
+  *ppv = p;
+  if (!p) return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+
+void TQZPOS::Construct() {
+  // The type library of this DLL, for IDispatch and the class information.
+  ComPtr<ITypeLib> lib;
+  std::wstring path = ModulePath();
+  HRESULT hr = ::LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.Put());
+  if (FAILED(hr)) throw ComError(hr, "Cannot load the type library");
+  hr = lib->GetTypeInfoOfGuid(IID_IQZPOS, dispatchInfo_.Put());
+  if (FAILED(hr)) throw ComError(hr, "Cannot load the type library");
+  HREFTYPE vtableRef = 0;
+  hr = dispatchInfo_->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableRef);
+  if (SUCCEEDED(hr)) hr = dispatchInfo_->GetRefTypeInfo(vtableRef, interfaceInfo_.Put());
+  if (FAILED(hr)) throw ComError(hr, "Cannot load the type library");
+  hr = lib->GetTypeInfoOfGuid(CLSID_QZPOS, classInfo_.Put());
+  if (FAILED(hr)) throw ComError(hr, "Cannot load the type library");
+
+  eventsCP_ = std::make_unique<ConnectionPoint>(static_cast<IQZPOS*>(this), this,
+                                                DIID_IQZPOSEvents, true,
+                                                [this] { AttachEventSink(); });
+  propNotifyCP_ = std::make_unique<ConnectionPoint>(static_cast<IQZPOS*>(this), this,
+                                                    IID_IPropertyNotifySink, false, nullptr);
+
+  // The form and its components.
+  form_ = std::make_unique<ControlForm>(static_cast<FormEvents&>(*this));
+  SyncFontObject();
+  hr = ::CreateOleAdviseHolder(adviseHolder_.Put());
+  if (FAILED(hr)) throw ComError(hr, "Cannot create the control");
+
+  // The hidden device window, unless the control is being designed. Until a
+  // container says otherwise (its ambient UserMode), the control runs.
+  UpdateDeviceWindow();
+
+  // The form's creation event; until Initialize hooks the forwarders it is
+  // ActiveFormCreate.
+  RunCreationEvent();
+}
+
+void TQZPOS::Initialize() {
+  // The forwarders take over the form's events, OnCreate included.
+  eventsHooked_ = true;
+  // Options, disk switches, link defaults, the device and drive lists.
+  InitializeControl(state_);
+}
+
+void TQZPOS::ActiveFormCreate() {
+  // A new control starts with all HID slots free.
+  for (HidSlot& slot : state_.HidSlots) slot.Free = true;
+}
+
+void TQZPOS::RunCreationEvent() {
+  if (eventsHooked_) {
+    FireOnCreate();
+  } else {
+    ActiveFormCreate();
+  }
+}
+
+void TQZPOS::Destroy() {
+  waitsAborted_ = true;
+  // The form's destruction: OnDestroy goes to the host, then the hidden
+  // device window goes.
+  FireOnDestroy();
+  deviceWnd_.Reset();
+
+  if (inPlaceActive_) InPlaceDeactivate();
+  if (font_ && fontCookie_) {
+    ComPtr<IConnectionPointContainer> cpc;
+    ComPtr<IConnectionPoint> cp;
+    if (SUCCEEDED(font_.As(cpc)) &&
+        SUCCEEDED(cpc->FindConnectionPoint(IID_IPropertyNotifySink, cp.Put()))) {
+      cp->Unadvise(fontCookie_);
+    }
+    fontCookie_ = 0;
+  }
+  if (fontSink_) fontSink_->Detach();
+  fontSink_ = nullptr;
+  font_ = nullptr;
+  if (eventsCP_) eventsCP_->Clear();
+  if (propNotifyCP_) propNotifyCP_->Clear();
+  viewSink_ = nullptr;
+  adviseHolder_ = nullptr;
+  clientSite_ = nullptr;
+  form_.reset();
+}
+
+// --- Events ----------------------------------------------------------------------
+
+void TQZPOS::AttachEventSink() {
+  // The first time a sink arrives, the form's creation event runs once more:
+  // the host gets OnCreate once, right after its first connection.
+  if (!sinkSeen_ && eventsCP_ && !eventsCP_->Empty()) {
+    sinkSeen_ = true;
+    RunCreationEvent();
+  }
+}
+
+void TQZPOS::FireEvent(DISPID id, DISPPARAMS& params) {
+  if (!eventsCP_ || eventsCP_->Empty()) return;
+  SelfRef hold(this);
+  for (const ComPtr<IUnknown>& sink : eventsCP_->Sinks()) {
+    ComPtr<IDispatch> disp;
+    if (FAILED(sink.As(disp))) continue;
+    disp->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
+                 nullptr);
+  }
+}
+
+void TQZPOS::FireOnActivate() {
+  DISPPARAMS none{};
+  FireEvent(kOnActivate, none);
+}
+
+void TQZPOS::FireOnClick() {
+  DISPPARAMS none{};
+  FireEvent(kOnClick, none);
+}
+
+void TQZPOS::FireOnCreate() {
+  DISPPARAMS none{};
+  FireEvent(kOnCreate, none);
+}
+
+void TQZPOS::FireOnDblClick() {
+  DISPPARAMS none{};
+  FireEvent(kOnDblClick, none);
+}
+
+void TQZPOS::FireOnDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  DISPPARAMS none{};
+  FireEvent(kOnDestroy, none);
+}
+
+void TQZPOS::FireOnDeactivate() {
+  DISPPARAMS none{};
+  FireEvent(kOnDeactivate, none);
+}
+
+void TQZPOS::FireOnKeyPress(short& key) {
+  // The key goes by reference: the host may change it.
+  VARIANT arg;
+  ::VariantInit(&arg);
+  arg.vt = VT_I2 | VT_BYREF;
+  arg.piVal = &key;
+  DISPPARAMS params{&arg, nullptr, 1, 0};
+  FireEvent(kOnKeyPress, params);
+}
+
+void TQZPOS::FireOnPaint() {
+  DISPPARAMS none{};
+  FireEvent(kOnPaint, none);
+}
+
+// --- The form's components -----------------------------------------------------
+
+void TQZPOS::FormFocusIn() {
+  // Focus into an in-place control makes it the container's active object.
+  if (inPlaceActive_ && !uiActive_) InPlaceActivate(true, nullptr);
+}
+
+void TQZPOS::USBLIstComboBoxClick() {
+  // Selecting an entry of the device list is the device selection's work;
+  // this build has no device selection.
+}
+
+void TQZPOS::Timer1Timer() {
+  // The timer polls the HID feature link; this build has no HID link, and
+  // nothing enables the timer.
+}
+
+// --- The hidden device window ------------------------------------------------
+
+void TQZPOS::UpdateDeviceWindow() {
+  if (designMode_) {
+    deviceWnd_.Reset();
+    return;
+  }
+  if (deviceWnd_) return;
+  // A window that cannot be made leaves the control without device-change
+  // searches; that is not an error of the control.
+  deviceWnd_.Reset(CreateHandledWindow(WindowKind::Device, WS_EX_TOOLWINDOW, WS_POPUP, 0, 0, 0, 0,
+                                       nullptr, this));
+}
+
+LRESULT TQZPOS::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DeviceWndProc(hwnd, msg, wp, lp);
+}
+
+LRESULT TQZPOS::DeviceWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  // Device changes start a device search once the device selection is in
+  // the build; until then the window only exists.
+  return ::DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// --- Ambient properties ----------------------------------------------------------
+
+bool TQZPOS::GetAmbient(DISPID id, VARIANT& out) {
+  ::VariantInit(&out);
+  if (!clientSite_) return false;
+  ComPtr<IDispatch> ambient;
+  if (FAILED(clientSite_.As(ambient))) return false;
+  DISPPARAMS none{};
+  return SUCCEEDED(ambient->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                                   &out, nullptr, nullptr));
+}
+
+void TQZPOS::ReadAmbientUserMode() {
+  Variant v;
+  bool design = false;
+  if (GetAmbient(DISPID_AMBIENT_USERMODE, *v.Put()) &&
+      SUCCEEDED(::VariantChangeType(&v.Get(), &v.Get(), 0, VT_BOOL))) {
+    design = v.Get().boolVal == VARIANT_FALSE;
+  }
+  designMode_ = design;
+  UpdateDeviceWindow();
+}
+
+}  // namespace qz::win32
