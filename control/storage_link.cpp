@@ -91,6 +91,9 @@ bool StorageLink::ReadVolumeFile(TFATdrive& drive, uint32_t size, uint32_t clust
 }
 
 bool StorageLink::ReadReplyFile(int first_drive) {
+  // While a device search runs (a poll from inside its message pump), the
+  // lists are the search's: clearing them would pull them from under it.
+  if (!d_.selection.SearchIdle) return false;
   d_.disk.pdisk.InitPDiskIO();
   d_.disk.ldisk.InitLDiskIO();
   // Drives point into the devices: they go first.
