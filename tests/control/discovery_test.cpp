@@ -167,6 +167,18 @@ TEST_F(CommandWordTest, ReplyWithoutOkAnswersFalse) {
   EXPECT_FALSE(discovery.POS_Set_Vol(kVolumeCommandWord));
 }
 
+TEST_F(CommandWordTest, ArmedFeatureLinkCarriesTheWordInOneReport) {
+  auto feature = PlugFeatureBox();
+  discovery.OpenHidByVidPid(1, kFeatureBoxVendorId, kFeatureBoxProductId);
+  ASSERT_TRUE(selection.FeatureMode);
+  const int sets = feature->sets;
+  const std::u16string volume = kVolumeCommandWord + std::u16string(100, u'.');
+  EXPECT_FALSE(discovery.POS_Set_Vol(volume));  // the reply file holds nothing new
+  ASSERT_EQ(feature->sets, sets + 1);
+  EXPECT_EQ(feature->logic.received.back().wire, "QZVSET" + std::string(58, '.'));
+  EXPECT_TRUE(box.requests.empty());
+}
+
 TEST_F(CommandWordTest, OtherWindowMessagesAreNotServed) {
   selection.CommandWordMode = true;
   EXPECT_FALSE(discovery.DeviceWndProc(0x0112));
