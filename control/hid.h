@@ -52,7 +52,8 @@ class HidDevice {
 
   // Hooking a handler on a checked-out device starts its read thread; an
   // empty handler stops it. The handler runs on that thread, never on the UI
-  // thread, and must only hand the report on.
+  // thread, and must only hand the report on (in particular it must not
+  // release the device, whose destruction waits for that thread).
   virtual void SetDataHandler(DataHandler handler) = 0;
   virtual bool HasDataHandler() const = 0;
 

@@ -34,13 +34,13 @@ bool HidLink::OpenHidByVidPid(uint8_t indx, uint16_t vendor_id, uint16_t product
   return true;
 }
 
-void HidLink::SendBridgeCommand(uint8_t command, std::string_view payload) {
+bool HidLink::SendBridgeCommand(uint8_t command, std::string_view payload) {
   std::optional<std::string> frame = BuildHidFrame(command, payload);
-  if (frame) WriteHidFrame(*frame);
+  return frame && WriteHidFrame(*frame);
 }
 
-void HidLink::WriteHidFrame(std::string_view frame) {
-  if (frame.size() > kHidReportData) return;
+bool HidLink::WriteHidFrame(std::string_view frame) {
+  if (frame.size() > kHidReportData) return false;
   std::array<uint8_t, kHidReportSize> report{};
   std::copy(frame.begin(), frame.end(), report.begin() + 1);
 
@@ -48,19 +48,20 @@ void HidLink::WriteHidFrame(std::string_view frame) {
     bool sent = feature_ && feature_->SetFeature(report);
     loop_.Sleep(kFeatureReadPauseMs);
     if (sent) ReadFeatureReport();
-    return;
+    return sent;
   }
 
   std::shared_ptr<HidDevice> device = selection_.CurrentHidDevice.lock();
-  if (!device || !device->HasDataHandler()) return;
+  if (!device || !device->HasDataHandler()) return false;
   for (int attempt = 0; attempt < kOutputWriteTries; ++attempt) {
     // The device's output reports may be longer than ours: the rest is zeros.
     std::size_t length = device->OutputReportLength();
     std::vector<uint8_t> out(std::max(length, report.size()), 0);
     std::copy(report.begin(), report.end(), out.begin());
-    if (device->WriteOutputReport(std::span<const uint8_t>(out.data(), length))) return;
+    if (device->WriteOutputReport(std::span<const uint8_t>(out.data(), length))) return true;
     loop_.Sleep(kWriteRetryPauseMs);
   }
+  return false;
 }
 
 void HidLink::ReadFeatureReport() {
@@ -71,7 +72,7 @@ void HidLink::ReadFeatureReport() {
   DispatchFrame(std::string(report.begin() + 1, report.end()));
 }
 
-void HidLink::SendChunked(int32_t length, uint8_t port, uint32_t baud,
+bool HidLink::SendChunked(int32_t length, uint8_t port, uint32_t baud,
                           std::span<const uint8_t> message_buffer) {
   // Slots 1 to length hold the message; announce only what will be sent.
   const std::size_t held = message_buffer.empty() ? 0 : message_buffer.size() - 1;
@@ -80,7 +81,7 @@ void HidLink::SendChunked(int32_t length, uint8_t port, uint32_t baud,
   const std::string header{static_cast<char>(n >> 8), static_cast<char>(n & 0xFF),
                            static_cast<char>(port),   static_cast<char>((baud >> 16) & 0xFF),
                            static_cast<char>((baud >> 8) & 0xFF), static_cast<char>(baud & 0xFF)};
-  SendBridgeCommand(kCmdPortHeader, header);
+  bool all_sent = SendBridgeCommand(kCmdPortHeader, header);
   loop_.Sleep(kChunkPauseMs);
 
   for (std::size_t k = 0, sent = 0; sent < n; ++k) {
@@ -89,9 +90,10 @@ void HidLink::SendChunked(int32_t length, uint8_t port, uint32_t baud,
     for (std::size_t i = 0; i < take; ++i)
       payload += static_cast<char>(message_buffer[1 + sent + i]);
     sent += take;
-    SendBridgeCommand(kCmdDataChunk, payload);
+    all_sent = SendBridgeCommand(kCmdDataChunk, payload) && all_sent;
     loop_.Sleep(kChunkPauseMs);
   }
+  return all_sent;
 }
 
 void HidLink::Append(std::string_view bytes) {

@@ -94,22 +94,25 @@ class HidLink {
                        HidController& controller);
 
   // Builds one link frame for `command` and `payload` and writes it. A
-  // payload too long for one frame sends nothing.
-  void SendBridgeCommand(uint8_t command, std::string_view payload);
+  // payload too long for one frame sends nothing. True when the frame went
+  // out (callers that only send may ignore it).
+  bool SendBridgeCommand(uint8_t command, std::string_view payload);
 
   // Writes one frame (at most 64 bytes) to the box: as a feature report when
   // the feature link is armed, followed by a read of the box's answer;
   // otherwise as an output report to the current report-model box, with up to
-  // five tries 100 ms apart. Failures are dropped silently.
-  void WriteHidFrame(std::string_view frame);
+  // five tries 100 ms apart. Failures are not reported to the box's side;
+  // the result tells whether the frame went out.
+  bool WriteHidFrame(std::string_view frame);
 
   // Gets one feature report and dispatches its frame. Nothing on failure.
   void ReadFeatureReport();
 
   // Sends slots 1 to `length` of `message_buffer` (slot 0 unused) as one
   // port header and data chunks of at most 51 bytes, pausing 50 ms after
-  // each frame. A length beyond the buffer is cut to what it holds.
-  void SendChunked(int32_t length, uint8_t port, uint32_t baud,
+  // each frame. A length beyond the buffer is cut to what it holds. Every
+  // frame is sent whatever became of the ones before; true when all went out.
+  bool SendChunked(int32_t length, uint8_t port, uint32_t baud,
                    std::span<const uint8_t> message_buffer);
 
   // Checks and decodes one received frame and updates the link state.

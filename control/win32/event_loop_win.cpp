@@ -95,8 +95,9 @@ LRESULT CALLBACK WinEventLoop::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
       return 0;
     }
     if (msg == WM_TIMER) {
+      // A tick already queued when its timer was stopped is dropped.
       auto it = self->timers_.find(static_cast<UINT_PTR>(wp));
-      if (it != self->timers_.end()) it->second->Fire();
+      if (it != self->timers_.end() && it->second->Running()) it->second->Fire();
       return 0;
     }
   }

@@ -225,7 +225,7 @@ TEST_F(FeatureLinkTest, NoMatchingInterfaceDisarmsButKeepsTheOldHandle) {
 TEST_F(FeatureLinkTest, PortMessageOf120BytesGoesOutAsAHeaderAndChunksOf51And51And18) {
   const std::string message = Pattern(120, 3);
   FillMessage(message);
-  link->SendChunked(120, 2, 115200, message_buffer);
+  EXPECT_TRUE(link->SendChunked(120, 2, 115200, message_buffer));
 
   auto headers = box->logic.FramesWith(kCmdPortHeader);
   ASSERT_EQ(headers.size(), 1u);
@@ -306,7 +306,7 @@ struct FeatureFaultCase {
   std::size_t answer_length;
   bool complete;
   // The answer assembled, as offsets into the box's answer (pairs of from, count).
-  std::vector<std::pair<std::size_t, std::size_t>> pieces;
+  std::vector<std::pair<std::size_t, std::size_t>> slices;
   bool frames_arrive;
 };
 void PrintTo(const FeatureFaultCase& c, std::ostream* os) { *os << c.name; }
@@ -326,7 +326,7 @@ TEST_P(FeatureBoxFaults, LinkCopesWithTheBox) {
 
   EXPECT_EQ(state.AnswerComplete, c.complete);
   std::string expected;
-  for (auto [from, count] : c.pieces) expected += answer.substr(from, count);
+  for (auto [from, count] : c.slices) expected += answer.substr(from, count);
   EXPECT_EQ(state.LongAnswer, expected);
   EXPECT_EQ(state.FrameArrived, c.frames_arrive);
 }
@@ -362,10 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FeatureLinkTest, FailedSetIsNotFollowedByARead) {
   box->logic.faults.fail_writes = 1;
-  link->SendBridgeCommand(kCmdInformation, "");
+  EXPECT_FALSE(link->SendBridgeCommand(kCmdInformation, ""));
   EXPECT_EQ(box->gets, 0);
   EXPECT_THAT(loop.Sleeps(), ElementsAre(10));
-  link->SendBridgeCommand(kCmdInformation, "");
+  EXPECT_TRUE(link->SendBridgeCommand(kCmdInformation, ""));
   EXPECT_EQ(box->gets, 1);
   EXPECT_EQ(state.LastCommand, kCmdInformation);
   EXPECT_EQ(state.LastPayload, box->logic.information);
@@ -375,7 +375,7 @@ TEST_F(FeatureLinkTest, UnpluggedBoxIsDroppedSilently) {
   controller.Unplug(box);
   loop.PumpMessages();
   FillMessage("SALE");
-  link->SendChunked(4, 1, 9600, message_buffer);
+  EXPECT_FALSE(link->SendChunked(4, 1, 9600, message_buffer));
   loop.RunFor(5000);
   EXPECT_FALSE(state.FrameArrived);
   EXPECT_FALSE(state.LastDataReady);
@@ -383,8 +383,8 @@ TEST_F(FeatureLinkTest, UnpluggedBoxIsDroppedSilently) {
 }
 
 TEST_F(FeatureLinkTest, OversizedPayloadSendsNothing) {
-  link->SendBridgeCommand(kCmdDataChunk, Pattern(53));
-  link->WriteHidFrame(std::string(65, 'x'));
+  EXPECT_FALSE(link->SendBridgeCommand(kCmdDataChunk, Pattern(53)));
+  EXPECT_FALSE(link->WriteHidFrame(std::string(65, 'x')));
   EXPECT_EQ(box->sets, 0);
 }
 
@@ -471,7 +471,7 @@ class OutputWrites : public ReportLinkTest, public ::testing::WithParamInterface
 TEST_P(OutputWrites, FailedWritesAreTriedFiveTimes100MsApart) {
   const WriteCase& c = GetParam();
   box->logic.faults.fail_writes = c.failures;
-  link->SendBridgeCommand(kCmdInformation, "");
+  EXPECT_EQ(link->SendBridgeCommand(kCmdInformation, ""), c.delivered);
   ASSERT_EQ(box->write_times.size(), c.writes);
   for (std::size_t k = 1; k < c.writes; ++k)
     EXPECT_EQ(box->write_times[k] - box->write_times[k - 1], 100u);
@@ -488,9 +488,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputWrites,
                                            WriteCase{"five_failures", -1, 5, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ReportFaultCase {
+  const char* name;
+  sim::HidBoxFaults faults;
+  bool answered_by_100ms;
+  bool answered_by_1s;
+};
+
+void PrintTo(const ReportFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportBoxFaults : public ReportLinkTest,
+                        public ::testing::WithParamInterface<ReportFaultCase> {};
+
+TEST_P(ReportBoxFaults, InformationQueryAnswer) {
+  const ReportFaultCase& c = GetParam();
+  box->logic.faults = c.faults;
+  link->SendBridgeCommand(kCmdInformation, "");
+  loop.RunFor(100);
+  EXPECT_EQ(state.LastDataReady, c.answered_by_100ms);
+  loop.RunFor(900);
+  EXPECT_EQ(state.LastDataReady, c.answered_by_1s);
+  EXPECT_EQ(state.FrameArrived, c.answered_by_1s);  // broken frames change nothing
+  if (c.answered_by_1s) {
+    EXPECT_EQ(state.LastPayload, box->logic.information);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportBoxFaults,
+    ::testing::Values(
+        ReportFaultCase{"none", {}, true, true},
+        ReportFaultCase{"delayed", Faults([](auto& f) { f.delay_ms = 500; }), false, true},
+        ReportFaultCase{"bad_crc", Faults([](auto& f) { f.bad_crc = true; }), false, false},
+        ReportFaultCase{"short_frames", Faults([](auto& f) { f.cut_to = 12; }), false, false},
+        ReportFaultCase{"split", Faults([](auto& f) { f.split = true; }), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ReportLinkTest, NothingIsWrittenToADeviceWithoutTheDataHandler) {
   box->SetDataHandler(nullptr);
-  link->SendBridgeCommand(kCmdInformation, "");
+  EXPECT_FALSE(link->SendBridgeCommand(kCmdInformation, ""));
   EXPECT_TRUE(box->write_times.empty());
   EXPECT_TRUE(loop.Sleeps().empty());
 }
@@ -570,6 +606,40 @@ TEST_F(HidLinkTest, ReportsHandedOverByRealThreadsArriveInOrder) {
   loop.PumpMessages();
   EXPECT_TRUE(state.AnswerComplete);
   EXPECT_EQ(state.LongAnswer, answer);
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// A report-model box whose answers come from a worker thread of its own, as
+// under a real event loop.
+TEST(ThreadedReportBox, AnswersReachTheLinkOnlyThroughTheUiThreadsPump) {
+  sim::VirtualEventLoop loop;
+  sim::ThreadScheduler device_thread;
+  HidLinkState state;
+  SelectionState selection;
+  HidLink link(state, selection, loop);
+  auto box = std::make_shared<sim::SimReportBox>(device_thread);
+  ASSERT_TRUE(box->CheckOut());
+  link.HookDataHandler(*box);
+  selection.CurrentHidDevice = box;
+
+  link.SendBridgeCommand(kCmdSerialNumber, "");
+  const std::string answer = Pattern(300, 4);
+  for (const std::string& r : box->logic.LongAnswerReports(answer)) box->SendInputReport(r);
+  device_thread.Drain();
+  EXPECT_EQ(box->input_reports_delivered, 8);
+  EXPECT_FALSE(state.FrameArrived);
+  loop.PumpMessages();
+  EXPECT_TRUE(state.AnswerComplete);
+  EXPECT_EQ(state.LongAnswer, answer);
+  int32_t cmd = 0;
+  std::u16string text;
+  ASSERT_TRUE(link.R_Last_Data(cmd, text));
+  EXPECT_EQ(cmd, kCmdLongAnswerChunk);
 }
 
 }  // namespace

@@ -137,15 +137,15 @@ std::vector<BoxFrame> BridgeBoxLogic::FramesWith(uint8_t command) const {
 
 // ---- SimHidDevice ---------------------------------------------------------------
 
-SimHidDevice::SimHidDevice(VirtualEventLoop& loop, std::u16string path, uint16_t vendor_id,
+SimHidDevice::SimHidDevice(SimScheduler& sched, std::u16string path, uint16_t vendor_id,
                            uint16_t product_id, std::u16string product)
-    : loop_(loop), path_(std::move(path)), vendor_id_(vendor_id), product_id_(product_id),
+    : sched_(sched), path_(std::move(path)), vendor_id_(vendor_id), product_id_(product_id),
       product_(std::move(product)) {}
 
 std::u16string SimHidDevice::ProductName() {
   ++product_reads;
   if (!product_read_.empty()) return product_read_;
-  if (!plugged_) return {};
+  if (!Plugged()) return {};
   if (unreadable_product_reads > 0) {
     --unreadable_product_reads;
     return {};
@@ -154,46 +154,80 @@ std::u16string SimHidDevice::ProductName() {
   return product_read_;
 }
 
+bool SimHidDevice::Plugged() const {
+  std::lock_guard lock(mutex_);
+  return plugged_;
+}
+
+bool SimHidDevice::CheckedOut() const {
+  std::lock_guard lock(mutex_);
+  return checked_out_;
+}
+
+bool SimHidDevice::HasDataHandler() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<bool>(handler_);
+}
+
 bool SimHidDevice::CheckOut() {
+  std::lock_guard lock(mutex_);
   if (!plugged_ || checked_out_) return false;
   checked_out_ = true;
   return true;
 }
 
 void SimHidDevice::CheckIn() {
+  std::lock_guard lock(mutex_);
   checked_out_ = false;
   handler_ = nullptr;
 }
 
-void SimHidDevice::SetDataHandler(DataHandler handler) { handler_ = std::move(handler); }
+void SimHidDevice::SetDataHandler(DataHandler handler) {
+  std::lock_guard lock(mutex_);
+  handler_ = std::move(handler);
+}
 
 bool SimHidDevice::WriteOutputReport(std::span<const uint8_t> report) {
-  if (!plugged_ || !checked_out_) return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!plugged_ || !checked_out_) return false;
+  }
   return OnOutputReport(report);
 }
 
 std::unique_ptr<HidHandle> SimHidDevice::OpenHandle() {
-  if (!plugged_) return nullptr;
+  if (!Plugged()) return nullptr;
   return std::make_unique<SimFeatureHandle>(weak_from_this());
 }
 
-void SimHidDevice::Unplug() { plugged_ = false; }
+void SimHidDevice::Unplug() {
+  std::lock_guard lock(mutex_);
+  plugged_ = false;
+}
 
 void SimHidDevice::Replug() {
-  plugged_ = true;
-  checked_out_ = false;
-  handler_ = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    plugged_ = true;
+    checked_out_ = false;
+    handler_ = nullptr;
+  }
   product_read_.clear();
 }
 
 void SimHidDevice::SendInputReport(std::string bytes, uint32_t delay_ms, bool exact) {
   if (!exact) bytes.resize(kReportBytes, '\0');
   std::weak_ptr<SimHidDevice> weak = weak_from_this();
-  loop_.RunInBackgroundAfter(delay_ms, [weak, bytes = std::move(bytes)] {
+  sched_.RunInBackgroundAfter(delay_ms, [weak, bytes = std::move(bytes)] {
     auto self = weak.lock();
-    if (!self || !self->plugged_ || !self->checked_out_ || !self->handler_) return;
+    if (!self) return;
+    DataHandler handler;
+    {
+      std::lock_guard lock(self->mutex_);
+      if (!self->plugged_ || !self->checked_out_ || !self->handler_) return;
+      handler = self->handler_;
+    }
     ++self->input_reports_delivered;
-    DataHandler handler = self->handler_;
     handler(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()),
                                         bytes.size()));
   });
@@ -201,36 +235,36 @@ void SimHidDevice::SendInputReport(std::string bytes, uint32_t delay_ms, bool ex
 
 // ---- SimFeatureBox -----------------------------------------------------------------
 
-SimFeatureBox::SimFeatureBox(VirtualEventLoop& loop, std::u16string path, std::u16string product)
-    : SimHidDevice(loop, std::move(path), 0x16C0, 0x05DF, std::move(product)) {}
+SimFeatureBox::SimFeatureBox(SimScheduler& sched, std::u16string path, std::u16string product)
+    : SimHidDevice(sched, std::move(path), 0x16C0, 0x05DF, std::move(product)) {}
 
 void SimFeatureBox::QueueAnswer(const std::vector<std::string>& reports, uint32_t delay_ms) {
-  const uint64_t at = loop_.Now() + delay_ms;
+  const uint64_t at = sched_.Now() + delay_ms;
   for (const std::string& r : reports) outbox_.push_back({at, r});
 }
 
 bool SimFeatureBox::SetFeature(std::span<const uint8_t> report) {
   ++sets;
-  set_times.push_back(loop_.Now());
+  set_times.push_back(sched_.Now());
   if (!Plugged() || Consume(logic.faults.fail_writes)) return false;
   if (report.size() != kReportBytes + 1 || report[0] != 0) {
     ++malformed_reports;
     return false;
   }
-  QueueAnswer(logic.Receive(AsText(report.subspan(1)), loop_.Now()), logic.faults.delay_ms);
+  QueueAnswer(logic.Receive(AsText(report.subspan(1)), sched_.Now()), logic.faults.delay_ms);
   return true;
 }
 
 bool SimFeatureBox::GetFeature(std::span<uint8_t> report) {
   ++gets;
-  get_times.push_back(loop_.Now());
+  get_times.push_back(sched_.Now());
   if (!Plugged() || Consume(logic.faults.fail_gets)) return false;
   if (report.size() != kReportBytes + 1 || report[0] != 0) {
     ++malformed_reports;
     return false;
   }
   std::fill(report.begin() + 1, report.end(), 0);
-  if (!outbox_.empty() && outbox_.front().at <= loop_.Now()) {
+  if (!outbox_.empty() && outbox_.front().at <= sched_.Now()) {
     const std::string& bytes = outbox_.front().bytes;
     std::copy_n(bytes.begin(), std::min(bytes.size(), kReportBytes), report.begin() + 1);
     outbox_.pop_front();
@@ -240,17 +274,17 @@ bool SimFeatureBox::GetFeature(std::span<uint8_t> report) {
 
 // ---- SimReportBox -------------------------------------------------------------------
 
-SimReportBox::SimReportBox(VirtualEventLoop& loop, std::u16string path, std::u16string product)
-    : SimHidDevice(loop, std::move(path), 0xC251, 0x7192, std::move(product)) {}
+SimReportBox::SimReportBox(SimScheduler& sched, std::u16string path, std::u16string product)
+    : SimHidDevice(sched, std::move(path), 0xC251, 0x7192, std::move(product)) {}
 
 bool SimReportBox::OnOutputReport(std::span<const uint8_t> report) {
-  write_times.push_back(loop_.Now());
+  write_times.push_back(sched_.Now());
   if (Consume(logic.faults.fail_writes)) return false;
   if (report.size() != output_length || report.empty() || report[0] != 0) {
     ++malformed_reports;
     return false;
   }
-  for (std::string& r : logic.Receive(AsText(report.subspan(1)), loop_.Now()))
+  for (std::string& r : logic.Receive(AsText(report.subspan(1)), sched_.Now()))
     SendInputReport(std::move(r), logic.faults.delay_ms);
   return true;
 }

@@ -1,14 +1,18 @@
-// Simulated HID bridge boxes on the virtual event loop:
+// Simulated HID bridge boxes, on virtual time (VirtualEventLoop) or on a
+// worker thread of their own (ThreadScheduler):
 // - SimFeatureBox: the feature-report model. Frames come in as set feature
 //   reports; every get hands out the next answer report the box has ready
 //   (a report of zeros when it has none).
 // - SimReportBox: the report model. Frames come in as output reports;
 //   answers go out as 64-byte input reports to the data handler, called from
-//   background work of the loop as a read thread would.
+//   the scheduler's background work as a read thread would.
 // - SimHidDevice: any other HID interface (a keyboard, a mouse), and the base
 //   of both boxes.
 // - SimHidController: the interfaces plugged in; plugging and unplugging post
-//   a rescan, as a device-change message would.
+//   a rescan to the event loop, as a device-change message would.
+//
+// Everything but the input-report delivery runs on the UI thread; the
+// delivery reads the device's state under its lock.
 //
 // Each box decodes what it receives with its own code (box_link_codec.h),
 // assembles port messages from the port header and data chunks, and answers
@@ -20,6 +24,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <atomic>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,7 +34,8 @@
 
 #include "control/hid.h"
 #include "tests/sim/box_link_codec.h"
-#include "tests/sim/virtual_event_loop.h"
+#include "control/event_loop.h"
+#include "tests/sim/sim_scheduler.h"
 
 namespace qz::sim {
 
@@ -93,7 +100,7 @@ class BridgeBoxLogic {
 
 class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHidDevice> {
  public:
-  SimHidDevice(VirtualEventLoop& loop, std::u16string path, uint16_t vendor_id,
+  SimHidDevice(SimScheduler& sched, std::u16string path, uint16_t vendor_id,
                uint16_t product_id, std::u16string product);
 
   const std::u16string& Path() const override { return path_; }
@@ -102,9 +109,9 @@ class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHi
   std::u16string ProductName() override;
   bool CheckOut() override;
   void CheckIn() override;
-  bool CheckedOut() const override { return checked_out_; }
+  bool CheckedOut() const override;
   void SetDataHandler(DataHandler handler) override;
-  bool HasDataHandler() const override { return static_cast<bool>(handler_); }
+  bool HasDataHandler() const override;
   std::size_t OutputReportLength() override { return output_length; }
   bool WriteOutputReport(std::span<const uint8_t> report) override;
 
@@ -114,7 +121,7 @@ class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHi
   // A handle for feature reports; nullptr while unplugged.
   std::unique_ptr<HidHandle> OpenHandle();
 
-  bool Plugged() const { return plugged_; }
+  bool Plugged() const;
   void Unplug();
   void Replug();
 
@@ -125,13 +132,14 @@ class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHi
   std::size_t output_length = 65;
   int unreadable_product_reads = 0;  // the product string reads empty this many times
   int product_reads = 0;
-  int input_reports_delivered = 0;
+  std::atomic<int> input_reports_delivered{0};
 
  protected:
   virtual bool OnOutputReport(std::span<const uint8_t> report) { return false; }
-  VirtualEventLoop& loop_;
+  SimScheduler& sched_;
 
  private:
+  mutable std::mutex mutex_;  // guards plugged_, checked_out_ and handler_
   std::u16string path_;
   uint16_t vendor_id_;
   uint16_t product_id_;
@@ -144,7 +152,7 @@ class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHi
 
 class SimFeatureBox : public SimHidDevice {
  public:
-  explicit SimFeatureBox(VirtualEventLoop& loop, std::u16string path = u"sim:feature-box",
+  explicit SimFeatureBox(SimScheduler& sched, std::u16string path = u"sim:feature-box",
                          std::u16string product = u"QZ TALLIXV214 bridge");
 
   bool SetFeature(std::span<const uint8_t> report) override;
@@ -170,7 +178,7 @@ class SimFeatureBox : public SimHidDevice {
 
 class SimReportBox : public SimHidDevice {
  public:
-  explicit SimReportBox(VirtualEventLoop& loop, std::u16string path = u"sim:report-box",
+  explicit SimReportBox(SimScheduler& sched, std::u16string path = u"sim:report-box",
                         std::u16string product = u"QZ bridge report model");
 
   BridgeBoxLogic logic;
@@ -183,7 +191,7 @@ class SimReportBox : public SimHidDevice {
 
 class SimHidController : public HidController {
  public:
-  explicit SimHidController(VirtualEventLoop& loop) : loop_(loop) {}
+  explicit SimHidController(EventLoop& loop) : loop_(loop) {}
 
   // Plugs a device in (or back in) and posts a rescan.
   void Plug(std::shared_ptr<SimHidDevice> device);
@@ -201,7 +209,7 @@ class SimHidController : public HidController {
 
  private:
   void PostRescan();
-  VirtualEventLoop& loop_;
+  EventLoop& loop_;
   std::vector<std::shared_ptr<SimHidDevice>> plugged_;
   std::shared_ptr<SimHidController*> alive_ = std::make_shared<SimHidController*>(this);
 };

@@ -20,11 +20,12 @@
 #include <vector>
 
 #include "control/event_loop.h"
+#include "tests/sim/sim_scheduler.h"
 #include "tests/sim/virtual_clock.h"
 
 namespace qz::sim {
 
-class VirtualEventLoop : public EventLoop {
+class VirtualEventLoop : public EventLoop, public SimScheduler {
  public:
   // A loop with its own clock, starting at `start`.
   explicit VirtualEventLoop(uint32_t start = 1000);
@@ -44,13 +45,13 @@ class VirtualEventLoop : public EventLoop {
   // A message that arrives `delay_ms` from now.
   void PostAfter(uint32_t delay_ms, Task task);
   // Work of another thread, run when virtual time reaches now + `delay_ms`.
-  void RunInBackgroundAfter(uint32_t delay_ms, Task task);
+  void RunInBackgroundAfter(uint32_t delay_ms, Task task) override;
   // Runs the loop for `ms` of virtual time, dispatching as it goes, the way a
   // host's idle message loop would.
   void RunFor(uint32_t ms);
 
   // Virtual milliseconds since the loop was made (does not wrap).
-  uint64_t Now();
+  uint64_t Now() override;
   // Messages due but not yet dispatched.
   std::size_t PendingMessages();
   // Every blocking pause, in order.

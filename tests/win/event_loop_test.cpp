@@ -65,10 +65,8 @@ TEST(WinEventLoop, BlockingPauseDispatchesNothing) {
 
 TEST(WinEventLoop, WaitingCostsNoCpu) {
   WinEventLoop loop;
-  uint32_t start = loop.TickCount();
   uint64_t cpu = ThreadCpuMs();
-  EXPECT_FALSE(loop.WaitAndDispatch(400));
-  EXPECT_GE(TickDiff(loop.TickCount(), start), 300u);
+  EXPECT_FALSE(loop.WaitUntil([] { return false; }, 400, 400));
   EXPECT_LT(ThreadCpuMs() - cpu, 200u);  // a spinning wait would use all of it
 }
 

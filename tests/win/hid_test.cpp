@@ -18,6 +18,7 @@
 #include "control/win32/hid_win32.h"
 #include "tests/sim/box_link_codec.h"
 #include "tests/sim/hid_boxes.h"
+#include "tests/sim/sim_scheduler.h"
 
 namespace qz::win32 {
 namespace {
@@ -66,6 +67,34 @@ TEST(WinHidController, EnumerationListsNoBoxAndReportsEachInterfaceOnce) {
   EXPECT_EQ(arrived.size(), present.size());
   controller.Rescan();
   EXPECT_EQ(arrived.size(), present.size());
+}
+
+TEST(WinHidController, WinesOwnInterfacesAreCheckedOutReadAndReleased) {
+  WinHidController controller;
+  controller.Rescan();
+  if (controller.Devices().empty()) GTEST_SKIP() << "this Wine offers no HID interface";
+  for (const std::shared_ptr<HidDevice>& d : controller.Devices()) {
+    EXPECT_FALSE(d->ProductName().empty());
+    ASSERT_TRUE(d->CheckOut());
+    EXPECT_FALSE(d->CheckOut());
+    EXPECT_GT(d->OutputReportLength(), 0u);
+    auto* win = dynamic_cast<WinHidDevice*>(d.get());
+    ASSERT_NE(win, nullptr);
+    d->SetDataHandler([](uint8_t, std::span<const uint8_t>) {});
+    EXPECT_TRUE(win->ReaderRunning());  // an overlapped read is pending now
+    d->CheckIn();                       // cancels it and ends the thread
+    EXPECT_FALSE(win->ReaderRunning());
+    EXPECT_FALSE(d->CheckedOut());
+    EXPECT_TRUE(d->CheckOut());  // released, so it can be taken again
+    d->CheckIn();
+
+    // Feature reports on an interface that has none fail without harm.
+    auto handle = controller.OpenInterface(d->VendorId(), d->ProductId());
+    ASSERT_NE(handle, nullptr);
+    uint8_t report[65] = {};
+    EXPECT_FALSE(handle->GetFeature(report));
+    EXPECT_FALSE(handle->SetFeature(report));
+  }
 }
 
 TEST(WinHidController, DeviceChangeMessagesReachTheHiddenWindow) {
@@ -162,6 +191,37 @@ TEST_F(HandOffTest, PostedReportReachesDispatchFrameOnTheUiThread) {
   EXPECT_TRUE(complete_before_probe);
   EXPECT_TRUE(probe_on_ui);
   EXPECT_EQ(state.LongAnswer, answer);
+}
+
+// The simulated boxes on their own thread, under the real message loop: the
+// arrival comes from the loop, the answers through the read-thread hand-off.
+TEST_F(HandOffTest, SimulatedReportBoxAnswersThroughTheMessageLoop) {
+  sim::ThreadScheduler device_thread;
+  sim::SimHidController controller(loop);
+  auto box = std::make_shared<sim::SimReportBox>(device_thread);
+  std::shared_ptr<HidDevice> arrived;
+  controller.SetArrivalHandler([&](const std::shared_ptr<HidDevice>& d) {
+    if (d->CheckOut()) {
+      link.HookDataHandler(*d);
+      selection.CurrentHidDevice = d;
+      arrived = d;
+      link.SendBridgeCommand(kCmdGreeting, "");
+    }
+  });
+  controller.Plug(box);
+  ASSERT_TRUE(loop.WaitUntil([&] { return arrived != nullptr; }, 10000));
+  EXPECT_EQ(box->logic.greetings, 1);
+
+  link.SendBridgeCommand(kCmdInformation, "");
+  ASSERT_TRUE(loop.WaitUntil([&] { return state.LastDataReady; }, 10000));
+  EXPECT_EQ(state.LastCommand, kCmdInformation);
+  EXPECT_EQ(state.LastPayload, box->logic.information);
+
+  box->logic.faults.fail_writes = -1;
+  state.LastDataReady = false;
+  link.SendBridgeCommand(kCmdSerialNumber, "");
+  EXPECT_EQ(box->write_times.size(), 7u);  // two that went out, five that failed
+  EXPECT_FALSE(loop.WaitUntil([&] { return state.LastDataReady; }, 200));
 }
 
 // A named pipe plays the interface: the device's overlapped read thread takes
