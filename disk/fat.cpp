@@ -796,7 +796,15 @@ bool TFATdrive::GetRecPosCluster(uint32_t& N, uint32_t recpos, uint8_t FATno) {
   if (!layoutValid_ || bytesPerCluster_ == 0) return false;
   uint32_t cur = N;
   if (!ValidCluster(cur)) return false;
-  for (uint32_t steps = recpos / bytesPerCluster_; steps > 0; --steps) {
+  uint32_t steps = recpos / bytesPerCluster_;
+  if (FATno == 0) {
+    // Consecutive clusters: no walk needed, only the end of the data area.
+    uint64_t target = uint64_t{cur} + steps;
+    if (target > 0xFFFFFFFFu || !ValidCluster(static_cast<uint32_t>(target))) return false;
+    N = static_cast<uint32_t>(target);
+    return true;
+  }
+  for (; steps > 0; --steps) {
     uint32_t next = NextCluster(cur, FATno);
     if (!ValidCluster(next)) return false;
     cur = next;

@@ -34,22 +34,29 @@ void TSHA1::Wipe() {
 }
 
 void TSHA1::Block(const uint8_t* p) {
+  // The schedule runs in a 16-word window of w_ (w[t] for t >= 16 overwrites
+  // w[t - 16]), which keeps it in registers and cache.
   uint32_t* w = w_.data();
   for (int t = 0; t < 16; ++t) w[t] = BE32(p + 4 * t);
-  for (int t = 16; t < 80; ++t) w[t] = Rol(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
   uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4];
-  auto step = [&](uint32_t f, uint32_t k, uint32_t wt) {
-    uint32_t tmp = Rol(a, 5) + f + e + k + wt;
-    e = d;
-    d = c;
-    c = Rol(b, 30);
-    b = a;
-    a = tmp;
-  };
-  for (int t = 0; t < 20; ++t) step((b & c) | (~b & d), 0x5A827999u, w[t]);
-  for (int t = 20; t < 40; ++t) step(b ^ c ^ d, 0x6ED9EBA1u, w[t]);
-  for (int t = 40; t < 60; ++t) step((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, w[t]);
-  for (int t = 60; t < 80; ++t) step(b ^ c ^ d, 0xCA62C1D6u, w[t]);
+#define QZ_SHA1_W(t) \
+  (w[(t) & 15] = Rol(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t) & 15], 1))
+#define QZ_SHA1_STEP(f, k, wt)                \
+  do {                                        \
+    uint32_t tmp = Rol(a, 5) + (f) + e + (k) + (wt); \
+    e = d;                                    \
+    d = c;                                    \
+    c = Rol(b, 30);                           \
+    b = a;                                    \
+    a = tmp;                                  \
+  } while (0)
+  for (int t = 0; t < 16; ++t) QZ_SHA1_STEP((b & c) | (~b & d), 0x5A827999u, w[t]);
+  for (int t = 16; t < 20; ++t) QZ_SHA1_STEP((b & c) | (~b & d), 0x5A827999u, QZ_SHA1_W(t));
+  for (int t = 20; t < 40; ++t) QZ_SHA1_STEP(b ^ c ^ d, 0x6ED9EBA1u, QZ_SHA1_W(t));
+  for (int t = 40; t < 60; ++t) QZ_SHA1_STEP((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, QZ_SHA1_W(t));
+  for (int t = 60; t < 80; ++t) QZ_SHA1_STEP(b ^ c ^ d, 0xCA62C1D6u, QZ_SHA1_W(t));
+#undef QZ_SHA1_STEP
+#undef QZ_SHA1_W
   h_[0] += a;
   h_[1] += b;
   h_[2] += c;

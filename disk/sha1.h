@@ -38,7 +38,7 @@ class TSHA1 {
   uint32_t lenLo_ = 0;  // message length in bytes, low and high words
   uint32_t lenHi_ = 0;
   std::array<uint8_t, 64> block_{};
-  std::array<uint32_t, 80> w_{};
+  std::array<uint32_t, 16> w_{};  // message schedule, a rolling window
 };
 
 TSHA1Digest SHA1Digest(std::span<const uint8_t> bytes);

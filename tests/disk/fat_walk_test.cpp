@@ -488,7 +488,27 @@ TEST(FatFile, FailedSectorDeliversOnlyTheBytesBeforeIt) {
     EXPECT_EQ(total, 512u) << count;
     EXPECT_EQ(h.FI_recpos, 512u);
     EXPECT_EQ(std::string(buf.begin(), buf.begin() + 512), f.content.substr(0, 512));
+    // The failed sector's number is not kept: once readable, it reads.
+    f.v.bed.Fake('E').failingSectors.clear();
+    ASSERT_TRUE(d.BlockRead(h, 1536, buf, 1, n));
+    EXPECT_EQ(n, 1024u);
+    EXPECT_EQ(std::string(buf.begin(), buf.begin() + n), f.content.substr(512));
   }
+}
+
+TEST(FatFile, PartitionOffsetMayNotOverflow) {
+  FileVol f;
+  f.Make(512);
+  TFATdrive& d = *f.d;
+  std::vector<uint8_t> sector(512);
+  size_t logged = f.v.bed.platform.log.size();
+  d.PartOfs = 0xFFFFFFF0u;
+  // 0x10 + 0xFFFFFFF0 would wrap round to sector 0.
+  EXPECT_FALSE(d.ReadSec(0x10, 1, sector, true));
+  EXPECT_EQ(f.v.bed.platform.log.size(), logged);  // the device was not asked
+  d.PartOfs = 0;
+  ASSERT_TRUE(d.ReadSec(35 + 3, 1, sector, true));  // cluster 5
+  EXPECT_EQ(std::string(sector.begin(), sector.end()), f.content);
 }
 
 TEST(FatFile, WholeSectorRunsReadStraightIntoTheBuffer) {
