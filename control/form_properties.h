@@ -81,6 +81,6 @@ constexpr size_t kFormStateHeaderSize = 10;
 // Payload length of a header, or nothing when the header is not ours.
 std::optional<uint32_t> FormStatePayloadSize(std::span<const uint8_t> header);
 // Largest payload Decode accepts.
-constexpr uint32_t kFormStateMaxPayload = 64 * 1024;
+constexpr uint32_t kFormStateMaxPayload = 1024 * 1024;
 
 }  // namespace qz

@@ -1,27 +1,55 @@
 #include "control/startup.h"
 
+#include <memory>
+
 namespace qz {
 
 void InitializeControl(BridgeState& state) {
   try {
+    // New options with their defaults, read from the registry (which shows
+    // its own box when a value cannot be read).
+    auto options = std::make_unique<TOptions>();
+    options->ReadOptions(state.services.registry, state.services.prompt);
+    state.DiskOptions = std::move(options);
+
     ApplyDiskOptions(state);
-    if (state.FirstInitialize) SetLinkDefaults(state);
-    state.FirstInitialize = false;
+
+    if (state.FirstInitialize) {
+      SetLinkDefaults(state);
+      state.FirstInitialize = false;
+    }
+
+    // A new device list in place of the shared one, which goes.
+    state.DeviceList = std::make_unique<TDeviceList>(state.Disk);
+
     state.StorageLink.ReadDriveNumber = 1;
   } catch (...) {
-    // Initialisation never fails towards the framework.
+    // Initialisation never fails towards the framework: an error ends it
+    // here, and the steps after it do not run.
   }
 }
 
-void ApplyDiskOptions(BridgeState& state) {}
+void ApplyDiskOptions(BridgeState& state) {
+  if (!state.DiskOptions) return;
+  const TOptions& o = *state.DiskOptions;
+  state.Disk.ldisk.LDiskUseINT25 = o.UseINT25;
+  state.Disk.pdisk.PDiskUseINT13 = o.UseINT13;
+  state.Disk.pdisk.PDiskUseINT13EXT = o.UseINT13EXT;
+  state.Disk.cache.DeviceCacheEnabled = o.EnableCache;
+  // 0: the system shows its critical-error boxes.
+  state.services.platform.SetErrorMode(o.EnableWinErrorMsg ? 0 : winval::kSemFailCriticalErrors);
+}
 
 void SetLinkDefaults(BridgeState& state) {
   state.Selection.SelectedIndex = 1;
   state.Selection.SelectedDrive.clear();
+  // The scrambler's keys are the protocol's constants (bridge_protocol.h),
+  // the same in every build and every box: there is nothing to set, and no
+  // frame can be built with keys that are not set yet.
   state.StorageLink.ReadDriveNumber = 1;
   state.StorageLink.ReplyAttempts = 1;
   state.StorageLink.PollDelay = 300;
-  state.Port.PortBaud = {115200, 115200, 115200};
+  state.Port.PortBaud.Set(115200, 115200, 115200);
 }
 
 }  // namespace qz

@@ -2,7 +2,9 @@
 
 namespace qz {
 
-BridgeState::BridgeState() = default;
+BridgeState::BridgeState(const ControlServices& services)
+    : services(services), Disk(services.platform, services.prompt, services.clock) {}
+
 BridgeState::~BridgeState() = default;
 
 }  // namespace qz

@@ -1,8 +1,8 @@
 // The control's process-wide state: one object per process, shared by every
 // control instance (the DLL makes it when the first control is created; a
-// test makes its own). Each part below belongs to one subsystem, which fills
-// in and uses its own members; nothing else of the control is global.
-// Everything here is touched on the host's UI thread only.
+// test makes its own over fakes). Each part below belongs to one subsystem,
+// which fills in and uses its own members; nothing else of the control is
+// global. Everything here is touched on the host's UI thread only.
 #pragma once
 
 #include <array>
@@ -11,23 +11,46 @@
 #include <string>
 #include <vector>
 
+#include "control/byte_writer.h"
+#include "control/frame_codec.h"
+#include "control/port_transfer.h"
+#include "control/providers/result_slots.h"
+#include "disk/clock.h"
+#include "disk/codepage.h"
+#include "disk/devices.h"
+#include "disk/disksystem.h"
+#include "disk/options.h"
+#include "disk/platform.h"
+#include "disk/prompt.h"
+#include "disk/registry.h"
+
 namespace qz {
 
 class HidDevice;  // a HID interface of the HID controller (control/win32)
 
+// The platform services the control runs on: the Windows adapters in the
+// DLL, the fakes in tests.
+struct ControlServices {
+  DiskPlatform& platform;
+  Prompt& prompt;
+  TickClock& clock;
+  Registry& registry;
+  CodePage& codePage;
+};
+
 // Which bridge box is selected and how it is reached.
 struct SelectionState {
-  int32_t SelectedIndex = 1;        // storage entry selected last (1-based)
-  std::string SelectedDrive;        // "E:"
+  int32_t SelectedIndex = 1;          // storage entry selected last (1-based)
+  std::string SelectedDrive;          // "E:"
   std::u16string SelectedDeviceName;  // "E:\"
-  std::string RequestFilePath;      // "E:\QZTALLIX.TXT"
-  bool HidSelected = false;         // answers arrive as HID frames
-  bool FeatureMode = false;         // feature-report link open and armed
+  std::string RequestFilePath;        // "E:\QZTALLIX.TXT"
+  bool HidSelected = false;           // answers arrive as HID frames
+  bool FeatureMode = false;           // feature-report link open and armed
   HidDevice* CurrentHidDevice = nullptr;  // receives output reports; not owned
-  bool DeviceReady = false;         // a box was listed or selected once
-  uint8_t DeviceCount = 0;          // device-list entries after the last search
-  bool SearchIdle = true;           // no device search is running
-  bool CommandWordMode = false;     // POS_Set_Vol received the command word
+  bool DeviceReady = false;           // a box was listed or selected once
+  uint8_t DeviceCount = 0;            // device-list entries after the last search
+  bool SearchIdle = true;             // no device search is running
+  bool CommandWordMode = false;       // POS_Set_Vol received the command word
 };
 
 // One of the nine HID slots.
@@ -55,89 +78,52 @@ struct HidLinkState {
   bool AnswerComplete = false;
 };
 
-// One decoded reply record of a storage box.
-struct RCmdData {
-  uint8_t SlaveAddr = 0;
-  uint8_t FunNO = 0;
-  uint8_t DataLen = 0;  // reserved, left 0
-  bool Valid = false;
-  std::string Data;
-};
-constexpr size_t kReplyRecordCount = 88;
-
 // State of the storage-volume link (request file and reply read).
 struct StorageLinkState {
-  const std::string RequestFileName = "QZTALLIX.TXT";
+  static constexpr const char* kRequestFileName = "QZTALLIX.TXT";
   std::string ReplyFileText;
   std::u16string LastReplyText;
   std::vector<int32_t> BytesWritten;  // indexed by SelectedIndex, 0 to 128
-  int32_t PollDelay = 300;            // ms
+  // Set again by the link defaults of the first initialisation; the values
+  // hold from the start, so that nothing waits 0 ms before it.
+  int32_t PollDelay = 300;  // ms
   int16_t ReplyAttempts = 1;
   int16_t ReadDriveNumber = 1;
-  // Reply records 1 to 88; slot 0 is not used.
-  std::array<RCmdData, kReplyRecordCount + 1> Records;
+  // The reply records 1 to 88 of the last parsed reply.
+  ReplyRecordTable Records;
 };
 
-// The port transfer and answer wait.
-constexpr size_t kMessageBufferSize = 514;  // slots 0 to 513
-constexpr size_t kAnswerCopySize = 512;     // slots 1 to 512
+// The port transfer and the answer wait.
+constexpr size_t kAnswerCopySize = 512;  // slots 1 to 512
 struct PortState {
-  std::array<int32_t, kMessageBufferSize> MessageBuffer{};
-  std::array<int32_t, 3> PortBaud{115200, 115200, 115200};  // ports 1 to 3
+  qz::MessageBuffer MessageBuffer;
+  qz::PortBaud PortBaud;  // 115200 each until Set_Baud
   bool StopWait = true;
   bool AckSeen = false;
   std::array<uint8_t, kAnswerCopySize + 1> AnswerCopy{};  // slot 0 not used
 };
 
-// The company numbers of the twelve providers.
-enum class Company : int {
-  Sayan = 1,
-  Arian = 2,
-  Saman = 3,
-  Parsian = 4,
-  Fanava = 5,
-  Pasargad = 6,
-  Behpardakht = 7,
-  IranKish = 8,
-  Asan = 9,
-  Sadad = 10,
-  Mabna = 11,
-  Navaco = 12,
-};
-constexpr int kCompanyCount = 12;
-
-// A provider's result slots: its answer fields (the provider defines their
-// order), its last wait text and its done flag.
-struct ProviderSlots {
-  std::vector<std::string> Result;
-  std::string LastText;
-  bool Done = true;
-};
-
-// Settings that hosts change through the interface.
-struct ProviderSettings {
-  int16_t SadadPosType = 1;
-  int16_t MabnaVersion = 310;
-  int16_t BehpardakhtProtocol = 3;
-  // Iran Kish identifiers: serial number, terminal id, reception id.
-  std::string IranKishSerialNO;
-  std::string IranKishTerminalID;
-  std::string IranKishReceiptionID;
-};
-
 class BridgeState {
  public:
-  BridgeState();
+  explicit BridgeState(const ControlServices& services);
   BridgeState(const BridgeState&) = delete;
   BridgeState& operator=(const BridgeState&) = delete;
   ~BridgeState();
 
+  const ControlServices services;
+
+  // Subsystem 1: both sector units and the read-ahead cache.
+  DiskSystem Disk;
+  // The disk options read at the last initialisation, and the device list
+  // it made. Null until an initialisation made them (or when the first one
+  // failed before): whoever uses them treats null as an error.
+  std::unique_ptr<TOptions> DiskOptions;
+  std::unique_ptr<TDeviceList> DeviceList;
+  // The drive list (TDriveList) of the FAT layer joins here, made by every
+  // initialisation beside the device list, once that layer is in the build.
+
   // Cleared by the first control initialisation of the process.
   bool FirstInitialize = true;
-
-  // The link scrambler's keys, set by the link defaults.
-  std::array<uint8_t, 4> FrameKey4{};
-  std::array<uint8_t, 11> FrameKey11{};
 
   SelectionState Selection;
   std::array<HidSlot, kHidSlotCount> HidSlots;
@@ -145,12 +131,8 @@ class BridgeState {
   HidLinkState HidLink;
   StorageLinkState StorageLink;
   PortState Port;
-  ProviderSettings Settings;
-
-  ProviderSlots& Provider(Company c) { return providers_[static_cast<size_t>(c) - 1]; }
-
- private:
-  std::array<ProviderSlots, kCompanyCount> providers_;
+  // The providers' result slots and settings.
+  ProviderResults Providers;
 };
 
 }  // namespace qz

@@ -151,6 +151,9 @@ void ControlForm::Dock(HWND parent, const RECT& pos) {
 
 void ControlForm::Park() {
   if (!docked_) return;
+  // The focus stays with the container.
+  HWND parent = ::GetParent(form_.Get());
+  if (HasFocus() && parent) ::SetFocus(parent);
   ::ShowWindow(form_.Get(), SW_HIDE);
   ::SetParent(form_.Get(), parking_.Get());
   docked_ = false;

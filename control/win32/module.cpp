@@ -4,6 +4,11 @@
 #include <memory>
 
 #include "control/state.h"
+#include "disk/win32/win_clock.h"
+#include "disk/win32/win_codepage.h"
+#include "disk/win32/win_platform.h"
+#include "disk/win32/win_prompt.h"
+#include "disk/win32/win_registry.h"
 
 namespace qz::win32 {
 
@@ -13,7 +18,17 @@ HINSTANCE g_instance = nullptr;
 std::atomic<long> g_objects{0};
 std::atomic<long> g_locks{0};
 
-// Released by the C++ runtime when the DLL unloads.
+// The Windows services the process-wide state runs on.
+struct ProcessServices {
+  WinDiskPlatform platform;
+  WinPrompt prompt;
+  WinTickClock clock;
+  WinRegistry registry;
+  WinCodePage codePage;
+};
+
+// Released by the C++ runtime when the DLL unloads, the state first.
+std::unique_ptr<ProcessServices> g_services;
 std::unique_ptr<BridgeState> g_state;
 
 }  // namespace
@@ -55,7 +70,12 @@ void LockServer(bool lock) {
 bool CanUnload() { return g_objects == 0 && g_locks == 0; }
 
 BridgeState& ProcessState() {
-  if (!g_state) g_state = std::make_unique<BridgeState>();
+  if (!g_state) {
+    if (!g_services) g_services = std::make_unique<ProcessServices>();
+    ProcessServices& s = *g_services;
+    g_state = std::make_unique<BridgeState>(
+        ControlServices{s.platform, s.prompt, s.clock, s.registry, s.codePage});
+  }
   return *g_state;
 }
 

@@ -123,9 +123,14 @@ HRESULT RegisterServer() {
   const std::wstring dll = ModulePath();
   if (dll.empty()) return SELFREG_E_CLASS;
 
-  // The type library first, then the class.
+  // The type library first, then the class. It is registered under the
+  // DLL's own path, with the DLL's folder as its help folder.
   ComPtr<ITypeLib> lib;
-  HRESULT hr = ::LoadTypeLibEx(dll.c_str(), REGKIND_REGISTER, lib.Put());
+  HRESULT hr = ::LoadTypeLibEx(dll.c_str(), REGKIND_NONE, lib.Put());
+  if (FAILED(hr)) return SELFREG_E_TYPELIB;
+  std::wstring folder = dll.substr(0, dll.find_last_of(L"\\/"));
+  std::wstring path = dll;
+  hr = ::RegisterTypeLib(lib.Get(), path.data(), folder.data());
   if (FAILED(hr)) return SELFREG_E_TYPELIB;
 
   LSTATUS st = WriteClassKeys(dll);
@@ -140,14 +145,22 @@ HRESULT RegisterServer() {
 
 HRESULT UnregisterServer() {
   DeleteClassKeys();
+  // A library that is not registered (for this platform) is no failure of
+  // unregistering.
+  const std::wstring platformKey = L"TypeLib\\" + GuidText(LIBID_QZTALLIX) + L"\\" +
+                                   std::to_wstring(QZ_TYPELIB_MAJOR) + L"." +
+                                   std::to_wstring(QZ_TYPELIB_MINOR) + L"\\0\\" +
+                                   (LibrarySysKind() == SYS_WIN64 ? L"win64" : L"win32");
+  {
+    RegKey key;
+    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, platformKey.c_str(), 0, KEY_QUERY_VALUE, key.Put()) !=
+        ERROR_SUCCESS) {
+      return S_OK;
+    }
+  }
   HRESULT hr = ::UnRegisterTypeLib(LIBID_QZTALLIX, QZ_TYPELIB_MAJOR, QZ_TYPELIB_MINOR,
                                    LANG_NEUTRAL, LibrarySysKind());
-  // A library that was not registered is no failure of unregistering.
-  if (FAILED(hr) && hr != TYPE_E_REGISTRYACCESS && hr != TYPE_E_CANTLOADLIBRARY &&
-      hr != TYPE_E_LIBNOTREGISTERED) {
-    return SELFREG_E_TYPELIB;
-  }
-  return S_OK;
+  return FAILED(hr) ? SELFREG_E_TYPELIB : S_OK;
 }
 
 }  // namespace qz::win32

@@ -380,8 +380,7 @@ HRESULT TQZPOS::Set_Baud(long Port1_BaudRate, long Port2_BaudRate, long Port3_Ba
   return Run([&] {
     CheckOut(Res);
     // Stored as given, without a check.
-    state_.Port.PortBaud = {Port1_BaudRate, Port2_BaudRate, Port3_BaudRate};
-    *Res = VARIANT_TRUE;
+    *Res = ToVariantBool(state_.Port.PortBaud.Set(Port1_BaudRate, Port2_BaudRate, Port3_BaudRate));
   });
 }
 

@@ -1,0 +1,223 @@
+// A control's start-up work on the process-wide state: options read and
+// applied, link defaults at the first initialisation only, new lists.
+#include "control/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "tests/sim/fake_disk.h"
+#include "tests/sim/iconv_codepage.h"
+#include "tests/sim/memory_registry.h"
+#include "tests/sim/scripted_prompt.h"
+#include "tests/sim/virtual_clock.h"
+
+namespace qz {
+namespace {
+
+const RegRoot kHkcu = RegRoot::CurrentUser;
+const std::string kPath = "SOFTWARE\\K_Tesmel\\QZ_Device\\QZTALLIX";
+
+// A registry that fails in a way the options reader does not handle.
+class BrokenRegistry : public Registry {
+ public:
+  std::unique_ptr<RegistryKey> OpenKey(RegRoot, const std::string&, bool, std::string*) override {
+    throw std::runtime_error("registry gone");
+  }
+  bool DeleteTree(RegRoot, const std::string&, std::string*) override { return false; }
+};
+
+class StartUp : public ::testing::Test {
+ protected:
+  explicit StartUp(Registry* registry = nullptr)
+      : platform(&clock),
+        state(ControlServices{platform, prompt, clock, registry ? *registry : memory, codePage}) {}
+
+  // The stored options: every Boolean and integer value, as the options
+  // dialog saves them.
+  void StoreOptions(uint32_t int13, uint32_t int13ext, uint32_t int25, uint32_t winErr,
+                    uint32_t cache) {
+    memory.Set(kHkcu, kPath, "UseINT13", int13);
+    memory.Set(kHkcu, kPath, "UseINT13EXT", int13ext);
+    memory.Set(kHkcu, kPath, "UseINT25", int25);
+    memory.Set(kHkcu, kPath, "EnableWinErrorMsg", winErr);
+    memory.Set(kHkcu, kPath, "EnableCache", cache);
+    memory.Set(kHkcu, kPath, "FileListFontName", std::string("Tahoma"));
+    memory.Set(kHkcu, kPath, "FileListFontSize", 8u);
+    memory.Set(kHkcu, kPath, "FileListFontColor", 0u);
+    memory.Set(kHkcu, kPath, "FileListFontHeight", static_cast<uint32_t>(-11));
+    memory.Set(kHkcu, kPath, "FileListFontPixelsPerInch", 96u);
+    memory.Set(kHkcu, kPath, "LostDefaultSize", 1474560u);
+    memory.Set(kHkcu, kPath, "DeletedCharAnsi", std::string("_"));
+    memory.Set(kHkcu, kPath, "DeletedCharMultibyte", std::string("__"));
+    memory.Set(kHkcu, kPath, "DeletedUseMultiByte", 0u);
+    memory.Set(kHkcu, kPath, "FindLostFiles", 1u);
+  }
+
+  sim::VirtualClock clock;
+  sim::FakeDiskPlatform platform;
+  sim::ScriptedPrompt prompt;
+  sim::MemoryRegistry memory;
+  sim::IconvCodePage codePage;
+  BridgeState state;
+};
+
+TEST_F(StartUp, TheFirstInitialisationSetsTheLinkDefaults) {
+  state.Selection.SelectedIndex = 7;
+  state.Selection.SelectedDrive = "F:";
+  state.StorageLink.PollDelay = 5;
+  state.StorageLink.ReplyAttempts = 4;
+  state.StorageLink.ReadDriveNumber = 3;
+  state.Port.PortBaud.Set(1, 2, 3);
+  ASSERT_TRUE(state.FirstInitialize);
+
+  InitializeControl(state);
+
+  EXPECT_FALSE(state.FirstInitialize);
+  EXPECT_EQ(state.Selection.SelectedIndex, 1);
+  EXPECT_EQ(state.Selection.SelectedDrive, "");
+  EXPECT_EQ(state.StorageLink.PollDelay, 300);
+  EXPECT_EQ(state.StorageLink.ReplyAttempts, 1);
+  EXPECT_EQ(state.StorageLink.ReadDriveNumber, 1);
+  for (uint8_t port = 1; port <= 3; ++port) EXPECT_EQ(state.Port.PortBaud.Of(port), 115200);
+  ASSERT_TRUE(state.DiskOptions);
+  EXPECT_EQ(*state.DiskOptions, TOptions());  // no key: the defaults
+  EXPECT_TRUE(state.DeviceList);
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(StartUp, ALaterControlKeepsTheSettingsOfTheEarlierOnes) {
+  InitializeControl(state);
+  // What the first control's host set through the interface.
+  state.Port.PortBaud.Set(9600, 19200, 0);
+  state.Selection.SelectedIndex = 2;
+  state.Selection.SelectedDrive = "E:";
+  state.StorageLink.ReadDriveNumber = 4;
+
+  InitializeControl(state);
+
+  EXPECT_EQ(state.Port.PortBaud.Of(1), 9600);
+  EXPECT_EQ(state.Port.PortBaud.Of(2), 19200);
+  EXPECT_EQ(state.Port.PortBaud.Of(3), 0);
+  EXPECT_EQ(state.Selection.SelectedIndex, 2);
+  EXPECT_EQ(state.Selection.SelectedDrive, "E:");
+  // Every initialisation starts the reply read at drive 1.
+  EXPECT_EQ(state.StorageLink.ReadDriveNumber, 1);
+}
+
+TEST_F(StartUp, EachInitialisationPutsNewOptionsAndANewDeviceListInPlace) {
+  InitializeControl(state);
+  const TOptions* firstOptions = state.DiskOptions.get();
+  const TDeviceList* firstList = state.DeviceList.get();
+  // The stored options change between the two controls.
+  StoreOptions(0, 1, 1, 1, 0);
+
+  InitializeControl(state);
+
+  ASSERT_TRUE(state.DiskOptions);
+  ASSERT_TRUE(state.DeviceList);
+  EXPECT_NE(state.DiskOptions.get(), firstOptions);
+  EXPECT_NE(state.DeviceList.get(), firstList);
+  EXPECT_FALSE(state.DiskOptions->UseINT13);
+  EXPECT_FALSE(state.DiskOptions->EnableCache);
+  EXPECT_EQ(state.DeviceList->count(), 0);
+}
+
+struct ApplyCase {
+  uint32_t int13, int13ext, int25, winErr, cache;
+  uint32_t errorMode;
+};
+
+TEST_F(StartUp, TheOptionsGoToTheSectorUnitsTheCacheAndTheErrorMode) {
+  const ApplyCase cases[] = {
+      {1, 1, 1, 1, 1, 0},
+      {0, 0, 0, 0, 0, winval::kSemFailCriticalErrors},
+      {1, 0, 1, 0, 1, winval::kSemFailCriticalErrors},
+      {0, 1, 0, 1, 0, 0},
+      {7, 7, 7, 7, 7, 0},  // any non-zero DWORD is true
+  };
+  for (const ApplyCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.int13 << c.int13ext << c.int25 << c.winErr << c.cache);
+    StoreOptions(c.int13, c.int13ext, c.int25, c.winErr, c.cache);
+    platform.errorMode = 0xABCD;
+    InitializeControl(state);
+    EXPECT_EQ(state.Disk.pdisk.PDiskUseINT13, c.int13 != 0);
+    EXPECT_EQ(state.Disk.pdisk.PDiskUseINT13EXT, c.int13ext != 0);
+    EXPECT_EQ(state.Disk.ldisk.LDiskUseINT25, c.int25 != 0);
+    EXPECT_EQ(state.Disk.cache.DeviceCacheEnabled, c.cache != 0);
+    EXPECT_EQ(platform.errorMode, c.errorMode);
+  }
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(StartUp, AnUnreadableValueShowsItsBoxAndTheInitialisationGoesOn) {
+  memory.Set(kHkcu, kPath, "UseINT13", 0u);  // then "UseINT13EXT" is missing
+  InitializeControl(state);
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].text.rfind("Could not read from registry: ", 0), 0u);
+  ASSERT_TRUE(state.DiskOptions);
+  EXPECT_FALSE(state.DiskOptions->UseINT13);
+  EXPECT_TRUE(state.DiskOptions->UseINT13EXT);  // the rest keep their defaults
+  EXPECT_FALSE(state.Disk.pdisk.PDiskUseINT13);
+  EXPECT_FALSE(state.FirstInitialize);
+  EXPECT_TRUE(state.DeviceList);
+}
+
+class BrokenStartUp : public StartUp {
+ protected:
+  BrokenStartUp() : StartUp(&broken) {}
+  static BrokenRegistry broken;
+};
+BrokenRegistry BrokenStartUp::broken;
+
+TEST_F(BrokenStartUp, AnErrorEndsTheInitialisationSilentlyAndSkipsTheRest) {
+  state.Port.PortBaud.Set(1, 2, 3);
+  state.StorageLink.ReadDriveNumber = 5;
+  EXPECT_NO_THROW(InitializeControl(state));
+  // Nothing after the options ran: no defaults, no lists.
+  EXPECT_TRUE(state.FirstInitialize);
+  EXPECT_FALSE(state.DiskOptions);
+  EXPECT_FALSE(state.DeviceList);
+  EXPECT_EQ(state.Port.PortBaud.Of(1), 1);
+  EXPECT_EQ(state.StorageLink.ReadDriveNumber, 5);
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(StartUp, ApplyingWithoutOptionsChangesNothing) {
+  state.Disk.pdisk.PDiskUseINT13 = false;
+  platform.errorMode = 0x77;
+  ApplyDiskOptions(state);
+  EXPECT_FALSE(state.Disk.pdisk.PDiskUseINT13);
+  EXPECT_EQ(platform.errorMode, 0x77u);
+}
+
+TEST(ProcessState, StartsWithEveryPartAtItsInitialValue) {
+  sim::VirtualClock clock;
+  sim::FakeDiskPlatform platform(&clock);
+  sim::ScriptedPrompt prompt;
+  sim::MemoryRegistry registry;
+  sim::IconvCodePage codePage;
+  BridgeState state(ControlServices{platform, prompt, clock, registry, codePage});
+  EXPECT_TRUE(state.FirstInitialize);
+  EXPECT_FALSE(state.DiskOptions);
+  EXPECT_FALSE(state.DeviceList);
+  EXPECT_TRUE(state.Selection.SearchIdle);
+  EXPECT_FALSE(state.Selection.DeviceReady);
+  EXPECT_EQ(state.Selection.CurrentHidDevice, nullptr);
+  for (const HidSlot& slot : state.HidSlots) EXPECT_TRUE(slot.Free);
+  EXPECT_FALSE(state.HidLink.LastDataReady);
+  EXPECT_EQ(std::string(StorageLinkState::kRequestFileName), "QZTALLIX.TXT");
+  EXPECT_TRUE(state.Port.StopWait);
+  EXPECT_EQ(state.Providers.settings.SadadPosType, 1);
+  EXPECT_EQ(state.Providers.settings.MabnaVersion, 310);
+  EXPECT_EQ(state.Providers.settings.BehpardakhtProtocol, 3);
+  for (int n = 1; n <= 88; ++n) {
+    ASSERT_NE(state.StorageLink.Records.Record(n), nullptr);
+    EXPECT_FALSE(state.StorageLink.Records.Record(n)->Valid);
+  }
+}
+
+}  // namespace
+}  // namespace qz

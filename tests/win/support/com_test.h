@@ -1,0 +1,61 @@
+// Helpers of the Windows suites that use the control through COM: the
+// built DLL's path, registration through regsvr32, registry reads, OLE on
+// the test thread and a message pump.
+#pragma once
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "QZTALLIX_h.h"
+#include "control/win32/com_util.h"
+#include "qz_ids.h"
+
+namespace qz::win32::test {
+
+// The Windows path of the QZTALLIX.dll of this build.
+std::wstring ControlDllPath();
+
+// Runs regsvr32 with the given arguments (and the DLL's path after them);
+// answers its exit code, or -1 when it could not be run.
+long RunRegsvr32(const std::wstring& options);
+
+// Registers the DLL once per test program (regsvr32 /s).
+void EnsureRegistered();
+
+// The default (name empty) or named REG_SZ value of HKEY_CLASSES_ROOT\path.
+std::optional<std::wstring> ClassesRootValue(const std::wstring& path,
+                                             const wchar_t* name = nullptr);
+bool ClassesRootKeyExists(const std::wstring& path);
+
+// A GUID in registry form.
+std::wstring GuidString(REFGUID g);
+
+// Dispatches the thread's waiting messages.
+void PumpMessages();
+
+// The windows of one class that belong to this thread.
+int CountThreadWindows(const wchar_t* className);
+
+// A test with OLE initialised on its thread and the control registered.
+class ComTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureRegistered(); }
+  void SetUp() override;
+  void TearDown() override;
+
+  // A new control, by its class identifier.
+  ComPtr<IQZPOS> CreateControl();
+
+ private:
+  bool oleInitialized_ = false;
+};
+
+// Case-insensitive comparison of two paths or identifiers.
+bool SameText(const std::wstring& a, const std::wstring& b);
+
+}  // namespace qz::win32::test
