@@ -108,26 +108,30 @@ void DeviceDiscovery::RunSearch() {
 
 void DeviceDiscovery::RunSearchSteps(int& count) {
   SelectionState& sel = d_.selection;
+  // Without the lists (no initialisation made them) there is nothing to search.
+  if (!d_.devices || !d_.drives) return;
+  TDeviceList& devices = *d_.devices;
+  TDriveList& drives = *d_.drives;
   d_.disk.pdisk.InitPDiskIO();
   d_.disk.ldisk.InitLDiskIO();
   // Drives point into the devices: they go first.
-  d_.drives.clear();
-  d_.devices.clear();
-  d_.devices.DetectDevices2();
+  drives.clear();
+  devices.clear();
+  devices.DetectDevices2();
 
   list_.items.clear();
   list_.shown = -1;
   Changed();
   count = 0;
   int storage = 0;
-  for (int i = 0; i < d_.devices.count(); ++i) {
-    TDevice* device = d_.devices.GetDevice(i);
+  for (int i = 0; i < devices.count(); ++i) {
+    TDevice* device = devices.GetDevice(i);
     if (device == nullptr || device->Attr != 1) continue;
     // The device's own drive is the first one its detection appends.
-    const int before = d_.drives.count();
-    if (!d_.drives.DetectDrives(device)) continue;
-    if (before >= d_.drives.count()) continue;
-    const auto* drive = dynamic_cast<const TFATdrive*>(d_.drives.GetDrive(before));
+    const int before = drives.count();
+    if (!drives.DetectDrives(device)) continue;
+    if (before >= drives.count()) continue;
+    const auto* drive = dynamic_cast<const TFATdrive*>(drives.GetDrive(before));
     if (drive == nullptr || !IsStorageBoxLabel(drive->name)) continue;
 
     ++storage;

@@ -109,8 +109,10 @@ struct DiscoveryDeps {
   HidLink& hid;
   HidController& controller;  // this control's
   DiskSystem& disk;
-  TDeviceList& devices;
-  TDriveList& drives;
+  // The process-wide lists, which each control initialisation makes anew;
+  // while one is missing, nothing is detected.
+  std::unique_ptr<TDeviceList>& devices;
+  std::unique_ptr<TDriveList>& drives;
   EventLoop& loop;
 };
 

@@ -93,26 +93,28 @@ bool StorageLink::ReadVolumeFile(TFATdrive& drive, uint32_t size, uint32_t clust
 bool StorageLink::ReadReplyFile(int first_drive) {
   // While a device search runs (a poll from inside its message pump), the
   // lists are the search's: clearing them would pull them from under it.
-  if (!d_.selection.SearchIdle) return false;
+  if (!d_.selection.SearchIdle || !d_.devices || !d_.drives) return false;
+  TDeviceList& devices = *d_.devices;
+  TDriveList& drives = *d_.drives;
   d_.disk.pdisk.InitPDiskIO();
   d_.disk.ldisk.InitLDiskIO();
   // Drives point into the devices: they go first.
-  d_.drives.clear();
-  d_.devices.clear();
-  d_.devices.DetectDevices2();
+  drives.clear();
+  devices.clear();
+  devices.DetectDevices2();
 
   const std::string& selected = d_.selection.SelectedDrive;
   bool result = false;
-  for (int i = 0; i < d_.devices.count(); ++i) {
-    TDevice* device = d_.devices.GetDevice(i);
+  for (int i = 0; i < devices.count(); ++i) {
+    TDevice* device = devices.GetDevice(i);
     if (device == nullptr || device->Attr != 1) continue;
     // This device's own drive: the ones its detection appends. The mount is
     // quiet, so a poll never shows boot-sector boxes.
-    const int before = d_.drives.count();
-    if (!d_.drives.DetectDrives(device, true)) continue;
+    const int before = drives.count();
+    if (!drives.DetectDrives(device, true)) continue;
     const int index = before + first_drive;
-    if (first_drive < 0 || index >= d_.drives.count()) continue;
-    auto* drive = dynamic_cast<TFATdrive*>(d_.drives.GetDrive(index));
+    if (first_drive < 0 || index >= drives.count()) continue;
+    auto* drive = dynamic_cast<TFATdrive*>(drives.GetDrive(index));
     if (drive == nullptr || !IsStorageBoxLabel(drive->name)) continue;
     if (selected.empty() || device->name.find(selected) == std::string::npos) continue;
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,16 +90,16 @@ struct VolumeLinkState {
   }
 };
 
-// What a StorageLink works with. The device and drive lists are the
-// process-wide ones; a control's initialisation clears them rather than
-// replacing the objects, so these references stay good.
+// What a StorageLink works with.
 struct StorageLinkDeps {
   VolumeLinkState& state;
   SelectionState& selection;
   HidLink& hid;  // the feature-report form of SendCommand
   DiskSystem& disk;
-  TDeviceList& devices;
-  TDriveList& drives;
+  // The process-wide lists, which each control initialisation makes anew;
+  // while one is missing, nothing is detected.
+  std::unique_ptr<TDeviceList>& devices;
+  std::unique_ptr<TDriveList>& drives;
   HostFiles& files;
   CodePage& codepage;  // the system's ANSI code page
   RandomSource& random;  // file-frame seeds

@@ -42,8 +42,8 @@ class BridgeBench {
   sim::ScriptedPrompt prompt;
   sim::IconvCodePage codepage{"CP1256"};
   DiskSystem disk{platform, prompt, clock, &codepage};
-  TDeviceList devices{disk};
-  TDriveList drives;
+  std::unique_ptr<TDeviceList> devices = std::make_unique<TDeviceList>(disk);
+  std::unique_ptr<TDriveList> drives = std::make_unique<TDriveList>();
   sim::FakeHostFiles files;
   sim::ScriptedRandom random{{0x11, 0x42, 0xA7}};
   SelectionState selection;

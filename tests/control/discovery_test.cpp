@@ -368,7 +368,7 @@ TEST_F(DiscoveryTest, SearchAskedForDuringASearchRunsAfterIt) {
     controller.Plug(report);
     loop.PumpMessages();
     seen_inside.push_back(Entries().size());
-    seen_inside.push_back(drives.count());
+    seen_inside.push_back(drives->count());
   };
   discovery.POS_Search_Devices();
   // Inside, nothing was rebuilt under the running search.

@@ -289,6 +289,19 @@ TEST_F(StorageLinkTest, ReplyReadWaitsWhileASearchRuns) {
   EXPECT_TRUE(storage.ReadReplyFile(0));
 }
 
+TEST_F(StorageLinkTest, ListsMadeAnewAreUsedAndMissingOnesReadNothing) {
+  box.WriteReply(1, {{kFunPoll, "new lists"}});
+  devices = std::make_unique<TDeviceList>(disk);  // as a control's initialisation does
+  drives = std::make_unique<TDriveList>();
+  ASSERT_TRUE(storage.ReceiveReply());
+  EXPECT_EQ(link_state.LastReplyText, u"new lists");
+  drives.reset();
+  EXPECT_FALSE(storage.ReadReplyFile(0));
+  discovery.SearchDevices();
+  EXPECT_EQ(selection.DeviceCount, 0);
+  EXPECT_TRUE(selection.SearchIdle);
+}
+
 // ---- Waiting and polling -----------------------------------------------------------------
 
 TEST_F(StorageLinkTest, PollDelayWaitsOnTheLoopAndDispatchesOnTheWay) {
