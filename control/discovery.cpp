@@ -48,11 +48,16 @@ std::string DriveLetterOf(std::string_view name) {
 DeviceDiscovery::DeviceDiscovery(const DiscoveryDeps& deps) : d_(deps) {}
 
 DeviceDiscovery::~DeviceDiscovery() {
+  if (hooked_) {
+    d_.controller.SetArrivalHandler(nullptr);
+    d_.controller.SetRemovalHandler(nullptr);
+  }
   auto& pending = d_.shared.PendingSearches;
   pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
 }
 
 void DeviceDiscovery::HookController() {
+  hooked_ = true;
   d_.controller.SetArrivalHandler([this](const std::shared_ptr<HidDevice>& d) { HidArrival(d); });
   d_.controller.SetRemovalHandler([this](const std::shared_ptr<HidDevice>& d) { HidRemoval(d); });
 }
@@ -238,7 +243,11 @@ bool DeviceDiscovery::POS_Set_Vol(std::u16string_view volume) {
   return ok && d_.storage.State().LastReplyText.find(u"OK") != std::u16string::npos;
 }
 
-void DeviceDiscovery::ListClick() { POS_Select_Device(static_cast<int16_t>(list_.shown + 1)); }
+void DeviceDiscovery::ListClick(int shown) {
+  if (shown < -1 || static_cast<std::size_t>(shown + 1) > list_.items.size()) return;
+  list_.shown = shown;
+  POS_Select_Device(static_cast<int16_t>(shown + 1));
+}
 
 // ---- HID boxes -----------------------------------------------------------------
 

@@ -158,8 +158,9 @@ class DeviceDiscovery {
   // The lowest free slot, or none when all nine are taken.
   std::optional<int> FindFreeArray() const;
 
-  // The device list's click: selects the shown item.
-  void ListClick();
+  // The device list's click, `shown` being the item the list shows now
+  // (0-based, as the drop-down box reports it): selects that item.
+  void ListClick(int shown);
 
   // A control going away: the slots of its controller's devices become free.
   void ReleaseControlDevices();
@@ -174,6 +175,7 @@ class DeviceDiscovery {
 
   DiscoveryDeps d_;
   DeviceListBox list_;
+  bool hooked_ = false;
 };
 
 // The letter and colon of a drive name: the two characters that end at its

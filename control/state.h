@@ -13,7 +13,10 @@
 
 #include "control/byte_writer.h"
 #include "control/frame_codec.h"
+#include "control/hid_link.h"
 #include "control/port_transfer.h"
+#include "control/selection_state.h"
+#include "control/storage_link.h"
 #include "control/providers/result_slots.h"
 #include "disk/clock.h"
 #include "disk/codepage.h"
@@ -26,8 +29,6 @@
 
 namespace qz {
 
-class HidDevice;  // a HID interface of the HID controller (control/win32)
-
 // The platform services the control runs on: the Windows adapters in the
 // DLL, the fakes in tests.
 struct ControlServices {
@@ -38,20 +39,8 @@ struct ControlServices {
   CodePage& codePage;
 };
 
-// Which bridge box is selected and how it is reached.
-struct SelectionState {
-  int32_t SelectedIndex = 1;          // storage entry selected last (1-based)
-  std::string SelectedDrive;          // "E:"
-  std::u16string SelectedDeviceName;  // "E:\"
-  std::string RequestFilePath;        // "E:\QZTALLIX.TXT"
-  bool HidSelected = false;           // answers arrive as HID frames
-  bool FeatureMode = false;           // feature-report link open and armed
-  HidDevice* CurrentHidDevice = nullptr;  // receives output reports; not owned
-  bool DeviceReady = false;           // a box was listed or selected once
-  uint8_t DeviceCount = 0;            // device-list entries after the last search
-  bool SearchIdle = true;             // no device search is running
-  bool CommandWordMode = false;       // POS_Set_Vol received the command word
-};
+// Which bridge box is selected and how it is reached: SelectionState
+// (control/selection_state.h).
 
 // One of the nine HID slots.
 struct HidSlot {
@@ -67,31 +56,11 @@ struct DevInfo {
   std::string Dev_Volum;
 };
 
-// State of the HID link (frames from the box).
-struct HidLinkState {
-  uint8_t LastCommand = 0;
-  std::string LastPayload;
-  bool LastDataReady = false;
-  bool FrameArrived = false;
-  std::string LongAnswer;
-  int32_t LongRemaining = 0;
-  bool AnswerComplete = false;
-};
+// State of the HID link (frames from the box): HidLinkState
+// (control/hid_link.h).
 
-// State of the storage-volume link (request file and reply read).
-struct StorageLinkState {
-  static constexpr const char* kRequestFileName = "QZTALLIX.TXT";
-  std::string ReplyFileText;
-  std::u16string LastReplyText;
-  std::vector<int32_t> BytesWritten;  // indexed by SelectedIndex, 0 to 128
-  // Set again by the link defaults of the first initialisation; the values
-  // hold from the start, so that nothing waits 0 ms before it.
-  int32_t PollDelay = 300;  // ms
-  int16_t ReplyAttempts = 1;
-  int16_t ReadDriveNumber = 1;
-  // The reply records 1 to 88 of the last parsed reply.
-  ReplyRecordTable Records;
-};
+// State of the storage-volume link (request file and reply read):
+// VolumeLinkState (control/storage_link.h).
 
 // The port transfer and the answer wait.
 constexpr size_t kAnswerCopySize = 512;  // slots 1 to 512
@@ -129,7 +98,7 @@ class BridgeState {
   std::array<HidSlot, kHidSlotCount> HidSlots;
   std::vector<DevInfo> Dev_Info;  // storage entries 1 to k at [0, k)
   HidLinkState HidLink;
-  StorageLinkState StorageLink;
+  VolumeLinkState StorageLink;
   PortState Port;
   // The providers' result slots and settings.
   ProviderResults Providers;

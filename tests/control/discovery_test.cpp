@@ -100,9 +100,13 @@ TEST_F(DiscoveryTest, ListClickSelectsTheShownItem) {
   AddStorageBox('E');
   AddStorageBox('F');
   discovery.POS_Search_Devices();
-  discovery.POS_Select_Device(2);
-  selection.SelectedIndex = 9;
-  discovery.ListClick();
+  discovery.POS_Select_Device(1);
+  discovery.ListClick(1);  // the user picked the second item
+  EXPECT_EQ(selection.SelectedIndex, 2);
+  EXPECT_EQ(selection.SelectedDrive, "F:");
+  discovery.ListClick(7);  // not an item: nothing happens
+  EXPECT_EQ(discovery.List().shown, 1);
+  discovery.ListClick(-1);  // nothing shown: selects nothing
   EXPECT_EQ(selection.SelectedIndex, 2);
 }
 

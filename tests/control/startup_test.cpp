@@ -205,10 +205,10 @@ TEST(ProcessState, StartsWithEveryPartAtItsInitialValue) {
   EXPECT_FALSE(state.DeviceList);
   EXPECT_TRUE(state.Selection.SearchIdle);
   EXPECT_FALSE(state.Selection.DeviceReady);
-  EXPECT_EQ(state.Selection.CurrentHidDevice, nullptr);
+  EXPECT_EQ(state.Selection.CurrentHidDevice.lock(), nullptr);
   for (const HidSlot& slot : state.HidSlots) EXPECT_TRUE(slot.Free);
   EXPECT_FALSE(state.HidLink.LastDataReady);
-  EXPECT_EQ(std::string(StorageLinkState::kRequestFileName), "QZTALLIX.TXT");
+  EXPECT_EQ(state.StorageLink.RequestFileName, "QZTALLIX.TXT");
   EXPECT_TRUE(state.Port.StopWait);
   EXPECT_EQ(state.Providers.settings.SadadPosType, 1);
   EXPECT_EQ(state.Providers.settings.MabnaVersion, 310);
