@@ -141,19 +141,19 @@ void DeviceDiscovery::RunSearchSteps(int& count) {
 
     ++storage;
     ++count;
-    if (d_.shared.Dev_Info.size() < static_cast<std::size_t>(storage))
-      d_.shared.Dev_Info.resize(static_cast<std::size_t>(storage));
-    TDevInfo& info = d_.shared.Dev_Info[static_cast<std::size_t>(storage - 1)];
+    if (d_.dev_info.size() < static_cast<std::size_t>(storage))
+      d_.dev_info.resize(static_cast<std::size_t>(storage));
+    DevInfo& info = d_.dev_info[static_cast<std::size_t>(storage - 1)];
     info.Dev_Drive = Trim(device->name);
     AddEntry(Widen(DriveLetterOf(info.Dev_Drive)) + u"\\" + Widen(kStorageEntryName) +
                  Widen(std::to_string(storage)),
              std::nullopt);
     sel.DeviceReady = true;
   }
-  d_.shared.Dev_Info.resize(static_cast<std::size_t>(storage));
+  d_.dev_info.resize(static_cast<std::size_t>(storage));
 
   for (int s = 0; s < kHidSlotCount; ++s) {
-    const THidSlot& slot = d_.shared.HidSlots[static_cast<std::size_t>(s)];
+    const HidSlot& slot = d_.slots[static_cast<std::size_t>(s)];
     if (slot.Free) continue;
     std::u16string product = slot.Device ? slot.Device->ProductName() : std::u16string();
     AddEntry(kHidEntryPrefix + product, s + kHidObjectBase);
@@ -192,7 +192,7 @@ std::u16string DeviceDiscovery::POS_Select_Device(int16_t indx) {
 
   const int s = *entry.object - kHidObjectBase;
   if (s < 0 || s >= kHidSlotCount) return {};
-  std::shared_ptr<HidDevice> device = d_.shared.HidSlots[static_cast<std::size_t>(s)].Device;
+  std::shared_ptr<HidDevice> device = d_.slots[static_cast<std::size_t>(s)].Device;
   std::u16string name = kHidEntryPrefix;
   if (device) name += device->ProductName();
   ShowItem(indx - 1);
@@ -213,10 +213,10 @@ std::u16string DeviceDiscovery::SelectDriveDevice(int16_t indx) {
     return {};
   }
   if (indx < 1 || indx > sel.DeviceCount || static_cast<std::size_t>(indx) > list_.items.size() ||
-      static_cast<std::size_t>(indx) > d_.shared.Dev_Info.size())
+      static_cast<std::size_t>(indx) > d_.dev_info.size())
     return {};
   const std::string letter =
-      DriveLetterOf(d_.shared.Dev_Info[static_cast<std::size_t>(indx - 1)].Dev_Drive);
+      DriveLetterOf(d_.dev_info[static_cast<std::size_t>(indx - 1)].Dev_Drive);
   if (letter.empty()) return {};
   const std::string root = letter + "\\";
   sel.RequestFilePath = root + d_.storage.State().RequestFileName;
@@ -253,7 +253,7 @@ void DeviceDiscovery::ListClick(int shown) {
 
 std::optional<int> DeviceDiscovery::FindFreeArray() const {
   for (int s = 0; s < kHidSlotCount; ++s)
-    if (d_.shared.HidSlots[static_cast<std::size_t>(s)].Free) return s;
+    if (d_.slots[static_cast<std::size_t>(s)].Free) return s;
   return std::nullopt;
 }
 
@@ -276,7 +276,7 @@ void DeviceDiscovery::HidArrival(const std::shared_ptr<HidDevice>& device) {
     if (!HasFeatureMark(name)) return;
     const std::optional<int> s = FindFreeArray();
     if (!s) return;
-    d_.shared.HidSlots[static_cast<std::size_t>(*s)] = THidSlot{device, &d_.controller, false};
+    d_.slots[static_cast<std::size_t>(*s)] = HidSlot{device, &d_.controller, false};
     device->SetTag(*s);
     sel.CurrentHidDevice = device;
     SearchDevices();
@@ -284,7 +284,7 @@ void DeviceDiscovery::HidArrival(const std::shared_ptr<HidDevice>& device) {
     // Reserved only when a slot can take it.
     const std::optional<int> s = FindFreeArray();
     if (!s || !device->CheckOut()) return;
-    d_.shared.HidSlots[static_cast<std::size_t>(*s)] = THidSlot{device, &d_.controller, false};
+    d_.slots[static_cast<std::size_t>(*s)] = HidSlot{device, &d_.controller, false};
     device->SetTag(*s);
     d_.hid.HookDataHandler(*device);
     sel.CurrentHidDevice = device;
@@ -303,8 +303,8 @@ void DeviceDiscovery::HidRemoval(const std::shared_ptr<HidDevice>& device) {
     } else {
       const int s = device->Tag();
       if (s >= 0 && s < kHidSlotCount) {
-        THidSlot& slot = d_.shared.HidSlots[static_cast<std::size_t>(s)];
-        if (slot.Device == device) slot = THidSlot{};
+        HidSlot& slot = d_.slots[static_cast<std::size_t>(s)];
+        if (slot.Device == device) slot = HidSlot{};
       }
       device->CheckIn();
       SearchDevices();
@@ -312,7 +312,7 @@ void DeviceDiscovery::HidRemoval(const std::shared_ptr<HidDevice>& device) {
   } else if (IsFeatureBox(*device)) {
     const std::u16string name = ReadProductName(*device);
     if (HasFeatureMark(name)) {
-      for (THidSlot& slot : d_.shared.HidSlots) slot.Free = true;
+      for (HidSlot& slot : d_.slots) slot.Free = true;
       // No port data may go to the handle of a box that is gone.
       sel.FeatureMode = false;
       d_.hid.SetFeatureHandle(nullptr);
@@ -326,10 +326,10 @@ void DeviceDiscovery::HidRemoval(const std::shared_ptr<HidDevice>& device) {
 void DeviceDiscovery::ReleaseControlDevices() {
   SelectionState& sel = d_.selection;
   std::shared_ptr<HidDevice> current = sel.CurrentHidDevice.lock();
-  for (THidSlot& slot : d_.shared.HidSlots) {
+  for (HidSlot& slot : d_.slots) {
     if (slot.Owner != &d_.controller) continue;
     if (current && slot.Device == current) sel.CurrentHidDevice.reset();
-    slot = THidSlot{};
+    slot = HidSlot{};
   }
 }
 

@@ -62,26 +62,24 @@ inline constexpr uint32_t kProductNamePauseMs = 100;
 inline constexpr uint32_t kCommandWordPauseMs = 100;
 
 // One HID slot.
-struct THidSlot {
+struct HidSlot {
   std::shared_ptr<HidDevice> Device;
   // The controller that reported the device (a control instance's).
   const HidController* Owner = nullptr;
   bool Free = true;
 };
-using HidSlotTable = std::array<THidSlot, kHidSlotCount>;
+using HidSlotTable = std::array<HidSlot, kHidSlotCount>;
 
 // One storage entry's drive.
-struct TDevInfo {
+struct DevInfo {
   uint8_t Dev_Indx = 0;   // not filled
   std::string Dev_Drive;  // the device's display name, blanks trimmed ("Windows drive E: ...")
   std::string Dev_Volum;  // not filled
 };
 
-// What discovery keeps for the whole process.
+// What discovery keeps for the whole process besides the slots and the
+// storage entries' drives.
 struct DiscoveryState {
-  HidSlotTable HidSlots;
-  // Storage entries 1 to k at [0, k).
-  std::vector<TDevInfo> Dev_Info;
   // A search is running (from its first step to the end of its selection).
   bool SearchRunning = false;
   // Controls whose search was asked for while one ran: they search, in
@@ -104,6 +102,8 @@ struct DeviceListBox {
 
 struct DiscoveryDeps {
   DiscoveryState& shared;
+  HidSlotTable& slots;
+  std::vector<DevInfo>& dev_info;  // storage entries 1 to k at [0, k)
   SelectionState& selection;
   StorageLink& storage;
   HidLink& hid;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control/byte_writer.h"
+#include "control/discovery.h"
 #include "control/frame_codec.h"
 #include "control/hid_link.h"
 #include "control/port_transfer.h"
@@ -42,19 +43,8 @@ struct ControlServices {
 // Which bridge box is selected and how it is reached: SelectionState
 // (control/selection_state.h).
 
-// One of the nine HID slots.
-struct HidSlot {
-  HidDevice* Device = nullptr;  // not owned: the HID controller owns its devices
-  bool Free = true;
-};
-constexpr size_t kHidSlotCount = 9;
-
-// One storage entry of the device list.
-struct DevInfo {
-  uint8_t Dev_Indx = 0;
-  std::string Dev_Drive;  // "E:"
-  std::string Dev_Volum;
-};
+// The nine HID slots (HidSlot) and the storage entries' drives (DevInfo):
+// control/discovery.h.
 
 // State of the HID link (frames from the box): HidLinkState
 // (control/hid_link.h).
@@ -95,8 +85,9 @@ class BridgeState {
   bool FirstInitialize = true;
 
   SelectionState Selection;
-  std::array<HidSlot, kHidSlotCount> HidSlots;
+  HidSlotTable HidSlots;
   std::vector<DevInfo> Dev_Info;  // storage entries 1 to k at [0, k)
+  DiscoveryState Discovery;
   HidLinkState HidLink;
   VolumeLinkState StorageLink;
   PortState Port;

@@ -55,8 +55,10 @@ class BridgeBench {
                                       codepage, random, loop, arian_last_text}};
   sim::SimHidController controller{loop};
   DiscoveryState shared;
+  HidSlotTable slots;
+  std::vector<DevInfo> dev_info;
   DeviceDiscovery discovery{
-      DiscoveryDeps{shared, selection, storage, hid, controller, disk, devices, drives, loop}};
+      DiscoveryDeps{shared, slots, dev_info, selection, storage, hid, controller, disk, devices, drives, loop}};
   BridgeQueries queries{selection, hid, storage, loop, codepage};
   // Destroyed before the fakes they sit on.
   std::vector<std::unique_ptr<sim::SimStorageBox>> boxes;

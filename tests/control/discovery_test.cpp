@@ -31,8 +31,8 @@ TEST_F(DiscoveryTest, StorageBoxAndFeatureBoxAreListedAndTheStorageBoxSelected) 
   EXPECT_FALSE(selection.HidSelected);
   EXPECT_TRUE(selection.DeviceReady);
   EXPECT_EQ(discovery.List().shown, 0);
-  ASSERT_EQ(shared.Dev_Info.size(), 1u);
-  EXPECT_EQ(shared.Dev_Info[0].Dev_Drive, "Windows drive E:   (1.17 MB)");
+  ASSERT_EQ(dev_info.size(), 1u);
+  EXPECT_EQ(dev_info[0].Dev_Drive, "Windows drive E:   (1.17 MB)");
   EXPECT_TRUE(selection.SearchIdle);
 }
 
@@ -198,7 +198,7 @@ TEST_F(DiscoveryTest, FeatureBoxAloneIsArmedAsEntryOne) {
   EXPECT_TRUE(selection.HidSelected);
   EXPECT_TRUE(hid.Timer1().Running());
   EXPECT_NE(hid.FeatureHandle(), nullptr);
-  EXPECT_EQ(shared.HidSlots[0].Device, feature);
+  EXPECT_EQ(slots[0].Device, feature);
   EXPECT_EQ(feature->Tag(), 0);
   EXPECT_EQ(discovery.List().items[0].object, std::optional<int>(10));
 
@@ -227,7 +227,7 @@ TEST_F(DiscoveryTest, FeatureBoxWithoutItsMarkOrProductStringIsNotTaken) {
   const uint32_t before = loop.TickCount();
   loop.RunFor(1);
   EXPECT_TRUE(Entries().empty());
-  EXPECT_TRUE(shared.HidSlots[0].Free);
+  EXPECT_TRUE(slots[0].Free);
   EXPECT_EQ(mute->product_reads, 12);  // two, then ten 100 ms apart
   EXPECT_GE(TickDiff(loop.TickCount(), before), 1000u);
 }
@@ -296,7 +296,7 @@ TEST_F(DiscoveryTest, FeatureBoxRemovalFreesEverySlotAndDisarmsItsLink) {
 
   Unplug(feature);
   EXPECT_EQ(Entries(), (Texts{u"E:\\QZ_TAL_LIX 1"}));
-  for (const THidSlot& slot : shared.HidSlots) EXPECT_TRUE(slot.Free);
+  for (const HidSlot& slot : slots) EXPECT_TRUE(slot.Free);
   EXPECT_FALSE(selection.FeatureMode);
   EXPECT_EQ(hid.FeatureHandle(), nullptr);
   EXPECT_FALSE(hid.Timer1().Running());
@@ -304,8 +304,8 @@ TEST_F(DiscoveryTest, FeatureBoxRemovalFreesEverySlotAndDisarmsItsLink) {
   EXPECT_TRUE(first->CheckedOut());
   Unplug(first);
   EXPECT_FALSE(first->CheckedOut());
-  EXPECT_EQ(shared.HidSlots[1].Device, nullptr);
-  EXPECT_EQ(shared.HidSlots[2].Device, second);
+  EXPECT_EQ(slots[1].Device, nullptr);
+  EXPECT_EQ(slots[2].Device, second);
 }
 
 TEST_F(DiscoveryTest, RemovalOfTheCurrentDeviceClearsIt) {
@@ -314,7 +314,7 @@ TEST_F(DiscoveryTest, RemovalOfTheCurrentDeviceClearsIt) {
   Unplug(report);
   EXPECT_EQ(selection.CurrentHidDevice.lock(), nullptr);
   EXPECT_TRUE(Entries().empty());
-  EXPECT_TRUE(shared.HidSlots[0].Free);
+  EXPECT_TRUE(slots[0].Free);
 }
 
 TEST_F(DiscoveryTest, RemovalWithATagOutsideTheSlotsTouchesNoSlot) {
@@ -322,25 +322,25 @@ TEST_F(DiscoveryTest, RemovalWithATagOutsideTheSlotsTouchesNoSlot) {
   auto other = PlugReportBox(u"sim:other", u"other");
   report->SetTag(1);  // now claims the other box's slot
   Unplug(report);
-  EXPECT_EQ(shared.HidSlots[1].Device, other);  // not the removed box: kept
-  EXPECT_FALSE(shared.HidSlots[1].Free);
+  EXPECT_EQ(slots[1].Device, other);  // not the removed box: kept
+  EXPECT_FALSE(slots[1].Free);
   other->SetTag(42);
   Unplug(other);
   EXPECT_FALSE(other->CheckedOut());
-  EXPECT_FALSE(shared.HidSlots[1].Free);
+  EXPECT_FALSE(slots[1].Free);
 }
 
 TEST_F(DiscoveryTest, ReleasingAControlFreesOnlyItsControllersSlots) {
   sim::SimHidController other_controller{loop};
   auto mine = PlugReportBox();
   auto theirs = std::make_shared<sim::SimReportBox>(loop, u"sim:theirs");
-  shared.HidSlots[5] = THidSlot{theirs, &other_controller, false};
+  slots[5] = HidSlot{theirs, &other_controller, false};
   discovery.ReleaseControlDevices();
-  EXPECT_TRUE(shared.HidSlots[0].Free);
-  EXPECT_EQ(shared.HidSlots[0].Device, nullptr);
+  EXPECT_TRUE(slots[0].Free);
+  EXPECT_EQ(slots[0].Device, nullptr);
   EXPECT_EQ(selection.CurrentHidDevice.lock(), nullptr);
-  EXPECT_FALSE(shared.HidSlots[5].Free);
-  EXPECT_EQ(shared.HidSlots[5].Device, theirs);
+  EXPECT_FALSE(slots[5].Free);
+  EXPECT_EQ(slots[5].Device, theirs);
 }
 
 // ---- Searches never nest -------------------------------------------------------------------
@@ -392,7 +392,7 @@ TEST_F(DiscoveryTest, SearchesAskedForByAnotherControlRunThereAfterwards) {
   sim::SimHidController other_controller{loop};
   HidLink other_hid{hid_state, selection, loop};
   DeviceDiscovery other{
-      DiscoveryDeps{shared, selection, storage, other_hid, other_controller, disk, devices, drives,
+      DiscoveryDeps{shared, slots, dev_info, selection, storage, other_hid, other_controller, disk, devices, drives,
                     loop}};
   bool asked = false;
   prompt.onShow = [&](const sim::ShownBox&) {
