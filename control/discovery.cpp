@@ -155,7 +155,8 @@ void DeviceDiscovery::RunSearchSteps(int& count) {
   for (int s = 0; s < kHidSlotCount; ++s) {
     const HidSlot& slot = d_.slots[static_cast<std::size_t>(s)];
     if (slot.Free) continue;
-    std::u16string product = slot.Device ? slot.Device->ProductName() : std::u16string();
+    const std::shared_ptr<HidDevice> device = slot.Device.lock();
+    std::u16string product = device ? device->ProductName() : std::u16string();
     AddEntry(kHidEntryPrefix + product, s + kHidObjectBase);
     ++count;
   }
@@ -192,7 +193,7 @@ std::u16string DeviceDiscovery::POS_Select_Device(int16_t indx) {
 
   const int s = *entry.object - kHidObjectBase;
   if (s < 0 || s >= kHidSlotCount) return {};
-  std::shared_ptr<HidDevice> device = d_.slots[static_cast<std::size_t>(s)].Device;
+  std::shared_ptr<HidDevice> device = d_.slots[static_cast<std::size_t>(s)].Device.lock();
   std::u16string name = kHidEntryPrefix;
   if (device) name += device->ProductName();
   ShowItem(indx - 1);
@@ -304,7 +305,7 @@ void DeviceDiscovery::HidRemoval(const std::shared_ptr<HidDevice>& device) {
       const int s = device->Tag();
       if (s >= 0 && s < kHidSlotCount) {
         HidSlot& slot = d_.slots[static_cast<std::size_t>(s)];
-        if (slot.Device == device) slot = HidSlot{};
+        if (slot.Device.lock() == device) slot = HidSlot{};
       }
       device->CheckIn();
       SearchDevices();
@@ -328,7 +329,7 @@ void DeviceDiscovery::ReleaseControlDevices() {
   std::shared_ptr<HidDevice> current = sel.CurrentHidDevice.lock();
   for (HidSlot& slot : d_.slots) {
     if (slot.Owner != &d_.controller) continue;
-    if (current && slot.Device == current) sel.CurrentHidDevice.reset();
+    if (current && slot.Device.lock() == current) sel.CurrentHidDevice.reset();
     slot = HidSlot{};
   }
 }

@@ -61,9 +61,10 @@ inline constexpr uint32_t kProductNamePauseMs = 100;
 // The blocking pause after the command word went out.
 inline constexpr uint32_t kCommandWordPauseMs = 100;
 
-// One HID slot.
+// One HID slot. The HID controller owns its devices; a slot holds its
+// device weakly, so a device that went is none.
 struct HidSlot {
-  std::shared_ptr<HidDevice> Device;
+  std::weak_ptr<HidDevice> Device;
   // The controller that reported the device (a control instance's).
   const HidController* Owner = nullptr;
   bool Free = true;

@@ -41,8 +41,7 @@ void ApplyDiskOptions(BridgeState& state) {
 }
 
 void SetLinkDefaults(BridgeState& state) {
-  state.Selection.SelectedIndex = 1;
-  state.Selection.SelectedDrive.clear();
+  state.Selection.SetLinkDefaults();
   // The scrambler's keys are the protocol's constants (bridge_protocol.h),
   // the same in every build and every box: there is nothing to set, and no
   // frame can be built with keys that are not set yet.

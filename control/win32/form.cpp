@@ -96,6 +96,7 @@ ControlForm::ControlForm(FormEvents& events) : events_(events) {
 }
 
 ControlForm::~ControlForm() {
+  closing_ = true;
   timer_.reset();
   if (combo_ && ::IsWindow(combo_)) {
     ::SetWindowLongPtrW(combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(comboProc_));
@@ -125,6 +126,7 @@ void ControlForm::UpdateFont() {
 
 void ControlForm::ApplyProperties() {
   HWND w = form_.Get();
+  if (!w) return;
   ::SetWindowTextW(w, Wide(props_.Caption));
   LONG_PTR style = ::GetWindowLongPtrW(w, GWL_STYLE);
   style &= ~static_cast<LONG_PTR>(WS_BORDER | WS_DLGFRAME);
@@ -143,6 +145,7 @@ void ControlForm::ApplyProperties() {
 }
 
 void ControlForm::Dock(HWND parent, const RECT& pos) {
+  if (!form_) return;
   ::SetParent(form_.Get(), parent);
   docked_ = true;
   Move(pos);
@@ -150,7 +153,7 @@ void ControlForm::Dock(HWND parent, const RECT& pos) {
 }
 
 void ControlForm::Park() {
-  if (!docked_) return;
+  if (!docked_ || !form_) return;
   // The focus stays with the container.
   HWND parent = ::GetParent(form_.Get());
   if (HasFocus() && parent) ::SetFocus(parent);
@@ -161,12 +164,14 @@ void ControlForm::Park() {
 }
 
 void ControlForm::Move(const RECT& pos) {
+  if (!form_) return;
   ::SetWindowPos(form_.Get(), nullptr, pos.left, pos.top, pos.right - pos.left,
                  pos.bottom - pos.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ControlForm::FocusFirstControl() {
-  if (::IsWindowEnabled(combo_) && ::IsWindowVisible(combo_)) {
+  if (!form_) return;
+  if (combo_ && ::IsWindowEnabled(combo_) && ::IsWindowVisible(combo_)) {
     ::SetFocus(combo_);
   } else {
     ::SetFocus(form_.Get());
@@ -174,6 +179,7 @@ void ControlForm::FocusFirstControl() {
 }
 
 bool ControlForm::HasFocus() const {
+  if (!form_) return false;
   HWND f = ::GetFocus();
   return f && (f == form_.Get() || ::IsChild(form_.Get(), f));
 }
@@ -190,6 +196,7 @@ void ControlForm::PaintContent(HDC dc, const RECT& client) {
 }
 
 void ControlForm::Draw(HDC dc, const RECT& bounds) {
+  if (!form_) return;
   int saved = ::SaveDC(dc);
   POINT old{};
   ::OffsetViewportOrgEx(dc, bounds.left, bounds.top, &old);
@@ -306,6 +313,16 @@ LRESULT ControlForm::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_DESTROY:
       timer_.reset();
+      break;
+    case WM_NCDESTROY:
+      if (!closing_) {
+        // Destroyed from outside: forget the windows, and tell the control.
+        form_.Forget();
+        combo_ = nullptr;
+        docked_ = false;
+        events_.FormWindowLost();
+        return 0;
+      }
       break;
     default:
       break;

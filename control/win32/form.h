@@ -30,6 +30,9 @@ class FormEvents {
   virtual void DeviceListClick() = 0;
   // Timer1's tick.
   virtual void TimerTick() = 0;
+  // The form's window was destroyed by someone else (its container's window
+  // went before the control was deactivated).
+  virtual void FormWindowLost() = 0;
 };
 
 // A timer component on the form's window.
@@ -65,6 +68,7 @@ class ControlForm : private WindowHandler {
   ControlForm& operator=(const ControlForm&) = delete;
   ~ControlForm() override;
 
+  // The form's window; null once it was lost.
   HWND Window() const { return form_.Get(); }
   // USBLIstComboBox: the device list.
   HWND DeviceList() const { return combo_; }
@@ -110,6 +114,7 @@ class ControlForm : private WindowHandler {
   UniqueFont font_;
   bool docked_ = false;
   bool mouseDown_ = false;
+  bool closing_ = false;  // the form is destroying its own windows
 };
 
 }  // namespace qz::win32

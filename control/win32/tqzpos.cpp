@@ -264,6 +264,13 @@ void TQZPOS::FormFocusIn() {
   if (inPlaceActive_ && !uiActive_) InPlaceActivate(true, nullptr);
 }
 
+void TQZPOS::FormWindowLost() {
+  // The container destroyed the control's window: the control is going,
+  // and any wait it runs ends.
+  waitsAborted_ = true;
+  if (inPlaceActive_) InPlaceDeactivate();
+}
+
 void TQZPOS::USBLIstComboBoxClick() {
   // Selecting an entry of the device list is the device selection's work;
   // this build has no device selection.

@@ -375,13 +375,4 @@ HRESULT TQZPOS::POS_Ver(BSTR* Res) {
 
 HRESULT TQZPOS::TAL_LIX_Soft_Ver(BSTR* Res) { return POS_Ver(Res); }
 
-HRESULT TQZPOS::Set_Baud(long Port1_BaudRate, long Port2_BaudRate, long Port3_BaudRate,
-                         VARIANT_BOOL* Res) {
-  return Run([&] {
-    CheckOut(Res);
-    // Stored as given, without a check.
-    *Res = ToVariantBool(state_.Port.PortBaud.Set(Port1_BaudRate, Port2_BaudRate, Port3_BaudRate));
-  });
-}
-
 }  // namespace qz::win32

@@ -198,7 +198,7 @@ TEST_F(DiscoveryTest, FeatureBoxAloneIsArmedAsEntryOne) {
   EXPECT_TRUE(selection.HidSelected);
   EXPECT_TRUE(hid.Timer1().Running());
   EXPECT_NE(hid.FeatureHandle(), nullptr);
-  EXPECT_EQ(slots[0].Device, feature);
+  EXPECT_EQ(slots[0].Device.lock(), feature);
   EXPECT_EQ(feature->Tag(), 0);
   EXPECT_EQ(discovery.List().items[0].object, std::optional<int>(10));
 
@@ -304,8 +304,8 @@ TEST_F(DiscoveryTest, FeatureBoxRemovalFreesEverySlotAndDisarmsItsLink) {
   EXPECT_TRUE(first->CheckedOut());
   Unplug(first);
   EXPECT_FALSE(first->CheckedOut());
-  EXPECT_EQ(slots[1].Device, nullptr);
-  EXPECT_EQ(slots[2].Device, second);
+  EXPECT_EQ(slots[1].Device.lock(), nullptr);
+  EXPECT_EQ(slots[2].Device.lock(), second);
 }
 
 TEST_F(DiscoveryTest, RemovalOfTheCurrentDeviceClearsIt) {
@@ -322,7 +322,7 @@ TEST_F(DiscoveryTest, RemovalWithATagOutsideTheSlotsTouchesNoSlot) {
   auto other = PlugReportBox(u"sim:other", u"other");
   report->SetTag(1);  // now claims the other box's slot
   Unplug(report);
-  EXPECT_EQ(slots[1].Device, other);  // not the removed box: kept
+  EXPECT_EQ(slots[1].Device.lock(), other);  // not the removed box: kept
   EXPECT_FALSE(slots[1].Free);
   other->SetTag(42);
   Unplug(other);
@@ -337,10 +337,10 @@ TEST_F(DiscoveryTest, ReleasingAControlFreesOnlyItsControllersSlots) {
   slots[5] = HidSlot{theirs, &other_controller, false};
   discovery.ReleaseControlDevices();
   EXPECT_TRUE(slots[0].Free);
-  EXPECT_EQ(slots[0].Device, nullptr);
+  EXPECT_EQ(slots[0].Device.lock(), nullptr);
   EXPECT_EQ(selection.CurrentHidDevice.lock(), nullptr);
   EXPECT_FALSE(slots[5].Free);
-  EXPECT_EQ(slots[5].Device, theirs);
+  EXPECT_EQ(slots[5].Device.lock(), theirs);
 }
 
 // ---- Searches never nest -------------------------------------------------------------------

@@ -205,8 +205,11 @@ TEST(ProcessState, StartsWithEveryPartAtItsInitialValue) {
   EXPECT_FALSE(state.DeviceList);
   EXPECT_TRUE(state.Selection.SearchIdle);
   EXPECT_FALSE(state.Selection.DeviceReady);
-  EXPECT_EQ(state.Selection.CurrentHidDevice.lock(), nullptr);
-  for (const HidSlot& slot : state.HidSlots) EXPECT_TRUE(slot.Free);
+  EXPECT_TRUE(state.Selection.CurrentHidDevice.expired());
+  for (const HidSlot& slot : state.HidSlots) {
+    EXPECT_TRUE(slot.Free);
+    EXPECT_TRUE(slot.Device.expired());
+  }
   EXPECT_FALSE(state.HidLink.LastDataReady);
   EXPECT_EQ(state.StorageLink.RequestFileName, "QZTALLIX.TXT");
   EXPECT_TRUE(state.Port.StopWait);

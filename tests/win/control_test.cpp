@@ -146,6 +146,27 @@ TEST_F(Control, RefusesAggregation) {
   EXPECT_EQ(factory->LockServer(FALSE), S_OK);
 }
 
+TEST_F(Control, TheServerUnloadsWhenNothingIsLeftAndLoadsAgain) {
+  HMODULE dll = ::GetModuleHandleW(L"QZTALLIX.dll");
+  ASSERT_TRUE(dll);
+  using CanUnload = HRESULT(STDAPICALLTYPE*)();
+  auto canUnload = reinterpret_cast<CanUnload>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(dll, "DllCanUnloadNow")));
+  ASSERT_TRUE(canUnload);
+  EXPECT_EQ(canUnload(), S_FALSE);  // a control is alive
+  pos_ = nullptr;
+  EXPECT_EQ(canUnload(), S_OK);
+  ::CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_EQ(::GetModuleHandleW(L"QZTALLIX.dll"), nullptr);
+  // Loaded again, with its windows.
+  pos_ = CreateControl();
+  ASSERT_TRUE(pos_);
+  HWND form = FormWindow(pos_.Get());
+  EXPECT_TRUE(::IsWindow(form));
+  Bstr ver;
+  EXPECT_EQ(pos_->POS_Ver(ver.Put()), S_OK);
+}
+
 TEST_F(Control, AnswersEveryInterfaceOfAControlWithOneIdentity) {
   const IID supported[] = {
       IID_IUnknown,          IID_IDispatch,
@@ -430,10 +451,36 @@ TEST_F(Control, MembersOfPartsNotInThisBuildFailWithTheirNameInTheErrorInformati
   ::SysFreeString(ex.bstrHelpFile);
 }
 
-TEST_F(Control, SetBaudAnswersTrue) {
+TEST_F(Control, PortRatesCancelsAndTheSadadModelAreTakenWithoutAnError) {
   VARIANT_BOOL res = VARIANT_FALSE;
   ASSERT_EQ(pos_->Set_Baud(9600, 19200, 0, &res), S_OK);
   EXPECT_EQ(res, VARIANT_TRUE);
+  EXPECT_EQ(pos_->Set_Baud(9600, 19200, 0, nullptr), E_POINTER);
+  const std::function<HRESULT(IQZPOS*)> calls[] = {
+      [](IQZPOS* p) { return p->Sayan_Cancel(); },
+      [](IQZPOS* p) { return p->Asan_Cancel(); },
+      [](IQZPOS* p) { return p->Sadad_Cancel(); },
+      [](IQZPOS* p) { return p->Saman_Cancel(); },
+      [](IQZPOS* p) { return p->FanAva_Cancel(); },
+      [](IQZPOS* p) { return p->Parsian_Cancel(); },
+      [](IQZPOS* p) { return p->Pasargad_Cancel(); },
+      [](IQZPOS* p) { return p->BehPardakht_Cancel(); },
+      [](IQZPOS* p) { return p->IranKish_Cancel(); },
+      [](IQZPOS* p) { return p->PardakhtNovin_Cancel(); },
+      [](IQZPOS* p) { return p->Mabna_Cancel(); },
+      [](IQZPOS* p) { return p->Navaco_Cancel(); },
+      [](IQZPOS* p) { return p->Sadad_POS_Type(2); },
+  };
+  for (const auto& call : calls) {
+    EXPECT_EQ(call(pos_.Get()), S_OK);
+    ComPtr<IErrorInfo> info;
+    EXPECT_EQ(::GetErrorInfo(0, info.Put()), S_FALSE);  // success leaves none
+  }
+  // Through IDispatch as a script host calls them.
+  ComPtr<IDispatch> disp;
+  ASSERT_EQ(pos_.As(disp), S_OK);
+  Variant out;
+  EXPECT_EQ(DispCall(disp.Get(), L"Navaco_Cancel", out), S_OK);
 }
 
 // --- Font ---------------------------------------------------------------------

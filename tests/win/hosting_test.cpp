@@ -141,6 +141,38 @@ TEST_F(Hosting, ClosingTheControlDeactivatesItAndSavesItWhenAsked) {
   EXPECT_NE(::GetParent(FormWindow(host->Control())), host->Window());
 }
 
+TEST_F(Hosting, AControlWhoseWindowTheContainerDestroyedStaysSafeToCall) {
+  Frame frame;
+  std::unique_ptr<AxHost> host;
+  ASSERT_EQ(AxHost::Create(frame.Get(), {0, 0, 269, 56}, CLSID_QZPOS, AmbientProperties{}, host),
+            S_OK);
+  ASSERT_EQ(host->DoVerb(OLEIVERB_UIACTIVATE), S_OK);
+  HWND form = FormWindow(host->Control());
+  ASSERT_TRUE(form);
+  ComPtr<IQZPOS> pos = host->Query<IQZPOS>();
+
+  // The container's window goes first, taking the form with it.
+  ::DestroyWindow(host->Window());
+  EXPECT_FALSE(::IsWindow(form));
+  // The control deactivated itself.
+  EXPECT_EQ(host->Log().InPlaceDeactivations, 1);
+  EXPECT_EQ(FormWindow(host->Control()), nullptr);
+  Bstr caption(u"still here");
+  EXPECT_EQ(pos->put_Caption(caption.Get()), S_OK);
+  Bstr ver;
+  EXPECT_EQ(pos->POS_Ver(ver.Put()), S_OK);
+  ComPtr<IOleObject> ole = host->Query<IOleObject>();
+  EXPECT_EQ(ole->DoVerb(OLEIVERB_UIACTIVATE, nullptr, nullptr, 0, nullptr, nullptr),
+            E_UNEXPECTED);
+  ComPtr<IViewObject> view = host->Query<IViewObject>();
+  RECTL bounds = {0, 0, 10, 10};
+  HDC screen = ::GetDC(nullptr);
+  EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, screen, &bounds, nullptr,
+                       nullptr, 0),
+            E_UNEXPECTED);
+  ::ReleaseDC(nullptr, screen);
+}
+
 TEST_F(Hosting, TheHiddenDeviceWindowExistsInRunModeOnly) {
   Frame frame;
   int before = CountThreadWindows(kDeviceWindowClass);
