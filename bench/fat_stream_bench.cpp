@@ -333,7 +333,7 @@ void BM_SHA1(benchmark::State& state) {
     benchmark::DoNotOptimize(ctx.Finish());
   }
   state.SetBytesProcessed(state.iterations() * int64_t{kFileSize});
-  state.SetLabel("64 MiB in one piece");
+  state.SetLabel("64 MiB in one call");
 }
 BENCHMARK(BM_SHA1)->Unit(benchmark::kMillisecond);
 

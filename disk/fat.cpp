@@ -487,10 +487,13 @@ uint32_t TFATdrive::Sec2Cluster(uint32_t sec) const {
 uint64_t TFATdrive::ChainLimit() const {
   uint64_t limit = CountOfClusters;
   // No chain has more clusters than the device holds, whatever the boot
-  // sector claims.
+  // sector claims. A device's size comes from its geometry, which may leave
+  // out the last partial cylinder (at most 255 x 63 sectors): that much more
+  // is allowed.
   if (dev != nullptr && dev->TotalSec > 0 && BootSec.BPB_SecPerClus > 0) {
+    uint64_t end = uint64_t{dev->TotalSec} + 255 * 63;
     uint64_t start = uint64_t{PartOfs} + FirstDataSector;
-    uint64_t onDevice = dev->TotalSec > start ? (dev->TotalSec - start) / BootSec.BPB_SecPerClus : 0;
+    uint64_t onDevice = end > start ? (end - start) / BootSec.BPB_SecPerClus : 0;
     limit = std::min(limit, onDevice + 1);
   }
   return limit;
@@ -804,6 +807,8 @@ bool TFATdrive::GetRecPosCluster(uint32_t& N, uint32_t recpos, uint8_t FATno) {
     N = static_cast<uint32_t>(target);
     return true;
   }
+  // A chain holds no more clusters than the device: a longer walk loops.
+  if (steps > ChainLimit()) return false;
   for (; steps > 0; --steps) {
     uint32_t next = NextCluster(cur, FATno);
     if (!ValidCluster(next)) return false;

@@ -240,8 +240,9 @@ class TFATdrive : public TCustomDrive {
   // a failed read.
   bool GetNextRecord(uint32_t& cluster, uint32_t& sector, uint32_t& recno,
                      std::span<uint8_t> xferbuf);
-  // Gathers the long name whose first part (last on disk... first read) is
-  // entry; on success entry holds the record after the parts.
+  // Gathers the long name that starts at entry (its last part, which comes
+  // first on disk), at most 20 parts; on success entry holds the record
+  // after the parts, normally the short entry.
   bool GetLongName(uint32_t& cluster, uint32_t& recsec, uint32_t& recno, TDirEntry& entry,
                    std::string& longname);
   // Next directory entry and its name (the long name when it has one);

@@ -46,7 +46,7 @@ void ReadFile(TFATdrive& d, const TDirEntry& e, uint8_t fatno, Budget& budget) {
     int32_t n = s.Read(b, 3);
     if (n < 0 || n > 3) std::abort();
   }
-  // The handle directly, in odd pieces.
+  // The handle directly, in reads of an odd size.
   TFATFileInfo h;
   d.ResetByCluster(e.FirstCluster(), e.DIR_FileSize, h);
   uint32_t n = 0, total = 0;

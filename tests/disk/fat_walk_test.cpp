@@ -384,7 +384,7 @@ TEST(FatFile, BlockReadAtAndPastTheEnd) {
   EXPECT_EQ(n, 0u);
 }
 
-TEST(FatFile, SmallPiecesCostOneDeviceReadPerSector) {
+TEST(FatFile, SmallReadsCostOneDeviceReadPerSector) {
   FileVol f;
   f.Make(3 * 512);
   TFATdrive& d = *f.d;
@@ -392,9 +392,9 @@ TEST(FatFile, SmallPiecesCostOneDeviceReadPerSector) {
   d.ResetByCluster(5, 3 * 512, h);
   size_t before = f.v.bed.Reads();
   std::string got;
-  std::vector<uint8_t> piece(7);
+  std::vector<uint8_t> bit(7);
   uint32_t n = 0;
-  while (d.BlockRead(h, 7, piece, 1, n) && n > 0) got.append(piece.begin(), piece.begin() + n);
+  while (d.BlockRead(h, 7, bit, 1, n) && n > 0) got.append(bit.begin(), bit.begin() + n);
   EXPECT_EQ(got, f.content);
   EXPECT_EQ(f.v.bed.Reads() - before, 3u);
 }
@@ -527,12 +527,12 @@ TEST(FatFile, WholeSectorRunsReadStraightIntoTheBuffer) {
     EXPECT_EQ(n, size);
     EXPECT_EQ(std::string(buf.begin(), buf.end()), f.content) << bps;
     EXPECT_LE(f.v.bed.Reads() - before, 4u + size / 65536) << bps;
-    // Unaligned pieces give the same bytes.
+    // Unaligned reads give the same bytes.
     d.Seek(h, 77, 1);
     std::string got;
-    std::vector<uint8_t> piece(3 * bps + 5);
-    while (d.BlockRead(h, static_cast<uint32_t>(piece.size()), piece, 1, n) && n > 0)
-      got.append(piece.begin(), piece.begin() + n);
+    std::vector<uint8_t> bit(3 * bps + 5);
+    while (d.BlockRead(h, static_cast<uint32_t>(bit.size()), bit, 1, n) && n > 0)
+      got.append(bit.begin(), bit.begin() + n);
     EXPECT_EQ(got, f.content.substr(77)) << bps;
     // A failing sector in the middle of a run: exactly the bytes before it.
     f.v.bed.Fake('E').failingSectors.insert(d.Cluster2Sec(7) + 1);

@@ -51,7 +51,7 @@ TEST(Sha1, RandomMessagesAgreeWithSha1sum) {
   }
 }
 
-TEST(Sha1, StreamingInAnyPiecesGivesTheSameDigest) {
+TEST(Sha1, StreamingInAnySplitGivesTheSameDigest) {
   std::mt19937 rng(7);
   for (size_t n : {0, 1, 63, 64, 65, 1000, 4096 + 17}) {
     std::string s = Bytes(n, static_cast<uint32_t>(n) + 1);
@@ -61,9 +61,9 @@ TEST(Sha1, StreamingInAnyPiecesGivesTheSameDigest) {
       TSHA1 ctx;
       size_t at = 0;
       while (at < n) {
-        size_t piece = std::min<size_t>(n - at, rng() % 130);
-        ctx.Add(std::string_view(s).substr(at, piece));
-        at += piece;
+        size_t len = std::min<size_t>(n - at, rng() % 130);
+        ctx.Add(std::string_view(s).substr(at, len));
+        at += len;
       }
       EXPECT_EQ(ctx.Finish(), whole) << n;
       // After finishing, the context starts afresh.
