@@ -19,8 +19,11 @@ void InitializeControl(BridgeState& state) {
       state.FirstInitialize = false;
     }
 
-    // A new device list in place of the shared one, which goes.
+    // New device and drive lists in place of the shared ones, which go
+    // (the drives first: they refer to the devices).
+    state.DriveList.reset();
     state.DeviceList = std::make_unique<TDeviceList>(state.Disk);
+    state.DriveList = std::make_unique<TDriveList>();
 
     state.StorageLink.ReadDriveNumber = 1;
   } catch (...) {

@@ -22,6 +22,7 @@
 #include "disk/clock.h"
 #include "disk/codepage.h"
 #include "disk/devices.h"
+#include "disk/drivelist.h"
 #include "disk/disksystem.h"
 #include "disk/options.h"
 #include "disk/platform.h"
@@ -73,13 +74,13 @@ class BridgeState {
 
   // Subsystem 1: both sector units and the read-ahead cache.
   DiskSystem Disk;
-  // The disk options read at the last initialisation, and the device list
-  // it made. Null until an initialisation made them (or when the first one
-  // failed before): whoever uses them treats null as an error.
+  // The disk options read at the last initialisation, and the device and
+  // drive lists it made. Null until an initialisation made them (or when the
+  // first one failed before): whoever uses them treats null as an error.
+  // The drives refer to the devices, so the drive list goes first.
   std::unique_ptr<TOptions> DiskOptions;
   std::unique_ptr<TDeviceList> DeviceList;
-  // The drive list (TDriveList) of the FAT layer joins here, made by every
-  // initialisation beside the device list, once that layer is in the build.
+  std::unique_ptr<TDriveList> DriveList;
 
   // Cleared by the first control initialisation of the process.
   bool FirstInitialize = true;

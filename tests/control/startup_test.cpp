@@ -107,10 +107,12 @@ TEST_F(StartUp, ALaterControlKeepsTheSettingsOfTheEarlierOnes) {
   EXPECT_EQ(state.StorageLink.ReadDriveNumber, 1);
 }
 
-TEST_F(StartUp, EachInitialisationPutsNewOptionsAndANewDeviceListInPlace) {
+TEST_F(StartUp, EachInitialisationPutsNewOptionsAndNewListsInPlace) {
   InitializeControl(state);
   const TOptions* firstOptions = state.DiskOptions.get();
   const TDeviceList* firstList = state.DeviceList.get();
+  const TDriveList* firstDrives = state.DriveList.get();
+  ASSERT_TRUE(firstDrives);
   // The stored options change between the two controls.
   StoreOptions(0, 1, 1, 1, 0);
 
@@ -123,6 +125,9 @@ TEST_F(StartUp, EachInitialisationPutsNewOptionsAndANewDeviceListInPlace) {
   EXPECT_FALSE(state.DiskOptions->UseINT13);
   EXPECT_FALSE(state.DiskOptions->EnableCache);
   EXPECT_EQ(state.DeviceList->count(), 0);
+  ASSERT_TRUE(state.DriveList);
+  EXPECT_NE(state.DriveList.get(), firstDrives);
+  EXPECT_EQ(state.DriveList->count(), 0);
 }
 
 struct ApplyCase {
