@@ -48,6 +48,8 @@ struct BridgeExchangeDeps {
   CodePage& codepage;        // the system's ANSI code page
   LocalClock& clock;
   HostFiles* files;          // for the test log; none: never logged
+  // Set when the control that waits is being closed: its waits end then.
+  const bool* aborted = nullptr;
 };
 
 class BridgeExchange : public ExchangeContext {
@@ -75,7 +77,9 @@ class BridgeExchange : public ExchangeContext {
   ClockTexts NowTexts() override { return d_.clock.NowTexts(); }
 
  private:
-  bool Stopped() const { return d_.port.StopWait || d_.loop.QuitRequested(); }
+  bool Stopped() const {
+    return d_.port.StopWait || d_.loop.QuitRequested() || (d_.aborted && *d_.aborted);
+  }
   std::string TakeAnswer(uint32_t left_ms);
   void WriteTestLog(std::string_view tag, std::string_view raw);
 

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <memory>
 
+#include "control/event_loop.h"
+#include "control/hid_link.h"
 #include "control/win32/com_util.h"
 #include "control/win32/connection_point.h"
 #include "control/win32/errors.h"
@@ -23,6 +25,7 @@
 
 namespace qz {
 class BridgeState;
+struct BridgeExchangeDeps;
 enum class Company : int16_t;
 }  // namespace qz
 
@@ -462,6 +465,13 @@ class TQZPOS final : public IQZPOS,
   // A provider's cancel method.
   HRESULT Cancel(Company company);
 
+  // What this control's purchase and result methods exchange over: the
+  // process-wide state, this control's event loop and HID link (made when
+  // first needed).
+  BridgeExchangeDeps ExchangeDeps();
+  EventLoop& Loop();
+  HidLink& Link();
+
   // Handlers of the form's components whose work belongs to the device
   // selection and the HID link.
   void USBLIstComboBoxClick();
@@ -521,6 +531,10 @@ class TQZPOS final : public IQZPOS,
   bool sinkSeen_ = false;      // a sink has connected once
   bool destroyed_ = false;     // OnDestroy forwarded
   bool waitsAborted_ = false;
+
+  // The loop outlives the link, whose poll timer runs on it.
+  std::unique_ptr<EventLoop> loop_;
+  std::unique_ptr<HidLink> hidLink_;
 };
 
 }  // namespace qz::win32
