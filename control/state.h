@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "control/byte_writer.h"
+#include "control/discovery.h"
 #include "control/frame_codec.h"
-#include "control/hid.h"
 #include "control/hid_link.h"
 #include "control/port_transfer.h"
-#include "control/providers/result_slots.h"
 #include "control/selection_state.h"
+#include "control/storage_link.h"
+#include "control/providers/result_slots.h"
 #include "disk/clock.h"
 #include "disk/codepage.h"
 #include "disk/devices.h"
@@ -39,35 +40,17 @@ struct ControlServices {
   CodePage& codePage;
 };
 
-// One of the nine HID slots. The HID controller owns its devices; a slot
-// holds its device weakly, so a device that went is none.
-struct HidSlot {
-  std::weak_ptr<HidDevice> Device;
-  bool Free = true;
-};
-constexpr size_t kHidSlotCount = 9;
+// Which bridge box is selected and how it is reached: SelectionState
+// (control/selection_state.h).
 
-// One storage entry of the device list.
-struct DevInfo {
-  uint8_t Dev_Indx = 0;
-  std::string Dev_Drive;  // "E:"
-  std::string Dev_Volum;
-};
+// The nine HID slots (HidSlot) and the storage entries' drives (DevInfo):
+// control/discovery.h.
 
-// State of the storage-volume link (request file and reply read).
-struct StorageLinkState {
-  static constexpr const char* kRequestFileName = "QZTALLIX.TXT";
-  std::string ReplyFileText;
-  std::u16string LastReplyText;
-  std::vector<int32_t> BytesWritten;  // indexed by SelectedIndex, 0 to 128
-  // Set again by the link defaults of the first initialisation; the values
-  // hold from the start, so that nothing waits 0 ms before it.
-  int32_t PollDelay = 300;  // ms
-  int16_t ReplyAttempts = 1;
-  int16_t ReadDriveNumber = 1;
-  // The reply records 1 to 88 of the last parsed reply.
-  ReplyRecordTable Records;
-};
+// State of the HID link (frames from the box): HidLinkState
+// (control/hid_link.h).
+
+// State of the storage-volume link (request file and reply read):
+// VolumeLinkState (control/storage_link.h).
 
 // The port transfer and the answer wait.
 constexpr size_t kAnswerCopySize = 512;  // slots 1 to 512
@@ -106,10 +89,11 @@ class BridgeState {
   bool FirstInitialize = true;
 
   SelectionState Selection;
-  std::array<HidSlot, kHidSlotCount> HidSlots;
+  HidSlotTable HidSlots;
   std::vector<DevInfo> Dev_Info;  // storage entries 1 to k at [0, k)
+  DiscoveryState Discovery;
   HidLinkState HidLink;
-  StorageLinkState StorageLink;
+  VolumeLinkState StorageLink;
   PortState Port;
   // The providers' result slots and settings.
   ProviderResults Providers;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "disk/clock.h"
+#include "disk/codepage.h"
 #include "disk/diskio.h"
 #include "disk/platform.h"
 #include "disk/prompt.h"
@@ -43,9 +44,10 @@ struct DeviceCache {
 
 class DiskSystem {
  public:
-  DiskSystem(DiskPlatform& platform, Prompt& prompt, TickClock& clock)
-      : platform(platform), prompt(prompt), clock(clock), pdisk(platform, prompt, unload),
-        ldisk(platform, prompt, unload) {
+  DiskSystem(DiskPlatform& platform, Prompt& prompt, TickClock& clock,
+             CodePage* codepage = nullptr)
+      : platform(platform), prompt(prompt), clock(clock), codepage(codepage),
+        pdisk(platform, prompt, unload), ldisk(platform, prompt, unload) {
     cache.InitDevices();
   }
   DiskSystem(const DiskSystem&) = delete;
@@ -56,6 +58,9 @@ class DiskSystem {
   DiskPlatform& platform;
   Prompt& prompt;
   TickClock& clock;
+  // The system's ANSI code page (long file names); without one, only ASCII
+  // characters of a long name survive.
+  CodePage* codepage;
   UnloadList unload;
   PDiskIO pdisk;
   LDiskIO ldisk;

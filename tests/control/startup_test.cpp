@@ -211,7 +211,7 @@ TEST(ProcessState, StartsWithEveryPartAtItsInitialValue) {
     EXPECT_TRUE(slot.Device.expired());
   }
   EXPECT_FALSE(state.HidLink.LastDataReady);
-  EXPECT_EQ(std::string(StorageLinkState::kRequestFileName), "QZTALLIX.TXT");
+  EXPECT_EQ(state.StorageLink.RequestFileName, "QZTALLIX.TXT");
   EXPECT_TRUE(state.Port.StopWait);
   EXPECT_EQ(state.Providers.settings.SadadPosType, 1);
   EXPECT_EQ(state.Providers.settings.MabnaVersion, 310);

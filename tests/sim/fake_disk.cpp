@@ -40,6 +40,8 @@ FakeDevice* FakeDiskPlatform::Device(const std::string& path) {
   return it == devices_.end() ? nullptr : it->second.get();
 }
 
+void FakeDiskPlatform::RemoveDevice(const std::string& path) { devices_.erase(path); }
+
 uint32_t FakeDiskPlatform::BufferAddress(void* buf) {
   if (noBufferAddresses) return 0;
   addresses_.push_back(buf);

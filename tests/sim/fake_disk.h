@@ -42,6 +42,9 @@ class FakeDiskPlatform : public DiskPlatform {
   FakeDevice& AddDevice(const std::string& path, uint64_t sectors, uint32_t sectorSize = 512,
                         uint32_t mediaType = 11);
   FakeDevice* Device(const std::string& path);
+  // Takes a device away (a volume pulled out): handles still open on it fail
+  // from now on.
+  void RemoveDevice(const std::string& path);
 
   // Volume-level answers by root ("E:\").
   std::map<std::string, uint32_t> driveTypes;      // missing: kDriveNoRootDir

@@ -1,0 +1,870 @@
+#include "disk/fat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "disk/bytes.h"
+
+#include "disk/options.h"
+
+namespace qz {
+
+namespace {
+
+constexpr uint32_t kDeadCluster = 0xFFFFFFFFu;  // a walk that can go no further
+constexpr size_t kMaxLongNameParts = 20;        // 260 units: room for 255 characters
+constexpr size_t kMaxLongNameUnits = 255;
+
+const uint8_t* At(std::span<const uint8_t> raw, size_t off, size_t len, uint8_t* scratch) {
+  // Bytes past the end of a short record read as zeros.
+  std::memset(scratch, 0, len);
+  if (off < raw.size()) std::memcpy(scratch, raw.data() + off, std::min(len, raw.size() - off));
+  return scratch;
+}
+
+template <size_t N>
+void GetBytes(std::span<const uint8_t> raw, size_t off, std::array<uint8_t, N>& out) {
+  At(raw, off, N, out.data());
+}
+uint8_t Get8(std::span<const uint8_t> raw, size_t off) { return off < raw.size() ? raw[off] : 0; }
+uint16_t Get16(std::span<const uint8_t> raw, size_t off) {
+  uint8_t s[2];
+  return GetLE16(At(raw, off, 2, s));
+}
+uint32_t Get32(std::span<const uint8_t> raw, size_t off) {
+  uint8_t s[4];
+  return GetLE32(At(raw, off, 4, s));
+}
+
+bool PowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+}  // namespace
+
+// ---- records ----
+
+TBootSec TBootSec::Decode(std::span<const uint8_t> raw) {
+  TBootSec b;
+  GetBytes(raw, 0, b.BS_jmpBoot);
+  GetBytes(raw, 3, b.BS_OEMName);
+  b.BPB_BytesPSec = Get16(raw, 11);
+  b.BPB_SecPerClus = Get8(raw, 13);
+  b.BPB_RsvdSecCnt = Get16(raw, 14);
+  b.BPB_NumFATs = Get8(raw, 16);
+  b.BPB_RootEntCnt = Get16(raw, 17);
+  b.BPB_TotSec16 = Get16(raw, 19);
+  b.BPB_Media = Get8(raw, 21);
+  b.BPB_FATsz16 = Get16(raw, 22);
+  b.BPB_SecPerTrk = Get16(raw, 24);
+  b.BPB_NumHeads = Get16(raw, 26);
+  b.BPB_HiddSec = Get32(raw, 28);
+  b.BPB_TotSec32 = Get32(raw, 32);
+  b.BS_DrvNum = Get8(raw, 36);
+  b.BS_Reserved1 = Get8(raw, 37);
+  b.BS_BootSig = Get8(raw, 38);
+  b.BS_VolID = Get32(raw, 39);
+  GetBytes(raw, 43, b.BS_VolLab);
+  GetBytes(raw, 54, b.BS_FilSysType);
+  return b;
+}
+
+namespace {
+// The 36 bytes both boot-sector forms share.
+template <typename B>
+void EncodeCommon(const B& b, uint8_t* o) {
+  std::memcpy(o, b.BS_jmpBoot.data(), 3);
+  std::memcpy(o + 3, b.BS_OEMName.data(), 8);
+  PutLE16(o + 11, b.BPB_BytesPSec);
+  o[13] = b.BPB_SecPerClus;
+  PutLE16(o + 14, b.BPB_RsvdSecCnt);
+  o[16] = b.BPB_NumFATs;
+  PutLE16(o + 17, b.BPB_RootEntCnt);
+  PutLE16(o + 19, b.BPB_TotSec16);
+  o[21] = b.BPB_Media;
+  PutLE16(o + 22, b.BPB_FATsz16);
+  PutLE16(o + 24, b.BPB_SecPerTrk);
+  PutLE16(o + 26, b.BPB_NumHeads);
+  PutLE32(o + 28, b.BPB_HiddSec);
+  PutLE32(o + 32, b.BPB_TotSec32);
+}
+}  // namespace
+
+void TBootSec::Encode(std::span<uint8_t, kSize> out) const {
+  uint8_t* o = out.data();
+  std::memset(o, 0, kSize);
+  EncodeCommon(*this, o);
+  o[36] = BS_DrvNum;
+  o[37] = BS_Reserved1;
+  o[38] = BS_BootSig;
+  PutLE32(o + 39, BS_VolID);
+  std::memcpy(o + 43, BS_VolLab.data(), 11);
+  std::memcpy(o + 54, BS_FilSysType.data(), 8);
+}
+
+TBootSec32 TBootSec32::Decode(std::span<const uint8_t> raw) {
+  TBootSec32 b;
+  GetBytes(raw, 0, b.BS_jmpBoot);
+  GetBytes(raw, 3, b.BS_OEMName);
+  b.BPB_BytesPSec = Get16(raw, 11);
+  b.BPB_SecPerClus = Get8(raw, 13);
+  b.BPB_RsvdSecCnt = Get16(raw, 14);
+  b.BPB_NumFATs = Get8(raw, 16);
+  b.BPB_RootEntCnt = Get16(raw, 17);
+  b.BPB_TotSec16 = Get16(raw, 19);
+  b.BPB_Media = Get8(raw, 21);
+  b.BPB_FATsz16 = Get16(raw, 22);
+  b.BPB_SecPerTrk = Get16(raw, 24);
+  b.BPB_NumHeads = Get16(raw, 26);
+  b.BPB_HiddSec = Get32(raw, 28);
+  b.BPB_TotSec32 = Get32(raw, 32);
+  b.BPB_FATSz32 = Get32(raw, 36);
+  b.BPB_ExtFlags = Get16(raw, 40);
+  b.BPB_FSVer = Get16(raw, 42);
+  b.BPB_RootClus = Get32(raw, 44);
+  b.BPB_FSInfo = Get16(raw, 48);
+  b.BPB_BkBootSec = Get16(raw, 50);
+  GetBytes(raw, 52, b.BPB_Reserved);
+  b.BS32_DrvNum = Get8(raw, 64);
+  b.BS32_Reserved1_ = Get8(raw, 65);
+  b.BS32_BootSig = Get8(raw, 66);
+  GetBytes(raw, 67, b.BS32_VolID);
+  GetBytes(raw, 71, b.BS32_VolLab);
+  GetBytes(raw, 82, b.BS32_FilSysType);
+  return b;
+}
+
+void TBootSec32::Encode(std::span<uint8_t, kSize> out) const {
+  uint8_t* o = out.data();
+  std::memset(o, 0, kSize);
+  EncodeCommon(*this, o);
+  PutLE32(o + 36, BPB_FATSz32);
+  PutLE16(o + 40, BPB_ExtFlags);
+  PutLE16(o + 42, BPB_FSVer);
+  PutLE32(o + 44, BPB_RootClus);
+  PutLE16(o + 48, BPB_FSInfo);
+  PutLE16(o + 50, BPB_BkBootSec);
+  std::memcpy(o + 52, BPB_Reserved.data(), 12);
+  o[64] = BS32_DrvNum;
+  o[65] = BS32_Reserved1_;
+  o[66] = BS32_BootSig;
+  std::memcpy(o + 67, BS32_VolID.data(), 4);
+  std::memcpy(o + 71, BS32_VolLab.data(), 11);
+  std::memcpy(o + 82, BS32_FilSysType.data(), 8);
+}
+
+TBootSec TBootSec32::AsBootSec() const {
+  std::array<uint8_t, kSize> raw;
+  Encode(raw);
+  return TBootSec::Decode(raw);
+}
+
+TDirEntry TDirEntry::Decode(std::span<const uint8_t> raw) {
+  TDirEntry e;
+  GetBytes(raw, 0, e.DIR_Name);
+  e.DIR_Attr = Get8(raw, 11);
+  e.DIR_NTRes = Get8(raw, 12);
+  e.DIR_CrtTimeTenth = Get8(raw, 13);
+  e.DIR_CrtTime = Get16(raw, 14);
+  e.DIR_CrtDate = Get16(raw, 16);
+  e.DIR_LstAccDate = Get16(raw, 18);
+  e.DIR_FstClusHI = Get16(raw, 20);
+  e.DIR_WrtTime = Get16(raw, 22);
+  e.DIR_WrtDate = Get16(raw, 24);
+  e.DIR_FstClusLO = Get16(raw, 26);
+  e.DIR_FileSize = Get32(raw, 28);
+  return e;
+}
+
+void TDirEntry::Encode(std::span<uint8_t, kSize> out) const {
+  uint8_t* o = out.data();
+  std::memcpy(o, DIR_Name.data(), 11);
+  o[11] = DIR_Attr;
+  o[12] = DIR_NTRes;
+  o[13] = DIR_CrtTimeTenth;
+  PutLE16(o + 14, DIR_CrtTime);
+  PutLE16(o + 16, DIR_CrtDate);
+  PutLE16(o + 18, DIR_LstAccDate);
+  PutLE16(o + 20, DIR_FstClusHI);
+  PutLE16(o + 22, DIR_WrtTime);
+  PutLE16(o + 24, DIR_WrtDate);
+  PutLE16(o + 26, DIR_FstClusLO);
+  PutLE32(o + 28, DIR_FileSize);
+}
+
+// ---- names ----
+
+std::string LongNameToString(std::span<const char16_t> units, CodePage* codepage) {
+  std::u16string text;
+  size_t n = 0;
+  while (n < units.size() && n < kMaxLongNameUnits && units[n] != 0) ++n;
+  text.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    char16_t u = units[i];
+    bool high = u >= 0xD800 && u <= 0xDBFF;
+    bool low = u >= 0xDC00 && u <= 0xDFFF;
+    if (high && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      text.push_back(u);
+      text.push_back(units[++i]);
+    } else if (high || low) {
+      text.push_back(0xFFFD);  // a lone surrogate is no character
+    } else {
+      text.push_back(u);
+    }
+  }
+  if (codepage != nullptr) return codepage->FromUnicode(text);
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t u = text[i];
+    if (u >= 0xD800 && u <= 0xDBFF) ++i;  // the pair is one character
+    out.push_back(u < 0x80 ? static_cast<char>(u) : '?');
+  }
+  return out;
+}
+
+namespace {
+
+// UTF-8 to UTF-16; a malformed sequence gives U+FFFD.
+std::u16string FromUtf8(std::string_view s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size();) {
+    uint8_t c = static_cast<uint8_t>(s[i]);
+    uint32_t cp = 0xFFFD;
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 1) {
+      cp = c;
+    } else if (len > 1 && i + len <= s.size()) {
+      uint32_t v = c & (0x7F >> len);
+      bool ok = true;
+      for (size_t k = 1; k < len && ok; ++k) {
+        uint8_t t = static_cast<uint8_t>(s[i + k]);
+        ok = (t & 0xC0) == 0x80;
+        v = (v << 6) | (t & 0x3F);
+      }
+      static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+      if (ok && v >= kMin[len] && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF)) cp = v;
+      else len = 1;
+    } else {
+      len = 1;
+    }
+    if (cp >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DeletedCharReplacement(const TOptions* options, CodePage* codepage) {
+  if (options == nullptr) return "_";
+  // The options hold UTF-8; names are text in the system's code page.
+  const std::string& text =
+      options->DeletedUseMultiByte ? options->DeletedCharMultibyte : options->DeletedCharAnsi;
+  if (codepage != nullptr) return codepage->FromUnicode(FromUtf8(text));
+  for (char c : text)
+    if (static_cast<uint8_t>(c) >= 0x80) return "_";
+  return text;
+}
+
+std::string ReplaceDeletedChar(std::string_view name, bool deleted, const TOptions* options,
+                               CodePage* codepage) {
+  std::string out(name);
+  if (deleted && !out.empty() && static_cast<uint8_t>(out[0]) == kDeletedMarker)
+    out.replace(0, 1, DeletedCharReplacement(options, codepage));
+  return out;
+}
+
+// ---- drive ----
+
+TFATdrive::TFATdrive() : FFATAnalyser(std::make_unique<TFATAnalyser>()) {}
+
+TFATdrive::~TFATdrive() = default;
+
+bool TFATdrive::ReadSec(uint32_t LBA, uint16_t blocks, std::span<uint8_t> buf, bool ErrorDlg) {
+  if (dev == nullptr) return false;
+  uint64_t at = static_cast<uint64_t>(LBA) + PartOfs;
+  if (at > std::numeric_limits<uint32_t>::max()) return false;
+  return dev->ReadSec(static_cast<uint32_t>(at), blocks, buf, ErrorDlg);
+}
+
+void TFATdrive::Box(bool quiet, BoxIcon icon, const char* caption, const std::string& text) {
+  if (quiet || dev == nullptr) return;
+  dev->system().prompt.Show(icon, BoxButtons::Ok, caption, text);
+}
+
+void TFATdrive::CreateRootDirs() {
+  auto make = [this](uint32_t cluster, uint32_t sector, const char* name, bool withList) {
+    auto d = std::make_unique<TFATDirectory>();
+    d->drive = this;
+    d->cluster = cluster;
+    d->sector = sector;
+    d->name = name;
+    if (withList) d->Children = std::make_unique<std::vector<std::unique_ptr<TDirItem>>>();
+    return d;
+  };
+  RootDir = make(RootClus, FirstRootDirSecNum, "Root", false);
+  RootDirDeleted = make(RootClus, FirstRootDirSecNum, "Deleted", false);
+  RootDirLost = make(0, 0, "Lost", true);
+  RootDirSearched = make(0, 0, "Searched", true);
+}
+
+bool TFATdrive::MountDrive(bool quiet) {
+  if (dev == nullptr || !PowerOfTwo(dev->BytesPerSec)) return false;
+  // The boot sector lies at device sector PosBootSec.
+  std::vector<uint8_t> sector(dev->BytesPerSec);
+  if (!dev->ReadSec(PosBootSec, 1, sector, true)) return false;
+  BootSec = TBootSec32::Decode(std::span<const uint8_t>(sector).first(
+      std::min<size_t>(TBootSec32::kSize, sector.size())));
+  bool ok = CalcDriveInfo(BootSec, quiet);
+  CreateRootDirs();
+  return ok;
+}
+
+void TFATdrive::ResetCaches() {
+  FFATSec.valid = FWorkSec.valid = FDataSec.valid = false;
+  FFATSec.sec = FWorkSec.sec = FDataSec.sec = 0;
+  for (auto& w : walks_) w.live = false;
+}
+
+bool TFATdrive::CalcDriveInfo(const TBootSec32& pbs, bool quiet) {
+  layoutValid_ = false;
+  ResetCaches();
+  if (&pbs != &BootSec) BootSec = pbs;
+  const TBootSec32& b = BootSec;
+
+  // exFAT keeps its own layout; it is no volume of this reader, and no error.
+  static constexpr uint8_t kExFat[8] = {'E', 'X', 'F', 'A', 'T', ' ', ' ', ' '};
+  if (std::memcmp(b.BS_OEMName.data(), kExFat, 8) == 0) return false;
+
+  auto fail = [&]() {
+    Box(quiet, BoxIcon::Information, "Error",
+        "Bad parameters for calculating logical drive information from Boot Sector");
+    return false;
+  };
+
+  // Sectors are read in the device's size, so the volume must use that size.
+  const uint32_t bps = b.BPB_BytesPSec;
+  if (!PowerOfTwo(bps) || bps < 128 || bps > 32768) return fail();
+  if (dev != nullptr && dev->BytesPerSec != bps) return fail();
+  if (b.BPB_SecPerClus == 0) return fail();
+
+  RootDirSectors = static_cast<uint16_t>((static_cast<uint32_t>(b.BPB_RootEntCnt) * 32 + bps - 1) / bps);
+  FATsz = b.BPB_FATsz16 != 0 ? b.BPB_FATsz16 : b.BPB_FATSz32;
+  uint64_t fatSectors = static_cast<uint64_t>(FATsz) * b.BPB_NumFATs;
+  if (fatSectors > std::numeric_limits<uint32_t>::max()) return fail();
+  FATSectors = static_cast<uint32_t>(fatSectors);
+  uint64_t firstData = b.BPB_RsvdSecCnt + fatSectors + RootDirSectors;
+  if (firstData > std::numeric_limits<uint32_t>::max()) return fail();
+  FirstDataSector = static_cast<uint32_t>(firstData);
+  TotSec = b.BPB_TotSec16 != 0 ? b.BPB_TotSec16 : b.BPB_TotSec32;
+  // A data area that would begin past the end of the volume has no size.
+  if (FirstDataSector > TotSec) return fail();
+  TotDataSec = TotSec - FirstDataSector;
+  CountOfClusters = TotDataSec / b.BPB_SecPerClus;
+  FATtype = CountOfClusters < 4085 ? 1 : CountOfClusters < 65525 ? 2 : 3;
+  bytesPerCluster_ = bps * b.BPB_SecPerClus;
+  BytePerClus = static_cast<uint16_t>(bytesPerCluster_);
+
+  if (BytePerClus > 32768)
+    Box(quiet, BoxIcon::Information, "Information",
+        "bad parameter in boot sector: bytes per sector (" + std::to_string(BytePerClus) +
+            ") > 32768 !");
+  if (FATtype == 3) {
+    if (b.BPB_RootClus > CountOfClusters)
+      Box(quiet, BoxIcon::Information, "Information",
+          "bad parameter in boot sector: root directory cluster (" +
+              std::to_string(b.BPB_RootClus) + ") > count of clusters !");
+    else if (b.BPB_RootClus < 2)
+      Box(quiet, BoxIcon::Information, "Information",
+          "bad parameter in boot sector: root directory cluster (" +
+              std::to_string(b.BPB_RootClus) + ") < 2 !");
+    FirstRootDirSecNum = Cluster2Sec(b.BPB_RootClus);
+  } else {
+    FirstRootDirSecNum = static_cast<uint32_t>(b.BPB_RsvdSecCnt + fatSectors);
+  }
+  RootClus = FATtype == 3 ? b.BPB_RootClus : 0;
+
+  FFATSec.buf.assign(2 * static_cast<size_t>(bps), 0);
+  FWorkSec.buf.assign(bps, 0);
+  FDataSec.buf.assign(bps, 0);
+  useFAT = 1;
+  layoutValid_ = true;
+
+  // The label as the boot sector holds it, up to a zero byte, blanks kept.
+  const auto& lab = FATtype == 3 ? b.BS32_VolLab : b.AsBootSec().BS_VolLab;
+  size_t len = 0;
+  while (len < lab.size() && lab[len] != 0) ++len;
+  name.assign(reinterpret_cast<const char*>(lab.data()), len);
+
+  // A FAT whose first entries hold no link at all is taken as unusable:
+  // clusters are then read as consecutive numbers.
+  uint32_t last = static_cast<uint32_t>(std::min<uint64_t>(16, uint64_t{CountOfClusters} + 1));
+  bool link = false;
+  for (uint32_t n = 2; n <= last && !link; ++n) {
+    uint32_t v = GetFAT(n, 0);
+    link = TFATAnalyser::ClusterType(FATtype, v) == kClusInUse && v != RootClus;
+  }
+  if (!link) {
+    condition |= 4;
+    useFAT = 0;
+  }
+  return true;
+}
+
+bool TFATdrive::ValidCluster(uint32_t cluster) const {
+  return layoutValid_ && cluster >= 2 && cluster <= uint64_t{CountOfClusters} + 1 &&
+         cluster < 0x0FFFFFF7u;
+}
+
+bool TFATdrive::ReadInto(SectorCache& cache, uint32_t sec) {
+  if (cache.valid && cache.sec == sec) return true;
+  cache.valid = false;
+  if (!ReadSec(sec, 1, cache.buf, true)) return false;
+  cache.sec = sec;
+  cache.valid = true;
+  return true;
+}
+
+uint32_t TFATdrive::GetFAT(uint32_t N, uint8_t FATno) {
+  if (!layoutValid_ || N < 2 || N > uint64_t{CountOfClusters} + 1) return 0;
+  if (FATno >= BootSec.BPB_NumFATs) return 0;
+  const uint32_t bps = BootSec.BPB_BytesPSec;
+  uint64_t offset = FATtype == 2 ? uint64_t{N} * 2 : FATtype == 3 ? uint64_t{N} * 4 : N + N / 2;
+  uint64_t sec = BootSec.BPB_RsvdSecCnt + uint64_t{FATno} * FATsz + offset / bps;
+  if (sec > std::numeric_limits<uint32_t>::max()) return 0;
+  if (!ReadInto(FFATSec, static_cast<uint32_t>(sec))) return 0;
+  size_t in = static_cast<size_t>(offset % bps);
+  const uint8_t* p = FFATSec.buf.data() + in;
+  switch (FATtype) {
+    case 2: return GetLE16(p);
+    case 3: return GetLE32(p) & 0x0FFFFFFF;
+    default: {
+      if (in == bps - 1) {
+        // The entry straddles two sectors: the next one goes into the
+        // second half, read afresh each time.
+        if (sec + 1 > std::numeric_limits<uint32_t>::max()) return 0;
+        std::span<uint8_t> second(FFATSec.buf.data() + bps, bps);
+        if (!ReadSec(static_cast<uint32_t>(sec + 1), 1, second, true)) return 0;
+      }
+      uint16_t w = GetLE16(p);
+      return (N & 1) ? (w >> 4) : (w & 0xFFF);
+    }
+  }
+}
+
+bool TFATdrive::IsEOF(uint32_t value) const {
+  switch (FATtype) {
+    case 1: return value >= 0xFF8;
+    case 2: return value >= 0xFFF8;
+    case 3: return value >= 0x0FFFFFF8;
+    default: return false;
+  }
+}
+
+uint32_t TFATdrive::GetClusterMask(uint8_t clustype) const {
+  static constexpr uint32_t kEnd[] = {0xFFF, 0xFFFF, 0x0FFFFFFF};
+  static constexpr uint32_t kBad[] = {0xFF7, 0xFFF7, 0x0FFFFFF7};
+  if (clustype == kClusFree) return 0;
+  if (FATtype < 1 || FATtype > 3) return 0;
+  if (clustype == kClusEnd) return kEnd[FATtype - 1];
+  if (clustype == kClusBad) return kBad[FATtype - 1];
+  return 0;
+}
+
+uint32_t TFATdrive::Cluster2Sec(uint32_t cluster) const {
+  return (cluster - 2) * BootSec.BPB_SecPerClus + FirstDataSector;
+}
+
+uint32_t TFATdrive::Sec2Cluster(uint32_t sec) const {
+  if (BootSec.BPB_SecPerClus == 0) return 0;
+  return (sec - FirstDataSector) / BootSec.BPB_SecPerClus + 2;
+}
+
+uint64_t TFATdrive::ChainLimit() const {
+  uint64_t limit = CountOfClusters;
+  // No chain has more clusters than the device holds, whatever the boot
+  // sector claims. A device's size comes from its geometry, which may leave
+  // out the last partial cylinder (at most 255 x 63 sectors): that much more
+  // is allowed.
+  if (dev != nullptr && dev->TotalSec > 0 && BootSec.BPB_SecPerClus > 0) {
+    uint64_t end = uint64_t{dev->TotalSec} + 255 * 63;
+    uint64_t start = uint64_t{PartOfs} + FirstDataSector;
+    uint64_t onDevice = end > start ? (end - start) / BootSec.BPB_SecPerClus : 0;
+    limit = std::min(limit, onDevice + 1);
+  }
+  return limit;
+}
+
+uint32_t TFATdrive::NextCluster(uint32_t cluster, uint8_t FATno) {
+  if (FATno == 0) return cluster + 1;
+  return GetFAT(cluster, static_cast<uint8_t>(FATno - 1));
+}
+
+int TFATdrive::FindWalk(bool bySector, uint32_t cluster, uint32_t pos, uint32_t& steps) const {
+  steps = 0;
+  for (size_t i = 0; i < walks_.size(); ++i) {
+    const WalkTrack& w = walks_[i];
+    if (w.live && w.bySector == bySector && w.cluster == cluster && w.pos == pos) {
+      steps = w.steps;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void TFATdrive::StoreWalk(int slot, bool bySector, uint32_t cluster, uint32_t pos,
+                          uint32_t steps) {
+  if (slot < 0) {
+    if (steps == 0) return;  // a walk still in its first cluster needs no count
+    // A walk left where another stands is the same walk from now on.
+    uint32_t other = 0;
+    slot = FindWalk(bySector, cluster, pos, other);
+    if (slot >= 0) {
+      steps = std::max(steps, other);
+    } else {
+      // A free slot, else the walk with the fewest steps (the oldest of
+      // those): a long walk keeps its count while short ones come and go.
+      slot = 0;
+      for (size_t i = 0; i < walks_.size(); ++i) {
+        const WalkTrack& w = walks_[i];
+        if (!w.live) {
+          slot = static_cast<int>(i);
+          break;
+        }
+        const WalkTrack& best = walks_[static_cast<size_t>(slot)];
+        if (w.steps < best.steps || (w.steps == best.steps && w.used < best.used))
+          slot = static_cast<int>(i);
+      }
+    }
+  }
+  WalkTrack& w = walks_[static_cast<size_t>(slot)];
+  w.live = true;
+  w.bySector = bySector;
+  w.cluster = cluster;
+  w.pos = pos;
+  w.steps = steps;
+  w.used = ++walkClock_;
+}
+
+void TFATdrive::EndWalk(int slot) {
+  if (slot >= 0) walks_[static_cast<size_t>(slot)].live = false;
+}
+
+bool TFATdrive::GetNextRecord(uint32_t& cluster, uint32_t& sector, uint32_t& recno,
+                              std::span<uint8_t> xferbuf) {
+  if (!layoutValid_ || xferbuf.size() < TDirEntry::kSize) return false;
+  const uint32_t bps = BootSec.BPB_BytesPSec;
+  const uint32_t perSector = bps / 32;
+  uint32_t readSec;
+  uint32_t steps = 0;
+  int slot = -1;
+  if (cluster == 0) {
+    // A fixed sector run, ending with the volume.
+    if (recno >= perSector) {
+      uint64_t s = uint64_t{sector} + recno / perSector;
+      if (s >= TotSec) return false;
+      sector = static_cast<uint32_t>(s);
+      recno %= perSector;
+    }
+    if (sector >= TotSec) return false;
+    readSec = sector;
+  } else {
+    if (!ValidCluster(cluster)) return false;
+    slot = FindWalk(false, cluster, recno, steps);
+    const uint32_t perCluster = bytesPerCluster_ / 32;
+    if (recno >= perCluster) {
+      uint32_t next = NextCluster(cluster, useFAT);
+      if (!ValidCluster(next)) {
+        // An end of chain stays in cluster, so that further calls fail too.
+        cluster = IsEOF(next) ? next : kDeadCluster;
+        EndWalk(slot);
+        return false;
+      }
+      if (++steps > ChainLimit()) {
+        cluster = kDeadCluster;  // the chain loops
+        EndWalk(slot);
+        return false;
+      }
+      cluster = next;
+      recno = 0;
+    }
+    readSec = Cluster2Sec(cluster) + recno / perSector;
+  }
+  if (!ReadInto(FWorkSec, readSec)) return false;
+  std::memcpy(xferbuf.data(), FWorkSec.buf.data() + (recno % perSector) * 32, 32);
+  ++recno;
+  if (cluster != 0) StoreWalk(slot, false, cluster, recno, steps);
+  return true;
+}
+
+bool TFATdrive::ReadDataSec(uint32_t& cluster, uint32_t& sector, uint32_t& clussec,
+                            std::span<uint8_t> xferbuf) {
+  if (!layoutValid_) return false;
+  const uint32_t bps = BootSec.BPB_BytesPSec;
+  if (xferbuf.size() < bps) return false;
+  uint32_t readSec;
+  uint32_t steps = 0;
+  int slot = -1;
+  if (cluster == 0) {
+    if (clussec != 0) {
+      if (uint64_t{sector} + 1 >= TotSec) return false;
+      ++sector;
+    }
+    if (sector >= TotSec) return false;
+    readSec = sector;
+  } else {
+    if (!ValidCluster(cluster)) return false;
+    slot = FindWalk(true, cluster, clussec, steps);
+    if (clussec >= BootSec.BPB_SecPerClus) {
+      uint32_t next = NextCluster(cluster, useFAT);
+      if (!ValidCluster(next)) {
+        cluster = IsEOF(next) ? next : kDeadCluster;
+        EndWalk(slot);
+        return false;
+      }
+      if (++steps > ChainLimit()) {
+        cluster = kDeadCluster;
+        EndWalk(slot);
+        return false;
+      }
+      cluster = next;
+      clussec = 0;
+    }
+    readSec = Cluster2Sec(cluster) + clussec;
+  }
+  if (!ReadSec(readSec, 1, xferbuf.first(bps), true)) return false;
+  if (clussec < std::numeric_limits<uint32_t>::max()) ++clussec;
+  if (cluster != 0) StoreWalk(slot, true, cluster, clussec, steps);
+  return true;
+}
+
+bool TFATdrive::GetLongName(uint32_t& cluster, uint32_t& recsec, uint32_t& recno,
+                            TDirEntry& entry, std::string& longname) {
+  std::array<uint8_t, 32> rec;
+  entry.Encode(rec);
+  auto isPart = [](const std::array<uint8_t, 32>& r, uint8_t chk) {
+    return r[11] == kAttrLongName && GetLE16(r.data() + 26) == 0 && r[13] == chk;
+  };
+  if (rec[11] != kAttrLongName || GetLE16(rec.data() + 26) != 0 || !(rec[0] & 0x40)) return false;
+  const uint8_t chk = rec[13];
+  // Parts lie on disk from the name's end to its start.
+  std::array<char16_t, 13 * kMaxLongNameParts> units{};
+  size_t parts = 0;
+  bool ok = true;
+  while (parts < kMaxLongNameParts && isPart(rec, chk)) {
+    char16_t* dst = units.data() + (kMaxLongNameParts - 1 - parts) * 13;
+    static constexpr uint8_t kCharAt[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+    for (size_t i = 0; i < 13; ++i) dst[i] = static_cast<char16_t>(GetLE16(rec.data() + kCharAt[i]));
+    ++parts;
+    if (!GetNextRecord(cluster, recsec, recno, rec)) {
+      ok = false;
+      break;
+    }
+  }
+  entry = TDirEntry::Decode(rec);
+  if (!ok) return false;
+  std::span<const char16_t> gathered(units.data() + (kMaxLongNameParts - parts) * 13, parts * 13);
+  longname = LongNameToString(gathered, dev != nullptr ? dev->system().codepage : nullptr);
+  return true;
+}
+
+bool TFATdrive::FindNextEntry(uint32_t& cluster, uint32_t& recsec, uint32_t& recno,
+                              TDirEntry& entry, std::string& name, bool findDeleted) {
+  std::array<uint8_t, 32> rec;
+  for (;;) {
+    if (!GetNextRecord(cluster, recsec, recno, rec)) return false;
+    if (rec[0] == 0) {
+      entry = TDirEntry::Decode(rec);
+      return false;
+    }
+    if (findDeleted || rec[0] != kDeletedMarker) break;
+  }
+  entry = TDirEntry::Decode(rec);
+  if (rec[11] == kAttrLongName) {
+    std::string longname;
+    if (GetLongName(cluster, recsec, recno, entry, longname)) {
+      name = std::move(longname);
+      return true;
+    }
+    entry.Encode(rec);
+  }
+  name = TFATAnalyser::CnvName(rec);
+  return true;
+}
+
+bool TFATdrive::ResetByCluster(uint32_t cluster, uint32_t size, TFATFileInfo& handle) {
+  handle = TFATFileInfo{};
+  handle.FI_FirstClus = cluster;
+  handle.FI_Cluster = cluster;
+  if (!layoutValid_) return false;
+  if (size == 0) return true;
+  if (!ValidCluster(cluster)) return false;
+  // No file reaches past the end of the data area.
+  uint64_t room = (uint64_t{CountOfClusters} + 2 - cluster) * bytesPerCluster_;
+  handle.FI_size = static_cast<uint32_t>(std::min<uint64_t>(size, room));
+  return true;
+}
+
+bool TFATdrive::ReadRunDirect(uint32_t sec, uint32_t count, uint8_t* out) {
+  const uint32_t bps = BootSec.BPB_BytesPSec;
+  // Quiet: a failing run is read again sector by sector, where a failing
+  // sector may ask.
+  return ReadSec(sec, static_cast<uint16_t>(count),
+                 std::span<uint8_t>(out, static_cast<size_t>(count) * bps), false);
+}
+
+bool TFATdrive::BlockRead(TFATFileInfo& handle, uint32_t count, std::span<uint8_t> buf,
+                          uint8_t FATno, uint32_t& bytesread) {
+  bytesread = 0;
+  if (!layoutValid_) return false;
+  if (handle.FI_recpos >= handle.FI_size) return handle.FI_recpos == handle.FI_size;
+  const uint32_t bps = BootSec.BPB_BytesPSec;
+  const uint32_t spc = BootSec.BPB_SecPerClus;
+  uint32_t rest = std::min<uint64_t>({count, buf.size(), handle.FI_size - handle.FI_recpos});
+  uint32_t offset = handle.FI_recpos % bps;
+  uint32_t secInClus = (handle.FI_recpos / bps) % spc;
+  uint8_t* out = buf.data();
+  bool direct = true;  // whole sectors go straight to the caller until a run fails
+  const uint32_t maxRun = std::max<uint32_t>(1, std::min<uint32_t>(0xFFFF, 0x100000 / bps));
+
+  // Moves the handle to the next cluster at a cluster's end; false at the
+  // end of the chain (the handle then holds no cluster).
+  auto advance = [&]() {
+    uint32_t next = NextCluster(handle.FI_Cluster, FATno);
+    if (!ValidCluster(next)) {
+      handle.FI_Cluster = kDeadCluster;
+      return false;
+    }
+    handle.FI_Cluster = next;
+    return true;
+  };
+
+  while (rest > 0) {
+    if (!ValidCluster(handle.FI_Cluster)) return true;  // end of the chain: short count
+    uint32_t sec = Cluster2Sec(handle.FI_Cluster) + secInClus;
+    uint32_t chunk;
+    if (direct && offset == 0 && rest >= bps) {
+      // Whole sectors: read the rest of this cluster (and of consecutive
+      // clusters after it) in one request straight into the caller's buffer.
+      uint32_t want = std::min(rest / bps, maxRun);
+      uint32_t run = std::min(want, spc - secInClus);
+      uint32_t c = handle.FI_Cluster;
+      while (run < want) {
+        uint32_t next = FATno == 0 ? c + 1 : GetFAT(c, static_cast<uint8_t>(FATno - 1));
+        if (next != c + 1 || !ValidCluster(next)) break;
+        c = next;
+        run = std::min(want, run + spc);
+      }
+      if (!ReadRunDirect(sec, run, out)) {
+        direct = false;  // find the failing sector one sector at a time
+        continue;
+      }
+      chunk = run * bps;
+      // Move the handle over the whole clusters the run covered.
+      uint32_t secs = secInClus + run;
+      handle.FI_recpos += chunk;
+      bytesread += chunk;
+      out += chunk;
+      rest -= chunk;
+      while (secs >= spc) {
+        secs -= spc;
+        if (!advance()) return true;
+      }
+      secInClus = secs;
+      continue;
+    }
+    chunk = std::min(bps - offset, rest);
+    if (!ReadInto(FDataSec, sec)) return false;
+    std::memcpy(out, FDataSec.buf.data() + offset, chunk);
+    handle.FI_recpos += chunk;
+    bytesread += chunk;
+    out += chunk;
+    rest -= chunk;
+    if (offset + chunk == bps) {
+      if (++secInClus == spc) {
+        secInClus = 0;
+        if (!advance()) return true;
+      }
+    }
+    offset = 0;
+  }
+  return true;
+}
+
+bool TFATdrive::GetRecPosCluster(uint32_t& N, uint32_t recpos, uint8_t FATno) {
+  if (!layoutValid_ || bytesPerCluster_ == 0) return false;
+  uint32_t cur = N;
+  if (!ValidCluster(cur)) return false;
+  uint32_t steps = recpos / bytesPerCluster_;
+  if (FATno == 0) {
+    // Consecutive clusters: no walk needed, only the end of the data area.
+    uint64_t target = uint64_t{cur} + steps;
+    if (target > 0xFFFFFFFFu || !ValidCluster(static_cast<uint32_t>(target))) return false;
+    N = static_cast<uint32_t>(target);
+    return true;
+  }
+  // A chain holds no more clusters than the device: a longer walk loops.
+  if (steps > ChainLimit()) return false;
+  for (; steps > 0; --steps) {
+    uint32_t next = NextCluster(cur, FATno);
+    if (!ValidCluster(next)) return false;
+    cur = next;
+  }
+  N = cur;
+  return true;
+}
+
+bool TFATdrive::Seek(TFATFileInfo& handle, uint32_t N, uint8_t FATno) {
+  if (handle.FI_FirstClus == 0 || N >= handle.FI_size) return false;
+  uint32_t c = handle.FI_FirstClus;
+  if (!GetRecPosCluster(c, N, FATno)) return false;
+  handle.FI_Cluster = c;
+  handle.FI_recpos = N;
+  return true;
+}
+
+// ---- stream ----
+
+TFATStream::TFATStream(TFATdrive* drv, uint32_t clus, uint32_t size, uint8_t FATno)
+    : Fcluster(clus), Fdrv(drv), FFATno(FATno) {
+  // The stream is as long as the drive can deliver.
+  if (Fdrv != nullptr && Fdrv->ResetByCluster(clus, size, Fhandle))
+    FSize = Fhandle.FI_size;
+  else
+    FSize = 0;
+}
+
+TFATStream::~TFATStream() {
+  if (Fdrv != nullptr) Fdrv->Close(Fhandle);
+}
+
+int32_t TFATStream::Read(void* buffer, int32_t count) {
+  if (Fdrv == nullptr || count <= 0 || buffer == nullptr) return 0;
+  // A position the handle refused (at or past the end) reads nothing.
+  if (FPosition < 0 || FPosition >= FSize || FPosition != Fhandle.FI_recpos) return 0;
+  uint32_t n = 0;
+  Fdrv->BlockRead(Fhandle, static_cast<uint32_t>(count),
+                  std::span<uint8_t>(static_cast<uint8_t*>(buffer), static_cast<size_t>(count)),
+                  FFATno, n);
+  FPosition += n;
+  return static_cast<int32_t>(n);
+}
+
+int64_t TFATStream::Seek(int64_t offset, uint16_t origin) {
+  switch (origin) {
+    case soFromBeginning: FPosition = offset; break;
+    case soFromCurrent: FPosition += offset; break;
+    case soFromEnd: FPosition = FSize + offset; break;
+    default: break;
+  }
+  if (Fdrv != nullptr && FPosition >= 0 && FPosition < FSize &&
+      FPosition != Fhandle.FI_recpos)
+    Fdrv->Seek(Fhandle, static_cast<uint32_t>(FPosition), FFATno);
+  return FPosition;
+}
+
+}  // namespace qz

@@ -1,0 +1,330 @@
+// The read side of a FAT12/16/32 volume: boot-sector and directory records,
+// the volume object (mount, layout, FAT entries, directory walk with long
+// names, file handle reads) and a read-only stream over one file.
+//
+// Sector numbers are volume-relative (sector 0 is the volume's boot
+// sector); ReadSec adds the partition offset. Nothing here writes to a
+// volume, and nothing here throws: failures come back as False or 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk/codepage.h"
+#include "disk/devices.h"
+#include "disk/fatanalyser.h"
+#include "disk/stream.h"
+
+namespace qz {
+
+class TOptions;
+
+// The FAT12/16 boot sector from BS_jmpBoot to BS_FilSysType (62 bytes).
+struct TBootSec {
+  static constexpr size_t kSize = 62;
+  std::array<uint8_t, 3> BS_jmpBoot{};
+  std::array<uint8_t, 8> BS_OEMName{};
+  uint16_t BPB_BytesPSec = 0;
+  uint8_t BPB_SecPerClus = 0;
+  uint16_t BPB_RsvdSecCnt = 0;
+  uint8_t BPB_NumFATs = 0;
+  uint16_t BPB_RootEntCnt = 0;
+  uint16_t BPB_TotSec16 = 0;
+  uint8_t BPB_Media = 0;
+  uint16_t BPB_FATsz16 = 0;
+  uint16_t BPB_SecPerTrk = 0;
+  uint16_t BPB_NumHeads = 0;
+  uint32_t BPB_HiddSec = 0;
+  uint32_t BPB_TotSec32 = 0;
+  uint8_t BS_DrvNum = 0;
+  uint8_t BS_Reserved1 = 0;
+  uint8_t BS_BootSig = 0;
+  uint32_t BS_VolID = 0;
+  std::array<uint8_t, 11> BS_VolLab{};
+  std::array<uint8_t, 8> BS_FilSysType{};
+
+  // From at least kSize bytes; shorter input reads as zeros past its end.
+  static TBootSec Decode(std::span<const uint8_t> raw);
+  void Encode(std::span<uint8_t, kSize> out) const;
+};
+
+// The FAT32 boot sector from BS_jmpBoot to BS32_FilSysType (90 bytes). A
+// drive keeps the first 90 bytes of every boot sector in this form.
+struct TBootSec32 {
+  static constexpr size_t kSize = 90;
+  std::array<uint8_t, 3> BS_jmpBoot{};
+  std::array<uint8_t, 8> BS_OEMName{};
+  uint16_t BPB_BytesPSec = 0;
+  uint8_t BPB_SecPerClus = 0;
+  uint16_t BPB_RsvdSecCnt = 0;
+  uint8_t BPB_NumFATs = 0;
+  uint16_t BPB_RootEntCnt = 0;
+  uint16_t BPB_TotSec16 = 0;
+  uint8_t BPB_Media = 0;
+  uint16_t BPB_FATsz16 = 0;
+  uint16_t BPB_SecPerTrk = 0;
+  uint16_t BPB_NumHeads = 0;
+  uint32_t BPB_HiddSec = 0;
+  uint32_t BPB_TotSec32 = 0;
+  uint32_t BPB_FATSz32 = 0;
+  uint16_t BPB_ExtFlags = 0;
+  uint16_t BPB_FSVer = 0;
+  uint32_t BPB_RootClus = 0;
+  uint16_t BPB_FSInfo = 0;
+  uint16_t BPB_BkBootSec = 0;
+  std::array<uint8_t, 12> BPB_Reserved{};
+  uint8_t BS32_DrvNum = 0;
+  uint8_t BS32_Reserved1_ = 0;
+  uint8_t BS32_BootSig = 0;
+  std::array<uint8_t, 4> BS32_VolID{};
+  std::array<uint8_t, 11> BS32_VolLab{};
+  std::array<uint8_t, 8> BS32_FilSysType{};
+
+  static TBootSec32 Decode(std::span<const uint8_t> raw);
+  void Encode(std::span<uint8_t, kSize> out) const;
+  // The same bytes read as a FAT12/16 boot sector.
+  TBootSec AsBootSec() const;
+};
+
+// The FAT32 FSInfo sector. A drive holds one; nothing reads or fills it.
+struct TFSInfo {
+  uint32_t FSI_LeadSig = 0;
+  std::array<uint8_t, 480> FSI_Reserved1{};
+  uint32_t FSI_StrucSig = 0;
+  uint32_t FSI_FreeCount = 0;
+  uint32_t FSI_NxtFree = 0;
+  std::array<uint8_t, 12> FSI_Reserved2{};
+  uint32_t FSI_TrailSig = 0;
+};
+
+// Attribute bits of a directory entry.
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolumeId = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+constexpr uint8_t kAttrLongName = 0x0F;
+// First name byte of a deleted entry, and of the end marker.
+constexpr uint8_t kDeletedMarker = 0xE5;
+
+// A 32-byte directory entry. Long-name parts are read into the same record
+// and taken apart by byte position (Encode gives the bytes back unchanged).
+struct TDirEntry {
+  static constexpr size_t kSize = 32;
+  std::array<uint8_t, 11> DIR_Name{};
+  uint8_t DIR_Attr = 0;
+  uint8_t DIR_NTRes = 0;
+  uint8_t DIR_CrtTimeTenth = 0;
+  uint16_t DIR_CrtTime = 0;
+  uint16_t DIR_CrtDate = 0;
+  uint16_t DIR_LstAccDate = 0;
+  uint16_t DIR_FstClusHI = 0;
+  uint16_t DIR_WrtTime = 0;
+  uint16_t DIR_WrtDate = 0;
+  uint16_t DIR_FstClusLO = 0;
+  uint32_t DIR_FileSize = 0;
+
+  static TDirEntry Decode(std::span<const uint8_t> raw);
+  void Encode(std::span<uint8_t, kSize> out) const;
+  uint32_t FirstCluster() const {
+    return (static_cast<uint32_t>(DIR_FstClusHI) << 16) | DIR_FstClusLO;
+  }
+};
+
+// A file handle: a plain value owned by its user.
+struct TFATFileInfo {
+  uint32_t FI_FirstClus = 0;  // first cluster of the file (0: none)
+  uint32_t FI_Cluster = 0;    // cluster holding the current byte position
+  uint32_t FI_recpos = 0;     // current byte position
+  uint32_t FI_size = 0;       // file size in bytes
+  uint32_t FI_LastClus = 0;   // not used
+};
+
+class TFATDirectory : public TCustomDirectory {
+ public:
+  uint32_t cluster = 0;  // first cluster; 0 for a fixed root area
+  uint32_t sector = 0;   // first sector of a fixed root area (with cluster 0)
+  uint16_t time = 0;
+  uint16_t date = 0;
+};
+
+class TFATFile : public TCustomFile {
+ public:
+  uint8_t attr = 0;
+  uint32_t cluster = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
+};
+
+// The long name held in 16-bit units: units up to the first zero unit (at
+// most 255 of them), decoded as UTF-16 and converted through the code page
+// (without one, characters outside ASCII become "?").
+std::string LongNameToString(std::span<const char16_t> units, CodePage* codepage);
+
+// The text that stands for the deleted-entry marker in shown names:
+// DeletedCharMultibyte or DeletedCharAnsi of the options (converted to the
+// code page; without one, only an ASCII replacement is taken), "_" without
+// options.
+std::string DeletedCharReplacement(const TOptions* options, CodePage* codepage = nullptr);
+// The name with the marker replaced: only a deleted entry's name changes,
+// and only its first character, when that is the marker byte 0xE5 (U+0647
+// in code page 1256).
+std::string ReplaceDeletedChar(std::string_view name, bool deleted, const TOptions* options,
+                               CodePage* codepage = nullptr);
+
+class TFATdrive : public TCustomDrive {
+ public:
+  TFATdrive();
+  ~TFATdrive() override;
+
+  uint8_t useFAT = 0;  // 0: consecutive clusters; k >= 1: chains from FAT copy k-1
+  bool skipBadMarkedClus = false;
+  TBootSec32 BootSec;
+  TFSInfo FSInfo;
+  uint8_t FATtype = 0;  // 1 FAT12, 2 FAT16, 3 FAT32, 0 before a mount
+  uint32_t TotSec = 0;
+  uint16_t BytePerClus = 0;  // kept in 16 bits: clusters of 64 KiB read 0
+  uint32_t RootClus = 0;     // FAT32 root directory cluster; 0 on FAT12/16
+  uint16_t RootDirSectors = 0;
+  uint32_t FirstRootDirSecNum = 0;
+  uint32_t FATsz = 0;
+  uint32_t FATSectors = 0;
+  uint32_t FirstDataSector = 0;
+  uint32_t TotDataSec = 0;
+  uint32_t CountOfClusters = 0;  // valid clusters are 2 to CountOfClusters + 1
+
+  TFATAnalyser& FATAnalyser() { return *FFATAnalyser; }
+
+  bool ReadSec(uint32_t LBA, uint16_t blocks, std::span<uint8_t> buf, bool ErrorDlg) override;
+  // Reads the boot sector, computes the layout and makes the four root
+  // directory objects. quiet suppresses every box.
+  bool MountDrive(bool quiet) override;
+  // The layout from a boot-sector copy. False (and no reading afterwards)
+  // when the layout cannot be computed or the volume is not one this reader
+  // handles: another sector size than the device's, an exFAT volume.
+  bool CalcDriveInfo(const TBootSec32& pbs, bool quiet);
+  // Makes the four root directory objects from the current layout.
+  void CreateRootDirs();
+
+  // True after a layout was computed; every read below refuses without one.
+  bool LayoutValid() const { return layoutValid_; }
+  uint32_t BytesPerSector() const { return layoutValid_ ? BootSec.BPB_BytesPSec : 0; }
+  // Bytes per cluster in full (BytePerClus keeps only 16 bits).
+  uint32_t BytesPerCluster() const { return bytesPerCluster_; }
+  // 2 to CountOfClusters + 1 (and below the FAT32 marker values).
+  bool ValidCluster(uint32_t cluster) const;
+
+  // Entry N of FAT copy FATno (0-based); 0 outside 2..CountOfClusters + 1,
+  // for a missing copy and when the sector cannot be read.
+  uint32_t GetFAT(uint32_t N, uint8_t FATno);
+  bool IsEOF(uint32_t value) const;
+  uint32_t GetClusterMask(uint8_t clustype) const;
+  uint32_t Cluster2Sec(uint32_t cluster) const;
+  uint32_t Sec2Cluster(uint32_t sec) const;
+
+  // Next whole sector of a directory or file area: cluster 0 walks sectors
+  // from `sector`; a cluster walks its chain, clussec counting the sectors
+  // read in the current cluster. xferbuf must hold one sector.
+  bool ReadDataSec(uint32_t& cluster, uint32_t& sector, uint32_t& clussec,
+                   std::span<uint8_t> xferbuf);
+  // Next 32-byte directory record into xferbuf (at least 32 bytes). Cluster
+  // 0 walks a fixed sector run from `sector` (up to the end of the volume);
+  // a cluster walks its chain. Every walk ends: at an end of chain, at an
+  // invalid link, after as many cluster steps as the volume can hold, and at
+  // a failed read.
+  bool GetNextRecord(uint32_t& cluster, uint32_t& sector, uint32_t& recno,
+                     std::span<uint8_t> xferbuf);
+  // Gathers the long name that starts at entry (its last part, which comes
+  // first on disk), at most 20 parts; on success entry holds the record
+  // after the parts, normally the short entry.
+  bool GetLongName(uint32_t& cluster, uint32_t& recsec, uint32_t& recno, TDirEntry& entry,
+                   std::string& longname);
+  // Next directory entry and its name (the long name when it has one);
+  // False at the end marker or the end of the walk.
+  bool FindNextEntry(uint32_t& cluster, uint32_t& recsec, uint32_t& recno, TDirEntry& entry,
+                     std::string& name, bool findDeleted);
+
+  // Opens a handle. A size beyond the data from the first cluster to the end
+  // of the data area is clipped there. False (size 0) without a layout, or
+  // for a non-empty file whose first cluster is not a valid cluster.
+  bool ResetByCluster(uint32_t cluster, uint32_t size, TFATFileInfo& handle);
+  // Reads up to count bytes (at most buf.size()) at the handle's position.
+  // bytesread counts only bytes actually read; the read stops short at the
+  // end of the chain (answering True) or at a failed sector read (False).
+  // At the end of the file: True with 0 bytes; past it: False.
+  bool BlockRead(TFATFileInfo& handle, uint32_t count, std::span<uint8_t> buf, uint8_t FATno,
+                 uint32_t& bytesread);
+  // Walks from cluster N to the cluster holding byte recpos.
+  bool GetRecPosCluster(uint32_t& N, uint32_t recpos, uint8_t FATno);
+  // Moves a handle to byte N (inside the file).
+  bool Seek(TFATFileInfo& handle, uint32_t N, uint8_t FATno);
+  void Close(TFATFileInfo& handle) {}
+
+ private:
+  struct SectorCache {
+    std::vector<uint8_t> buf;
+    uint32_t sec = 0;
+    bool valid = false;
+  };
+  // Where a chain walk stands between calls, so that its cluster steps can
+  // be counted across them (a walk is recognised by the position it was
+  // left at).
+  struct WalkTrack {
+    bool live = false;
+    bool bySector = false;
+    uint32_t cluster = 0;
+    uint32_t pos = 0;
+    uint32_t steps = 0;
+    uint64_t used = 0;
+  };
+  static constexpr size_t kWalkTracks = 16;
+
+  bool ReadInto(SectorCache& cache, uint32_t sec);
+  void ResetCaches();
+  void Box(bool quiet, BoxIcon icon, const char* caption, const std::string& text);
+  uint64_t ChainLimit() const;
+  uint32_t NextCluster(uint32_t cluster, uint8_t FATno);
+  int FindWalk(bool bySector, uint32_t cluster, uint32_t pos, uint32_t& steps) const;
+  void StoreWalk(int slot, bool bySector, uint32_t cluster, uint32_t pos, uint32_t steps);
+  void EndWalk(int slot);
+  // Reads whole sectors that lie consecutively on the volume straight into
+  // the caller's buffer; false when the read failed.
+  bool ReadRunDirect(uint32_t sec, uint32_t count, uint8_t* out);
+
+  std::unique_ptr<TFATAnalyser> FFATAnalyser;
+  bool layoutValid_ = false;
+  uint32_t bytesPerCluster_ = 0;
+  SectorCache FFATSec;   // two sectors; the number of the first
+  SectorCache FWorkSec;  // directory records
+  SectorCache FDataSec;  // file data
+  std::array<WalkTrack, kWalkTracks> walks_;
+  uint64_t walkClock_ = 0;
+};
+
+// A read-only stream over one file of a drive; the drive must outlive it.
+class TFATStream : public TStream {
+ public:
+  TFATStream(TFATdrive* drv, uint32_t clus, uint32_t size, uint8_t FATno);
+  ~TFATStream() override;
+
+  int32_t Read(void* buffer, int32_t count) override;
+  int64_t Seek(int64_t offset, uint16_t origin) override;
+
+  const TFATFileInfo& handle() const { return Fhandle; }
+
+ private:
+  int64_t FPosition = 0;
+  int64_t FSize = 0;
+  uint32_t Fcluster = 0;
+  TFATdrive* Fdrv = nullptr;
+  uint8_t FFATno = 0;
+  TFATFileInfo Fhandle;
+};
+
+}  // namespace qz

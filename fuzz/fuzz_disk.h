@@ -1,0 +1,139 @@
+// A lean in-memory disk platform for the fuzz targets: device paths map to
+// byte images (reads past the image's bytes give zeros up to the device's
+// size), the geometry call answers from the image, every box is answered
+// with its safe choice, and the code page keeps Latin-1.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "disk/clock.h"
+#include "disk/codepage.h"
+#include "disk/platform.h"
+#include "disk/prompt.h"
+
+namespace qz::fuzz {
+
+struct MemDevice {
+  const uint8_t* data = nullptr;
+  size_t size = 0;       // bytes held
+  uint64_t total = 0;    // device size in bytes (at least size)
+  uint32_t sectorSize = 512;
+  uint32_t mediaType = 11;
+};
+
+class MemPlatform : public DiskPlatform {
+ public:
+  std::map<std::string, MemDevice> devices;
+
+  OsHandle Open(const std::string& path, uint32_t access, uint32_t, uint32_t, uint32_t) override {
+    if (!devices.count(path) || (access & winval::kGenericWrite)) {
+      error_ = 2;
+      return kInvalidHandle;
+    }
+    OsHandle h = next_++;
+    open_[h] = {path, 0};
+    return h;
+  }
+  void Close(OsHandle h) override { open_.erase(h); }
+  bool Seek(OsHandle h, uint64_t offset) override {
+    auto it = open_.find(h);
+    if (it == open_.end()) return false;
+    it->second.pos = offset;
+    return true;
+  }
+  bool Read(OsHandle h, void* buf, uint32_t size, uint32_t& done) override {
+    done = 0;
+    auto it = open_.find(h);
+    if (it == open_.end()) return false;
+    const MemDevice& d = devices[it->second.path];
+    uint64_t pos = it->second.pos;
+    uint64_t avail = pos < d.total ? d.total - pos : 0;
+    uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(size, avail));
+    auto* out = static_cast<uint8_t*>(buf);
+    std::memset(out, 0, n);
+    if (pos < d.size) std::memcpy(out, d.data + pos, std::min<uint64_t>(n, d.size - pos));
+    it->second.pos += n;
+    done = n;
+    return true;
+  }
+  bool Write(OsHandle, const void*, uint32_t, uint32_t& done) override {
+    done = 0;
+    return false;
+  }
+  bool IoControl(OsHandle h, uint32_t code, const void*, uint32_t, void* out, uint32_t outSize,
+                 uint32_t& returned) override {
+    returned = 0;
+    auto it = open_.find(h);
+    if (it == open_.end()) return false;
+    const MemDevice& d = devices[it->second.path];
+    if (code == winval::kIoctlStorageCheckVerify) return true;
+    if (code != winval::kIoctlDiskGetDriveGeometry || outSize < kDiskGeometrySize) return false;
+    DiskGeometry g;
+    g.Cylinders = static_cast<int64_t>(d.total / d.sectorSize);
+    g.TracksPerCylinder = 1;
+    g.SectorsPerTrack = 1;
+    g.BytesPerSector = d.sectorSize;
+    g.MediaType = d.mediaType;
+    EncodeDiskGeometry(g, static_cast<uint8_t*>(out));
+    returned = kDiskGeometrySize;
+    return true;
+  }
+  uint32_t LastError() override { return error_; }
+  bool OsVersion(OsVersionInfo& out) override {
+    out = {6, 1, 7601, winval::kPlatformWin32Nt, ""};
+    return true;
+  }
+  uint32_t DriveTypeOf(const std::string&) override { return winval::kDriveRemovable; }
+  bool VolumeInformation(const std::string&, VolumeInfo&) override { return false; }
+  bool FreeSpace(const std::string&, FreeSpaceInfo&) override { return false; }
+  uint32_t SetErrorMode(uint32_t) override { return 0; }
+  uint32_t BufferAddress(void*) override { return 0; }
+
+ private:
+  struct OpenFile {
+    std::string path;
+    uint64_t pos;
+  };
+  std::map<OsHandle, OpenFile> open_;
+  OsHandle next_ = 100;
+  uint32_t error_ = 0;
+};
+
+class SafePrompt : public Prompt {
+ public:
+  size_t shown = 0;
+  BoxAnswer Show(BoxIcon, BoxButtons buttons, const std::string&, const std::string&) override {
+    ++shown;
+    switch (buttons) {
+      case BoxButtons::AbortRetryIgnore: return BoxAnswer::Abort;
+      case BoxButtons::YesNo:
+      case BoxButtons::YesNoAll: return BoxAnswer::No;
+      default: return BoxAnswer::Ok;
+    }
+  }
+};
+
+class StillClock : public TickClock {
+ public:
+  uint32_t TickCount() override { return 1000; }
+};
+
+class Latin1 : public CodePage {
+ public:
+  std::u16string ToUnicode(std::string_view bytes) override {
+    std::u16string out;
+    for (unsigned char c : bytes) out.push_back(c);
+    return out;
+  }
+  std::string FromUnicode(std::u16string_view text) override {
+    std::string out;
+    for (char16_t c : text) out.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+    return out;
+  }
+};
+
+}  // namespace qz::fuzz

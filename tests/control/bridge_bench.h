@@ -1,0 +1,106 @@
+// Everything a control's discovery, storage link and queries work on, over
+// the simulators: the fake disk platform with storage boxes as lettered
+// volumes, the fake host files with their request files, the simulated HID
+// controller and boxes, and the virtual event loop on one virtual clock.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/bridge_queries.h"
+#include "control/discovery.h"
+#include "control/hid_link.h"
+#include "control/selection_state.h"
+#include "control/storage_link.h"
+#include "disk/devices.h"
+#include "disk/disksystem.h"
+#include "disk/drivelist.h"
+#include "tests/sim/fake_disk.h"
+#include "tests/sim/fake_host_files.h"
+#include "tests/sim/hid_boxes.h"
+#include "tests/sim/iconv_codepage.h"
+#include "tests/sim/scripted_prompt.h"
+#include "tests/sim/scripted_random.h"
+#include "tests/sim/storage_box.h"
+#include "tests/sim/virtual_clock.h"
+#include "tests/sim/virtual_event_loop.h"
+
+namespace qz::test {
+
+class BridgeBench {
+ public:
+  BridgeBench() {
+    disk.pdisk.InitPDiskIO();
+    disk.ldisk.InitLDiskIO();
+    discovery.HookController();
+  }
+
+  sim::VirtualClock clock;
+  sim::VirtualEventLoop loop{clock};
+  sim::FakeDiskPlatform platform{&clock};
+  sim::ScriptedPrompt prompt;
+  sim::IconvCodePage codepage{"CP1256"};
+  DiskSystem disk{platform, prompt, clock, &codepage};
+  std::unique_ptr<TDeviceList> devices = std::make_unique<TDeviceList>(disk);
+  std::unique_ptr<TDriveList> drives = std::make_unique<TDriveList>();
+  sim::FakeHostFiles files;
+  sim::ScriptedRandom random{{0x11, 0x42, 0xA7}};
+  SelectionState selection;
+  HidLinkState hid_state;
+  HidLink hid{hid_state, selection, loop};
+  VolumeLinkState link_state;
+  std::u16string arian_last_text;
+  StorageLink storage{StorageLinkDeps{link_state, selection, hid, disk, devices, drives, files,
+                                      codepage, random, loop, arian_last_text}};
+  sim::SimHidController controller{loop};
+  DiscoveryState shared;
+  HidSlotTable slots;
+  std::vector<DevInfo> dev_info;
+  DeviceDiscovery discovery{
+      DiscoveryDeps{shared, slots, dev_info, selection, storage, hid, controller, disk, devices, drives, loop}};
+  BridgeQueries queries{selection, hid, storage, loop, codepage};
+  // Destroyed before the fakes they sit on.
+  std::vector<std::unique_ptr<sim::SimStorageBox>> boxes;
+
+  sim::SimStorageBox& AddStorageBox(char letter, std::string label = "QZRT_x_USB ",
+                                    uint32_t clusters = 300) {
+    boxes.push_back(
+        std::make_unique<sim::SimStorageBox>(platform, files, letter, std::move(label), clusters));
+    return *boxes.back();
+  }
+
+  std::shared_ptr<sim::SimFeatureBox> PlugFeatureBox(std::u16string path = u"sim:feature-box") {
+    auto box = std::make_shared<sim::SimFeatureBox>(loop, std::move(path));
+    controller.Plug(box);
+    loop.RunFor(1);  // the posted rescan reports the arrival
+    return box;
+  }
+  std::shared_ptr<sim::SimReportBox> PlugReportBox(std::u16string path = u"sim:report-box",
+                                                   std::u16string product = u"QZ bridge report model") {
+    auto box = std::make_shared<sim::SimReportBox>(loop, std::move(path), std::move(product));
+    controller.Plug(box);
+    loop.RunFor(1);
+    return box;
+  }
+  void Unplug(const std::shared_ptr<sim::SimHidDevice>& box) {
+    controller.Unplug(box);
+    loop.RunFor(1);
+  }
+
+  std::vector<std::u16string> Entries() const {
+    std::vector<std::u16string> out;
+    for (const auto& e : discovery.List().items) out.push_back(e.text);
+    return out;
+  }
+
+  // Selects a storage box as the control's discovery would.
+  void SelectStorage(const sim::SimStorageBox& box, int index = 1) {
+    selection.SelectedIndex = index;
+    selection.SelectedDrive = std::string(1, box.letter()) + ":";
+    selection.SelectedDeviceName = std::u16string(1, static_cast<char16_t>(box.letter())) + u":\\";
+    selection.RequestFilePath = box.RequestPath();
+  }
+};
+
+}  // namespace qz::test
