@@ -41,6 +41,11 @@ class EventLoop : public TickClock {
   // Dispatches what is waiting without waiting.
   bool PumpMessages() { return WaitAndDispatch(0); }
 
+  // A request to end the thread's message loop (WM_QUIT) came through one of
+  // this loop's pumps. The loop hands it on to the host's own loop; a wait
+  // that sees it ends as a cancel ends it.
+  virtual bool QuitRequested() const { return false; }
+
   // Blocks for `ms` milliseconds and dispatches nothing: whatever arrives in
   // the meantime waits for the next pump, in arrival order.
   virtual void Sleep(uint32_t ms) = 0;

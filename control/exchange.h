@@ -45,9 +45,33 @@ class ExchangeContext {
   // Empties the answer gathered on the HID link.
   virtual void ClearLongAnswer() = 0;
 
+  // Starts one purchase's exchange: false, and nothing may be sent, while
+  // another exchange or an answer wait runs (both would share one buffer and
+  // one answer). Until EndExchange, a cancel asked for at any point ends the
+  // exchange: the waits inside it do not forget a cancel that came before
+  // them.
+  virtual bool BeginExchange() { return !WaitRunning(); }
+  virtual void EndExchange() {}
+
   virtual CodePage& Codepage() = 0;
   virtual LocalDateTime Now() = 0;
   virtual ClockTexts NowTexts() = 0;
+};
+
+// Holds one exchange for the length of a purchase.
+class ExchangeScope {
+ public:
+  explicit ExchangeScope(ExchangeContext& ctx) : ctx_(ctx), held_(ctx.BeginExchange()) {}
+  ~ExchangeScope() {
+    if (held_) ctx_.EndExchange();
+  }
+  ExchangeScope(const ExchangeScope&) = delete;
+  ExchangeScope& operator=(const ExchangeScope&) = delete;
+  explicit operator bool() const { return held_; }
+
+ private:
+  ExchangeContext& ctx_;
+  bool held_;
 };
 
 // A purchase's wait loop: answer waits of `slice_ms` until one yields a

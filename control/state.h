@@ -60,6 +60,10 @@ struct PortState {
   qz::PortBaud PortBaud;  // 115200 each until Set_Baud
   bool StopWait = true;
   bool AckSeen = false;
+  // Answer waits running on the stack, and whether a purchase's exchange is
+  // running: the control runs one exchange at a time.
+  int WaitDepth = 0;
+  bool ExchangeRunning = false;
   std::array<uint8_t, kAnswerCopySize + 1> AnswerCopy{};  // slot 0 not used
 };
 

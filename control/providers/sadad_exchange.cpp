@@ -27,10 +27,10 @@ AnswerParser SadadParser(ExchangeContext& ctx, SadadFields& fields) {
 
 bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                    const SadadPurchaseArgs& args, bool clear_long_answer) {
-  if (clear_long_answer) ctx.ClearLongAnswer();
+  // A purchase refused because another one waits leaves that one's answer be.
+  if (clear_long_answer && !ctx.WaitRunning()) ctx.ClearLongAnswer();
   const auto model = SadadModelOf(results.settings.SadadPosType);
   if (!model) return false;
-  if (ctx.WaitRunning()) return false;
   const auto port = PortFromText(args.PortNO);
   if (!port || !IsBridgePort(*port)) return false;
 
@@ -44,6 +44,9 @@ bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
     BoundedRequest check(MessageBuffer::kMaxMessage);
     if (!build_purchase(check.writer())) return false;
   }
+
+  ExchangeScope exchange(ctx);
+  if (!exchange) return false;
 
   ProviderSlots<SadadFields>& slots = results.sadad;
   slots.done = false;

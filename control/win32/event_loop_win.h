@@ -35,7 +35,7 @@ class WinEventLoop : public EventLoop {
 
   // A WM_QUIT came through a pump. It is posted again for the host's own
   // loop; from then on waits only pass their time and dispatch nothing.
-  bool QuitRequested() const { return quit_; }
+  bool QuitRequested() const override { return quit_; }
   HWND Window() const { return hwnd_; }
 
   // Removes the loops' window class (when the DLL unloads: the class's

@@ -104,12 +104,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Asanpardakht_Buy(short DeviceNO, long Amount, 
   return NotAvailable(u"Asanpardakht_Buy");
 }
 
-HRESULT STDMETHODCALLTYPE TQZPOS::Sadad_Buy(short DeviceNO, long Amount, short FactorNO,
-                                            short MessageID, short PortNO, VARIANT_BOOL* Res) {
-  if (Res) *Res = VARIANT_FALSE;
-  return NotAvailable(u"Sadad_Buy");
-}
-
 HRESULT STDMETHODCALLTYPE TQZPOS::R_Samankish_Buy(BSTR* TransactionID, BSTR* Affected_Amount,
                                                   BSTR* Amount, BSTR* Trace_Number, BSTR* RRN,
                                                   BSTR* CardNumber, BSTR* TerminalID,
@@ -185,15 +179,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_AsanPardakht_Buy(BSTR* Response_Code, BSTR* 
   return NotAvailable(u"R_AsanPardakht_Buy");
 }
 
-HRESULT STDMETHODCALLTYPE TQZPOS::R_Sadad_Buy(BSTR* Response_Code, BSTR* Amount, BSTR* Card_Number,
-                                              BSTR* Proccessing_Code, BSTR* Transaction_Number,
-                                              BSTR* RRN, BSTR* Approval_Code,
-                                              BSTR* Transaction_Date, BSTR* Transaction_Time,
-                                              BSTR* Merchant_ID, BSTR* Terminal_ID, BSTR* Res) {
-  if (Res) *Res = nullptr;
-  return NotAvailable(u"R_Sadad_Buy");
-}
-
 HRESULT STDMETHODCALLTYPE TQZPOS::R_Parsian_Buy2(BSTR* Transaction_SN, BSTR* Trace_NO,
                                                  BSTR* Affected_Amount, BSTR* Amount, BSTR* RRN,
                                                  BSTR* Card_Number, BSTR* Terminal_ID,
@@ -239,12 +224,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Asanpardakht_Buy2(short DeviceNO, BSTR Amount,
                                                     VARIANT_BOOL* Res) {
   if (Res) *Res = VARIANT_FALSE;
   return NotAvailable(u"Asanpardakht_Buy2");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Sadad_Buy2(short DeviceNO, BSTR Amount, BSTR FactorNO,
-                                             BSTR MessageID, short PortNO, VARIANT_BOOL* Res) {
-  if (Res) *Res = VARIANT_FALSE;
-  return NotAvailable(u"Sadad_Buy2");
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::Parsian_Buy2(short DeviceNO, BSTR PreCode, long Amount,

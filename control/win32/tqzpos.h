@@ -14,6 +14,8 @@
 #include <atomic>
 #include <memory>
 
+#include "control/event_loop.h"
+#include "control/hid_link.h"
 #include "control/win32/com_util.h"
 #include "control/win32/connection_point.h"
 #include "control/win32/errors.h"
@@ -25,6 +27,7 @@ namespace qz {
 class BridgeState;
 class HidDevice;
 class HidLink;
+struct BridgeExchangeDeps;
 enum class Company : int16_t;
 }  // namespace qz
 
@@ -471,6 +474,10 @@ class TQZPOS final : public IQZPOS,
 
   // A provider's cancel method.
   HRESULT Cancel(Company company);
+
+  // What this control's purchase and result methods exchange over: the
+  // process-wide state, this control's event loop and HID link.
+  BridgeExchangeDeps ExchangeDeps();
 
   // Handlers of the form's components whose work belongs to the device
   // selection and the HID link.

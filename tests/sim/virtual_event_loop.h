@@ -50,6 +50,13 @@ class VirtualEventLoop : public EventLoop, public SimScheduler {
   // host's idle message loop would.
   void RunFor(uint32_t ms);
 
+  // A WM_QUIT as the host would post it: the pump that removes it marks the
+  // loop's quit request (the Windows loop posts it again for the host).
+  void PostQuit() {
+    Post([this] { quit_ = true; });
+  }
+  bool QuitRequested() const override { return quit_; }
+
   // Virtual milliseconds since the loop was made (does not wrap).
   uint64_t Now() override;
   // Messages due but not yet dispatched.
@@ -92,6 +99,7 @@ class VirtualEventLoop : public EventLoop, public SimScheduler {
 
   std::vector<uint32_t> sleeps_;
   uint64_t dispatches_ = 0;
+  bool quit_ = false;
 };
 
 }  // namespace qz::sim

@@ -428,7 +428,7 @@ TEST_F(Control, MembersOfPartsNotInThisBuildFailWithTheirNameInTheErrorInformati
   const PendingCase cases[] = {
       {u"POS_Select_Device", [](IQZPOS* p) { Bstr b; return p->POS_Select_Device(1, b.Put()); }},
       {u"POS_Search_Devices", [](IQZPOS* p) { return p->POS_Search_Devices(); }},
-      {u"Sadad_Buy", [](IQZPOS* p) { VARIANT_BOOL r = VARIANT_TRUE; HRESULT hr = p->Sadad_Buy(1, 1000, 1, 1, 1, &r); EXPECT_EQ(r, VARIANT_FALSE); return hr; }},
+      {u"Sayan_Buy", [](IQZPOS* p) { VARIANT_BOOL r = VARIANT_TRUE; HRESULT hr = p->Sayan_Buy(1, 1000, 1, &r); EXPECT_EQ(r, VARIANT_FALSE); return hr; }},
   };
   for (const PendingCase& c : cases) {
     SCOPED_TRACE(U16ToUtf8(c.name));
