@@ -43,8 +43,10 @@ bool PowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 // ---- records ----
 
-TBootSec TBootSec::Decode(std::span<const uint8_t> raw) {
-  TBootSec b;
+namespace {
+// The 36 bytes both boot-sector forms share.
+template <typename B>
+void DecodeCommon(std::span<const uint8_t> raw, B& b) {
   GetBytes(raw, 0, b.BS_jmpBoot);
   GetBytes(raw, 3, b.BS_OEMName);
   b.BPB_BytesPSec = Get16(raw, 11);
@@ -59,6 +61,12 @@ TBootSec TBootSec::Decode(std::span<const uint8_t> raw) {
   b.BPB_NumHeads = Get16(raw, 26);
   b.BPB_HiddSec = Get32(raw, 28);
   b.BPB_TotSec32 = Get32(raw, 32);
+}
+}  // namespace
+
+TBootSec TBootSec::Decode(std::span<const uint8_t> raw) {
+  TBootSec b;
+  DecodeCommon(raw, b);
   b.BS_DrvNum = Get8(raw, 36);
   b.BS_Reserved1 = Get8(raw, 37);
   b.BS_BootSig = Get8(raw, 38);
@@ -103,20 +111,7 @@ void TBootSec::Encode(std::span<uint8_t, kSize> out) const {
 
 TBootSec32 TBootSec32::Decode(std::span<const uint8_t> raw) {
   TBootSec32 b;
-  GetBytes(raw, 0, b.BS_jmpBoot);
-  GetBytes(raw, 3, b.BS_OEMName);
-  b.BPB_BytesPSec = Get16(raw, 11);
-  b.BPB_SecPerClus = Get8(raw, 13);
-  b.BPB_RsvdSecCnt = Get16(raw, 14);
-  b.BPB_NumFATs = Get8(raw, 16);
-  b.BPB_RootEntCnt = Get16(raw, 17);
-  b.BPB_TotSec16 = Get16(raw, 19);
-  b.BPB_Media = Get8(raw, 21);
-  b.BPB_FATsz16 = Get16(raw, 22);
-  b.BPB_SecPerTrk = Get16(raw, 24);
-  b.BPB_NumHeads = Get16(raw, 26);
-  b.BPB_HiddSec = Get32(raw, 28);
-  b.BPB_TotSec32 = Get32(raw, 32);
+  DecodeCommon(raw, b);
   b.BPB_FATSz32 = Get32(raw, 36);
   b.BPB_ExtFlags = Get16(raw, 40);
   b.BPB_FSVer = Get16(raw, 42);
