@@ -180,6 +180,19 @@ TEST_F(ControlDevices, ADeviceChangeSearchesWithoutABoxAndTheControlStaysUsable)
   EXPECT_EQ(Select(pos_.Get(), 1), u"");
 }
 
+TEST_F(ControlDevices, AClickOnTheEmptyDeviceListSelectsNothing) {
+  ASSERT_EQ(pos_->POS_Search_Devices(), S_OK);
+  HWND list = DeviceListWindow(pos_.Get());
+  ASSERT_NE(list, nullptr);
+  const WPARAM wp = MAKEWPARAM(::GetDlgCtrlID(list), CBN_SELCHANGE);
+  ::SendMessageW(FormWindow(pos_.Get()), WM_COMMAND, wp, reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(::SendMessageW(list, CB_GETCURSEL, 0, 0), CB_ERR);
+  short count = -1;
+  ASSERT_EQ(pos_->POS_DeviceCount(&count), S_OK);
+  EXPECT_EQ(count, 0);
+}
+
 TEST_F(ControlDevices, TwoControlsSearchSideBySideAndGoInEitherOrder) {
   ComPtr<IQZPOS> second = CreateControl();
   ASSERT_TRUE(second);
