@@ -8,30 +8,6 @@
 
 namespace qz::win32 {
 
-HRESULT STDMETHODCALLTYPE TQZPOS::POS_Select_Device(short Indx, BSTR* D_Name) {
-  if (D_Name) *D_Name = nullptr;
-  return NotAvailable(u"POS_Select_Device");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::POS_Search_Devices() {
-  return NotAvailable(u"POS_Search_Devices");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::POS_DeviceCount(short* Dev_Count) {
-  if (Dev_Count) *Dev_Count = 0;
-  return NotAvailable(u"POS_DeviceCount");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::POS_Set_Vol(BSTR Volume, VARIANT_BOOL* Res) {
-  if (Res) *Res = VARIANT_FALSE;
-  return NotAvailable(u"POS_Set_Vol");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::POS_Dev_INFO(BSTR* Info) {
-  if (Info) *Info = nullptr;
-  return NotAvailable(u"POS_Dev_INFO");
-}
-
 HRESULT STDMETHODCALLTYPE TQZPOS::Sayan_Buy(short DeviceNO, long Amount, short PortNO,
                                             VARIANT_BOOL* Res) {
   if (Res) *Res = VARIANT_FALSE;
@@ -203,11 +179,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_Mabna_Card(BSTR* Application_Name, BSTR* Mes
                                                BSTR* Approval_Code, BSTR* Pos_Serial, BSTR* Res) {
   if (Res) *Res = nullptr;
   return NotAvailable(u"R_Mabna_Card");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Get_S_N(BSTR* Res) {
-  if (Res) *Res = nullptr;
-  return NotAvailable(u"Get_S_N");
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::R_BehPardakht_Buy2(BSTR* Response_Code, BSTR* Transaction_SN,

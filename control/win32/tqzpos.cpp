@@ -3,8 +3,13 @@
 
 #include <new>
 
+#include "control/bridge_queries.h"
+#include "control/discovery.h"
 #include "control/hid_link.h"
+#include "control/host_files.h"
+#include "control/random_source.h"
 #include "control/startup.h"
+#include "control/storage_link.h"
 #include "control/state.h"
 #include "control/win32/event_loop_win.h"
 #include "control/win32/font_sink.h"
@@ -144,6 +149,7 @@ void TQZPOS::Construct() {
   // message loop.
   UpdateDeviceWindow();
   UpdateHidController();
+  UpdateDiscovery();
 
   // The form's creation event; until Initialize hooks the forwarders it is
   // ActiveFormCreate.
@@ -177,6 +183,12 @@ void TQZPOS::Destroy() {
   // device window goes.
   FireOnDestroy();
   deviceWnd_.Reset();
+  // The device search gives back the slots of this control's HID boxes; it
+  // and the links go before the HID link they use.
+  RetireDiscovery();
+  retiredDiscoveries_.clear();
+  queries_.reset();
+  storage_.reset();
   // The HID controller and its devices (their read threads end) before the
   // link they hand their reports to; reports still queued find the link gone.
   hidController_.reset();
@@ -288,11 +300,6 @@ void TQZPOS::FormWindowLost() {
   if (inPlaceActive_) InPlaceDeactivate();
 }
 
-void TQZPOS::USBLIstComboBoxClick() {
-  // Selecting an entry of the device list is the device selection's work;
-  // this build has no device selection.
-}
-
 // --- The hidden device window ------------------------------------------------
 
 void TQZPOS::UpdateDeviceWindow() {
@@ -309,12 +316,6 @@ void TQZPOS::UpdateDeviceWindow() {
 
 LRESULT TQZPOS::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DeviceWndProc(hwnd, msg, wp, lp);
-}
-
-LRESULT TQZPOS::DeviceWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  // Device changes start a device search once the device selection is in
-  // the build; until then the window only exists.
-  return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 // --- Ambient properties ----------------------------------------------------------

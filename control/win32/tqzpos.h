@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "control/event_loop.h"
 #include "control/hid_link.h"
@@ -24,10 +26,16 @@
 #include "control/win32/window_util.h"
 
 namespace qz {
+class BridgeQueries;
 class BridgeState;
+class DeviceDiscovery;
+class HidController;
 class HidDevice;
 class HidLink;
 struct BridgeExchangeDeps;
+class HostFiles;
+class RandomSource;
+class StorageLink;
 enum class Company : int16_t;
 }  // namespace qz
 
@@ -416,6 +424,9 @@ class TQZPOS final : public IQZPOS,
   WinEventLoop& Loop() { return *loop_; }
   // Its HID controller; none while the control is designed.
   WinHidController* HidDevices() const { return hidController_.get(); }
+  // Its device search and selection, over its HID controller (over one that
+  // reports nothing while the control is designed).
+  DeviceDiscovery& Discovery() { return *discovery_; }
 
  private:
   TQZPOS();
@@ -498,6 +509,26 @@ class TQZPOS final : public IQZPOS,
   // scan has returned.
   void ReleaseHidController();
 
+  // The device search and selection: made over the current HID controller
+  // (again whenever the controller changes), its list mirrored into
+  // USBLIstComboBox.
+  void UpdateDiscovery();
+  void RetireDiscovery();
+  void ReleaseRetired();
+  void ShowDeviceList(const DeviceDiscovery* source);
+  // Counts the calls into the device search on the stack: a search replaced
+  // meanwhile is released only once they have all returned.
+  class DeviceCall {
+   public:
+    explicit DeviceCall(TQZPOS* p) : p_(p) { ++p_->deviceCallDepth_; }
+    DeviceCall(const DeviceCall&) = delete;
+    DeviceCall& operator=(const DeviceCall&) = delete;
+    ~DeviceCall() { --p_->deviceCallDepth_; }
+
+   private:
+    TQZPOS* p_;
+  };
+
   // The hidden device window and its procedure (WindowHandler).
   void UpdateDeviceWindow();
   LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
@@ -538,6 +569,21 @@ class TQZPOS final : public IQZPOS,
   // loop once that scan has returned.
   std::unique_ptr<WinHidController> retiredHidController_;
   int hidEventDepth_ = 0;  // controller reports being handled
+
+  // The storage link, the information queries and the device search, over
+  // the process-wide state; they go before the HID link and controller.
+  std::unique_ptr<HostFiles> hostFiles_;
+  std::unique_ptr<RandomSource> random_;
+  std::unique_ptr<HidController> noHidController_;  // while designed
+  std::unique_ptr<StorageLink> storage_;
+  std::unique_ptr<BridgeQueries> queries_;
+  std::unique_ptr<DeviceDiscovery> discovery_;
+  const HidController* discoveryController_ = nullptr;
+  // Searches replaced while a call into them ran.
+  std::vector<std::unique_ptr<DeviceDiscovery>> retiredDiscoveries_;
+  int deviceCallDepth_ = 0;
+  // The texts USBLIstComboBox holds now.
+  std::vector<std::u16string> shownItems_;
   // Tasks posted to the event loop check this before they touch the control.
   std::shared_ptr<TQZPOS*> alive_ = std::make_shared<TQZPOS*>(this);
 

@@ -46,6 +46,7 @@ void TQZPOS::Timer1Timer() {
 void TQZPOS::UpdateHidController() {
   if (designMode_) {
     ReleaseHidController();
+    UpdateDiscovery();
     return;
   }
   if (hidController_) return;
@@ -61,11 +62,16 @@ void TQZPOS::UpdateHidController() {
   // control then simply sees no HID box.
   controller->Start();
   hidController_ = std::move(controller);
+  // The device search follows the new controller (once the control's parts
+  // are made).
+  if (storage_) UpdateDiscovery();
 }
 
 void TQZPOS::ReleaseHidController() {
   if (!hidController_) return;
-  if (hidEventDepth_ == 0) {
+  // The device search made over it goes first.
+  RetireDiscovery();
+  if (hidEventDepth_ == 0 && retiredDiscoveries_.empty()) {
     hidController_.reset();
     return;
   }
@@ -74,9 +80,7 @@ void TQZPOS::ReleaseHidController() {
   retiredHidController_ = std::move(hidController_);
   std::weak_ptr<TQZPOS*> alive = alive_;
   loop_->Post([alive] {
-    if (std::shared_ptr<TQZPOS*> self = alive.lock()) {
-      if ((*self)->hidEventDepth_ == 0) (*self)->retiredHidController_.reset();
-    }
+    if (std::shared_ptr<TQZPOS*> self = alive.lock()) (*self)->ReleaseRetired();
   });
 }
 
@@ -100,19 +104,6 @@ void TQZPOS::RunHidEvent(const WinHidController* source, F&& f) {
   // apart under its controller's scan: the last release runs from the event
   // loop once the scan has returned.
   loop_->Post([this] { Release(); });
-}
-
-void TQZPOS::HidControllerArrival(const std::shared_ptr<HidDevice>& device) {
-  // A HID interface came (or was present when the controller started). The
-  // device discovery takes recognised boxes into the HID slots, hooks the
-  // link's data handler on report-model boxes and searches; nothing of the
-  // HID link itself happens at an arrival.
-}
-
-void TQZPOS::HidControllerRemoval(const std::shared_ptr<HidDevice>& device) {
-  // A HID interface went. The device discovery frees its slot and searches;
-  // the link's current device, held weakly, is none once the device object
-  // is released.
 }
 
 }  // namespace qz::win32

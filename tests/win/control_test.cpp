@@ -426,9 +426,8 @@ struct PendingCase {
 
 TEST_F(Control, MembersOfPartsNotInThisBuildFailWithTheirNameInTheErrorInformation) {
   const PendingCase cases[] = {
-      {u"POS_Select_Device", [](IQZPOS* p) { Bstr b; return p->POS_Select_Device(1, b.Put()); }},
-      {u"POS_Search_Devices", [](IQZPOS* p) { return p->POS_Search_Devices(); }},
       {u"Sayan_Buy", [](IQZPOS* p) { VARIANT_BOOL r = VARIANT_TRUE; HRESULT hr = p->Sayan_Buy(1, 1000, 1, &r); EXPECT_EQ(r, VARIANT_FALSE); return hr; }},
+      {u"Pasargad_Cancel_Transaction", [](IQZPOS* p) { VARIANT_BOOL r = VARIANT_TRUE; HRESULT hr = p->Pasargad_Cancel_Transaction(1, 1, &r); EXPECT_EQ(r, VARIANT_FALSE); return hr; }},
   };
   for (const PendingCase& c : cases) {
     SCOPED_TRACE(U16ToUtf8(c.name));
@@ -441,9 +440,13 @@ TEST_F(Control, MembersOfPartsNotInThisBuildFailWithTheirNameInTheErrorInformati
   ASSERT_EQ(pos_.As(disp), S_OK);
   EXCEPINFO ex{};
   Variant out;
-  EXPECT_EQ(DispCall(disp.Get(), L"POS_Search_Devices", out, &ex), DISP_E_EXCEPTION);
+  VARIANT arg = VI2(3);
+  DISPPARAMS one{&arg, nullptr, 1, 0};
+  EXPECT_EQ(disp->Invoke(DispId(disp.Get(), L"BehPardakht_Protochol"), IID_NULL,
+                         LOCALE_USER_DEFAULT, DISPATCH_METHOD, &one, out.Put(), &ex, nullptr),
+            DISP_E_EXCEPTION);
   EXPECT_EQ(ex.scode, E_NOTIMPL);
-  EXPECT_NE(FromBstr(ex.bstrDescription).find(u"POS_Search_Devices"), std::u16string::npos);
+  EXPECT_NE(FromBstr(ex.bstrDescription).find(u"BehPardakht_Protochol"), std::u16string::npos);
   ::SysFreeString(ex.bstrSource);
   ::SysFreeString(ex.bstrDescription);
   ::SysFreeString(ex.bstrHelpFile);

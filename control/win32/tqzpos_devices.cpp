@@ -1,0 +1,238 @@
+// TQZPOS: the device search and selection, the storage link and the
+// information queries, and their window ends: the hidden device window,
+// USBLIstComboBox and the HID controller's reports.
+#include <exception>
+#include <new>
+#include <string>
+
+#include "control/bridge_queries.h"
+#include "control/discovery.h"
+#include "control/random_source.h"
+#include "control/state.h"
+#include "control/storage_link.h"
+#include "control/win32/event_loop_win.h"
+#include "control/win32/hid_win32.h"
+#include "control/win32/host_files_win.h"
+#include "control/win32/tqzpos.h"
+
+namespace qz::win32 {
+
+namespace {
+
+// The HID controller of a control being designed: it reports and opens
+// nothing.
+class NoHidController : public HidController {
+ public:
+  std::vector<HidInterfaceInfo> Enumerate() override { return {}; }
+  std::unique_ptr<HidHandle> OpenInterface(uint16_t, uint16_t, int) override { return nullptr; }
+
+ protected:
+  std::shared_ptr<HidDevice> MakeDevice(const HidInterfaceInfo&) override { return nullptr; }
+};
+
+// Hands a text to the host as a new BSTR.
+void PutText(BSTR* out, std::u16string_view text) {
+  BSTR b = ToBstr(text);
+  if (!b) throw std::bad_alloc();
+  *out = b;
+}
+
+}  // namespace
+
+// --- The parts and their lifetime -------------------------------------------------
+
+void TQZPOS::UpdateDiscovery() {
+  if (!storage_) {
+    hostFiles_ = std::make_unique<WinHostFiles>();
+    random_ = std::make_unique<SystemRandomSource>();
+    noHidController_ = std::make_unique<NoHidController>();
+    storage_ = std::make_unique<StorageLink>(StorageLinkDeps{
+        state_.StorageLink, state_.Selection, *hidLink_, state_.Disk, state_.DeviceList,
+        state_.DriveList, *hostFiles_, state_.services.codePage, *random_, *loop_,
+        state_.Providers.arian.last_text});
+    queries_ = std::make_unique<BridgeQueries>(state_.Selection, *hidLink_, *storage_, *loop_,
+                                               state_.services.codePage);
+  }
+  HidController* controller =
+      hidController_ ? static_cast<HidController*>(hidController_.get()) : noHidController_.get();
+  if (discovery_ && discoveryController_ == controller) return;
+  RetireDiscovery();
+  auto discovery = std::make_unique<DeviceDiscovery>(DiscoveryDeps{
+      state_.Discovery, state_.HidSlots, state_.Dev_Info, state_.Selection, *storage_, *hidLink_,
+      *controller, state_.Disk, state_.DeviceList, state_.DriveList, *loop_});
+  const DeviceDiscovery* source = discovery.get();
+  discovery->on_list_changed = [this, source] { ShowDeviceList(source); };
+  discovery_ = std::move(discovery);
+  discoveryController_ = controller;
+  ShowDeviceList(discovery_.get());
+}
+
+void TQZPOS::RetireDiscovery() {
+  if (!discovery_) return;
+  // The controller it was made over goes: so do the slots of its devices.
+  discovery_->ReleaseControlDevices();
+  discovery_->on_list_changed = nullptr;
+  discoveryController_ = nullptr;
+  if (deviceCallDepth_ == 0 && hidEventDepth_ == 0) {
+    discovery_.reset();
+    return;
+  }
+  // A call into it is on the stack: it goes once that call has returned.
+  retiredDiscoveries_.push_back(std::move(discovery_));
+  std::weak_ptr<TQZPOS*> alive = alive_;
+  loop_->Post([alive] {
+    if (std::shared_ptr<TQZPOS*> self = alive.lock()) (*self)->ReleaseRetired();
+  });
+}
+
+void TQZPOS::ReleaseRetired() {
+  if (deviceCallDepth_ != 0 || hidEventDepth_ != 0) return;
+  // The searches first: they refer to the controllers.
+  retiredDiscoveries_.clear();
+  retiredHidController_.reset();
+}
+
+// --- USBLIstComboBox ---------------------------------------------------------------
+
+void TQZPOS::ShowDeviceList(const DeviceDiscovery* source) {
+  if (!discovery_ || source != discovery_.get() || !form_) return;
+  HWND combo = form_->DeviceList();
+  if (!combo) return;
+  const DeviceListBox& list = discovery_->List();
+  std::vector<std::u16string> texts;
+  texts.reserve(list.items.size());
+  for (const DeviceListEntry& e : list.items) texts.push_back(e.text);
+  if (texts != shownItems_) {
+    ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    shownItems_.clear();
+    for (const std::u16string& t : texts) {
+      const std::wstring w(t.begin(), t.end());
+      ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
+      shownItems_.push_back(t);
+    }
+  }
+  const int shown =
+      list.shown >= 0 && static_cast<std::size_t>(list.shown) < texts.size() ? list.shown : -1;
+  if (::SendMessageW(combo, CB_GETCURSEL, 0, 0) != shown) {
+    ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(shown), 0);
+  }
+}
+
+void TQZPOS::USBLIstComboBoxClick() {
+  if (!discovery_ || !form_ || !form_->DeviceList()) return;
+  SelfRef hold(this);
+  DeviceCall call(this);
+  DeviceDiscovery* d = discovery_.get();
+  const LRESULT shown = ::SendMessageW(form_->DeviceList(), CB_GETCURSEL, 0, 0);
+  try {
+    d->ListClick(static_cast<int>(shown));
+  } catch (const std::exception&) {
+    // A click has no one to report to.
+  }
+}
+
+// --- The hidden device window --------------------------------------------------------
+
+LRESULT TQZPOS::DeviceWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  // A device change, whatever its parameters, ends command-word mode and
+  // searches. The window serves no other message.
+  if (msg == WM_DEVICECHANGE && discovery_) {
+    SelfRef hold(this);
+    DeviceCall call(this);
+    DeviceDiscovery* d = discovery_.get();
+    try {
+      d->DeviceWndProc(kWmDeviceChange);
+    } catch (const std::exception&) {
+      // Errors of a device-change search are swallowed.
+    }
+    return TRUE;
+  }
+  return ::DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// --- The HID controller's reports ------------------------------------------------------
+
+void TQZPOS::HidControllerArrival(const std::shared_ptr<HidDevice>& device) {
+  // A HID interface came (or was present when the controller started): a
+  // recognised box takes a slot and the list is searched again.
+  if (!discovery_) return;
+  DeviceCall call(this);
+  discovery_->HidArrival(device);
+}
+
+void TQZPOS::HidControllerRemoval(const std::shared_ptr<HidDevice>& device) {
+  // A HID interface went: its slot is freed and the list searched again.
+  if (!discovery_) return;
+  DeviceCall call(this);
+  discovery_->HidRemoval(device);
+}
+
+// --- IQZPOS members -------------------------------------------------------------------
+
+HRESULT TQZPOS::POS_Search_Devices() {
+  return Run([&] {
+    DeviceCall call(this);
+    discovery_->POS_Search_Devices();
+  });
+}
+
+HRESULT TQZPOS::POS_DeviceCount(short* Dev_Count) {
+  return Run([&] {
+    if (!Dev_Count) throw ComError(E_POINTER, "Invalid pointer");
+    *Dev_Count = discovery_->POS_DeviceCount();
+  });
+}
+
+HRESULT TQZPOS::POS_Select_Device(short Indx, BSTR* D_Name) {
+  return Run([&] {
+    if (!D_Name) throw ComError(E_POINTER, "Invalid pointer");
+    *D_Name = nullptr;
+    DeviceCall call(this);
+    const std::u16string name = discovery_->POS_Select_Device(Indx);
+    PutText(D_Name, name);
+  });
+}
+
+HRESULT TQZPOS::POS_Set_Vol(BSTR Volume, VARIANT_BOOL* Res) {
+  return Run([&] {
+    if (!Res) throw ComError(E_POINTER, "Invalid pointer");
+    *Res = VARIANT_FALSE;
+    DeviceCall call(this);
+    bool ok = false;
+    try {
+      ok = discovery_->POS_Set_Vol(FromBstr(Volume));
+    } catch (const std::exception&) {
+      // An error inside answers false; the call itself succeeds.
+      ok = false;
+    }
+    *Res = ToVariantBool(ok);
+  });
+}
+
+HRESULT TQZPOS::POS_Dev_INFO(BSTR* Info) {
+  return Run([&] {
+    if (!Info) throw ComError(E_POINTER, "Invalid pointer");
+    *Info = nullptr;
+    DeviceCall call(this);
+    std::u16string text;
+    try {
+      text = queries_->POS_Dev_INFO();
+    } catch (const std::exception&) {
+      // Any error gives the empty text, and the call succeeds.
+      text.clear();
+    }
+    PutText(Info, text);
+  });
+}
+
+HRESULT TQZPOS::Get_S_N(BSTR* Res) {
+  return Run([&] {
+    if (!Res) throw ComError(E_POINTER, "Invalid pointer");
+    *Res = nullptr;
+    DeviceCall call(this);
+    // An error fails the call.
+    PutText(Res, queries_->Get_S_N());
+  });
+}
+
+}  // namespace qz::win32
