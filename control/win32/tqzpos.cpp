@@ -11,6 +11,7 @@
 #include "control/startup.h"
 #include "control/storage_link.h"
 #include "control/state.h"
+#include "control/storage_channel.h"
 #include "control/win32/event_loop_win.h"
 #include "control/win32/font_sink.h"
 #include "control/win32/hid_win32.h"
@@ -188,6 +189,7 @@ void TQZPOS::Destroy() {
   RetireDiscovery();
   retiredDiscoveries_.clear();
   queries_.reset();
+  storageChannel_.reset();
   storage_.reset();
   // The HID controller and its devices (their read threads end) before the
   // link they hand their reports to; reports still queued find the link gone.

@@ -36,6 +36,7 @@ struct BridgeExchangeDeps;
 class HostFiles;
 class RandomSource;
 class StorageLink;
+class StorageLinkChannel;
 enum class Company : int16_t;
 }  // namespace qz
 
@@ -576,6 +577,7 @@ class TQZPOS final : public IQZPOS,
   std::unique_ptr<RandomSource> random_;
   std::unique_ptr<HidController> noHidController_;  // while designed
   std::unique_ptr<StorageLink> storage_;
+  std::unique_ptr<StorageLinkChannel> storageChannel_;  // the exchanges' storage path
   std::unique_ptr<BridgeQueries> queries_;
   std::unique_ptr<DeviceDiscovery> discovery_;
   const HidController* discoveryController_ = nullptr;

@@ -13,6 +13,7 @@
 #include "control/win32/event_loop_win.h"
 #include "control/win32/hid_win32.h"
 #include "control/win32/host_files_win.h"
+#include "control/storage_channel.h"
 #include "control/win32/tqzpos.h"
 
 namespace qz::win32 {
@@ -50,6 +51,7 @@ void TQZPOS::UpdateDiscovery() {
         state_.StorageLink, state_.Selection, *hidLink_, state_.Disk, state_.DeviceList,
         state_.DriveList, *hostFiles_, state_.services.codePage, *random_, *loop_,
         state_.Providers.arian.last_text});
+    storageChannel_ = std::make_unique<StorageLinkChannel>(*storage_);
     queries_ = std::make_unique<BridgeQueries>(state_.Selection, *hidLink_, *storage_, *loop_,
                                                state_.services.codePage);
   }

@@ -2,6 +2,7 @@
 // the event loop and HID link that this control's exchanges run on.
 #include "control/bridge_exchange.h"
 #include "control/providers/sadad_exchange.h"
+#include "control/storage_channel.h"
 #include "control/state.h"
 #include "control/win32/event_loop_win.h"
 #include "control/win32/local_clock_win.h"
@@ -13,10 +14,12 @@ namespace qz::win32 {
 BridgeExchangeDeps TQZPOS::ExchangeDeps() {
   // The clock has no state of its own.
   static WinLocalClock clock;
-  // No storage path in this build: a message for a storage box is not
-  // delivered, and the purchase says so.
-  return BridgeExchangeDeps{state_.Port, state_.Selection, state_.HidLink, &Link(), nullptr,
-                            Loop(),      state_.services.codePage, clock, nullptr, &waitsAborted_};
+  // The storage path and the test log go through this control's storage
+  // link and host files, made with its device search.
+  return BridgeExchangeDeps{state_.Port,          state_.Selection,        state_.HidLink,
+                            &Link(),              storageChannel_.get(),   Loop(),
+                            state_.services.codePage, clock,               hostFiles_.get(),
+                            &waitsAborted_};
 }
 
 HRESULT TQZPOS::Sadad_Buy(short DeviceNO, long Amount, short FactorNO, short MessageID, short PortNO,
