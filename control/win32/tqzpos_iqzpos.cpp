@@ -190,7 +190,7 @@ HRESULT TQZPOS::put_Font(IFontDisp* Value) {
     // The given font's attributes become the form's font.
     ComPtr<IFont> given;
     if (FAILED(Value->QueryInterface(IID_IFont, given.PutVoid()))) InvalidValue();
-    FontSpec spec = form_->Props().Font;
+    FontSpec fontValues = form_->Props().Font;
     Bstr name;
     CY size{};
     BOOL italic = FALSE, underline = FALSE, strike = FALSE;
@@ -202,14 +202,14 @@ HRESULT TQZPOS::put_Font(IFontDisp* Value) {
       InvalidValue();
     }
     if (name.Length() == 0 || size.int64 <= 0) InvalidValue();
-    spec.Name = name.Text();
-    spec.Size = size.int64;
-    spec.Weight = weight;
-    spec.Italic = italic != FALSE;
-    spec.Underline = underline != FALSE;
-    spec.Strikethrough = strike != FALSE;
-    spec.Charset = charset;
-    form_->Props().Font = spec;
+    fontValues.Name = name.Text();
+    fontValues.Size = size.int64;
+    fontValues.Weight = weight;
+    fontValues.Italic = italic != FALSE;
+    fontValues.Underline = underline != FALSE;
+    fontValues.Strikethrough = strike != FALSE;
+    fontValues.Charset = charset;
+    form_->Props().Font = fontValues;
     SyncFontObject();
     PropertyChanged(DISPID_FONT);
   });
@@ -300,18 +300,18 @@ HRESULT TQZPOS::put_HelpType(::TxHelpType Value) {
 // --- The OLE font ------------------------------------------------------------
 
 void TQZPOS::SyncFontObject() {
-  const FontSpec& spec = form_->Props().Font;
+  const FontSpec& fontValues = form_->Props().Font;
   if (!font_) {
     FONTDESC desc{};
     desc.cbSizeofstruct = sizeof(desc);
-    Bstr name(spec.Name);
+    Bstr name(fontValues.Name);
     desc.lpstrName = name.Get();
-    desc.cySize.int64 = spec.Size;
-    desc.sWeight = spec.Weight;
-    desc.sCharset = spec.Charset;
-    desc.fItalic = spec.Italic;
-    desc.fUnderline = spec.Underline;
-    desc.fStrikethrough = spec.Strikethrough;
+    desc.cySize.int64 = fontValues.Size;
+    desc.sWeight = fontValues.Weight;
+    desc.sCharset = fontValues.Charset;
+    desc.fItalic = fontValues.Italic;
+    desc.fUnderline = fontValues.Underline;
+    desc.fStrikethrough = fontValues.Strikethrough;
     HRESULT hr = ::OleCreateFontIndirect(&desc, IID_IFont, font_.PutVoid());
     if (FAILED(hr)) throw ComError(hr, "Cannot create the font");
     // Changes made to the font object reach the form.
@@ -325,35 +325,35 @@ void TQZPOS::SyncFontObject() {
     return;
   }
   syncingFont_ = true;
-  Bstr name(spec.Name);
+  Bstr name(fontValues.Name);
   CY size;
-  size.int64 = spec.Size;
+  size.int64 = fontValues.Size;
   font_->put_Name(name.Get());
   font_->put_Size(size);
-  font_->put_Weight(spec.Weight);
-  font_->put_Charset(spec.Charset);
-  font_->put_Italic(spec.Italic);
-  font_->put_Underline(spec.Underline);
-  font_->put_Strikethrough(spec.Strikethrough);
+  font_->put_Weight(fontValues.Weight);
+  font_->put_Charset(fontValues.Charset);
+  font_->put_Italic(fontValues.Italic);
+  font_->put_Underline(fontValues.Underline);
+  font_->put_Strikethrough(fontValues.Strikethrough);
   syncingFont_ = false;
 }
 
 void TQZPOS::FontChanged() {
   if (syncingFont_ || !font_ || !form_) return;
-  FontSpec spec = form_->Props().Font;
+  FontSpec fontValues = form_->Props().Font;
   Bstr name;
   CY size{};
   BOOL italic = FALSE, underline = FALSE, strike = FALSE;
   SHORT weight = 0, charset = 0;
-  if (SUCCEEDED(font_->get_Name(name.Put())) && name.Length() > 0) spec.Name = name.Text();
-  if (SUCCEEDED(font_->get_Size(&size)) && size.int64 > 0) spec.Size = size.int64;
-  if (SUCCEEDED(font_->get_Weight(&weight))) spec.Weight = weight;
-  if (SUCCEEDED(font_->get_Charset(&charset))) spec.Charset = charset;
-  if (SUCCEEDED(font_->get_Italic(&italic))) spec.Italic = italic != FALSE;
-  if (SUCCEEDED(font_->get_Underline(&underline))) spec.Underline = underline != FALSE;
-  if (SUCCEEDED(font_->get_Strikethrough(&strike))) spec.Strikethrough = strike != FALSE;
-  if (spec == form_->Props().Font) return;
-  form_->Props().Font = spec;
+  if (SUCCEEDED(font_->get_Name(name.Put())) && name.Length() > 0) fontValues.Name = name.Text();
+  if (SUCCEEDED(font_->get_Size(&size)) && size.int64 > 0) fontValues.Size = size.int64;
+  if (SUCCEEDED(font_->get_Weight(&weight))) fontValues.Weight = weight;
+  if (SUCCEEDED(font_->get_Charset(&charset))) fontValues.Charset = charset;
+  if (SUCCEEDED(font_->get_Italic(&italic))) fontValues.Italic = italic != FALSE;
+  if (SUCCEEDED(font_->get_Underline(&underline))) fontValues.Underline = underline != FALSE;
+  if (SUCCEEDED(font_->get_Strikethrough(&strike))) fontValues.Strikethrough = strike != FALSE;
+  if (fontValues == form_->Props().Font) return;
+  form_->Props().Font = fontValues;
   PropertyChanged(DISPID_FONT);
 }
 
