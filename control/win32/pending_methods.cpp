@@ -1,6 +1,5 @@
 // Members of IQZPOS whose parts of the control are not in this build: the
-// device search and selection, the HID and storage links, the information
-// queries, the providers' purchases, results and settings, and the
+// purchases, results and settings of every provider but Sadad, and the
 // company-number methods. Each fails with E_NOTIMPL and error information
 // naming it, and hands back empty results. A part that joins the build
 // takes its members out of this file.
