@@ -1,13 +1,16 @@
 // The exchange steps over the real links: the port transfer through the
 // feature-report HID link or a storage path, the answer wait on the virtual
 // event loop, cancels and quit requests, the test log; and Sadad purchases
-// end to end through the simulated feature-report box to the simulated
-// terminal of both models.
+// end to end to the simulated terminal of both models, through the simulated
+// feature-report box and through a report-model box (whose port messages go
+// by the storage path and whose answers come back as input reports).
 #include "control/bridge_exchange.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <tuple>
 
 #include "control/port_transfer.h"
 #include "control/providers/code_table.h"
@@ -53,6 +56,7 @@ class FakeStorage : public StorageChannel {
   bool SendPortMessage(std::string_view port_message) override {
     if (!selected) return false;
     sent.emplace_back(port_message);
+    if (on_message) return on_message(port_message);
     return deliver;
   }
   std::string PollReply() override {
@@ -65,6 +69,8 @@ class FakeStorage : public StorageChannel {
   }
   bool selected = false;  // a storage box is selected
   bool deliver = true;    // its request file takes the message
+  // The box behind the request file; when set, it decides the delivery.
+  std::function<bool(std::string_view)> on_message;
   std::vector<std::string> sent;
   std::vector<std::string> replies;
   int polls = 0;
@@ -96,6 +102,22 @@ class BridgeExchangeTest : public ::testing::Test {
     ASSERT_TRUE(link->OpenHidByVidPid(1, kFeatureBoxVendorId, kFeatureBoxProductId, controller));
     selection.DeviceReady = true;
   }
+  // Selects a report-model box as the device discovery does: checked out and
+  // its data handler hooked, so input reports reach the link on the UI
+  // thread. Its port messages take the storage path, to the request file of
+  // the box's own storage side.
+  void SelectReportBox() {
+    controller.Plug(report_box);
+    vloop.PumpMessages();
+    ASSERT_TRUE(report_box->CheckOut());
+    link->HookDataHandler(*report_box);
+    selection.CurrentHidDevice = report_box;
+    selection.HidSelected = true;
+    selection.FeatureMode = false;
+    selection.DeviceReady = true;
+    storage.selected = true;
+    storage.on_message = [this](std::string_view m) { return report_box->TakeStoragePortMessage(m); };
+  }
   // A storage box is selected: answers come from its reply.
   void SelectStorage() {
     storage.selected = true;
@@ -120,6 +142,7 @@ class BridgeExchangeTest : public ::testing::Test {
   ProviderResults results;
   sim::SimHidController controller{loop};
   std::shared_ptr<sim::SimFeatureBox> box = std::make_shared<sim::SimFeatureBox>(vloop);
+  std::shared_ptr<sim::SimReportBox> report_box = std::make_shared<sim::SimReportBox>(vloop);
   std::unique_ptr<HidLink> link = std::make_unique<HidLink>(hid_state, selection, loop);
   FakeStorage storage{loop};
   sim::IconvCodePage cp{"CP1256"};
@@ -322,20 +345,40 @@ TEST_F(BridgeExchangeTest, ExchangeIsHeldOnceAndKeepsAnEarlierCancel) {
   other.EndExchange();
 }
 
-// ---- Sadad end to end through the feature-report box ----------------------------
+// ---- Sadad end to end through both HID box models -------------------------------
 
-class SadadEndToEnd : public BridgeExchangeTest, public ::testing::WithParamInterface<int> {
+enum class BoxKind { Feature, Report };
+void PrintTo(BoxKind k, std::ostream* os) { *os << (k == BoxKind::Feature ? "feature box" : "report box"); }
+
+class SadadEndToEnd : public BridgeExchangeTest,
+                      public ::testing::WithParamInterface<std::tuple<BoxKind, int>> {
  protected:
   void SetUp() override {
-    results.settings.SadadPosType = GetParam();
-    SelectFeatureBox();
-    box->logic.terminal = [this](const sim::PortMessage& m) -> std::optional<std::string> {
+    results.settings.SadadPosType = Model();
+    if (Feature()) {
+      SelectFeatureBox();
+    } else {
+      SelectReportBox();
+    }
+    logic().terminal = [this](const sim::PortMessage& m) -> std::optional<std::string> {
       std::string answer = terminal.Receive(m.data);
       if (answer.empty()) return std::nullopt;
       return answer;
     };
-    box->logic.faults.delay_ms = 2000;  // the terminal's time with the bank
+    logic().faults.delay_ms = 2000;  // the terminal's time with the bank
+    // An answer that is lost ends the purchase as a cancel (and fails the
+    // case) ten virtual minutes on, rather than hanging it.
+    watchdog = loop.CreateTimer([this] {
+      watchdog->SetEnabled(false);
+      CancelProvider(results, 10, port.StopWait);
+    });
+    watchdog->SetInterval(600000);
+    watchdog->SetEnabled(true);
   }
+  static bool Feature() { return std::get<0>(GetParam()) == BoxKind::Feature; }
+  static int Model() { return std::get<1>(GetParam()); }
+  sim::BridgeBoxLogic& logic() { return Feature() ? box->logic : report_box->logic; }
+
   bool Buy(int32_t amount = 1500, int16_t factor = 7, int16_t port_no = 1) {
     return SadadPurchase(ctx, port.MessageBuffer, results, SadadBuyArgs(amount, factor, 1, port_no), true);
   }
@@ -345,7 +388,7 @@ class SadadEndToEnd : public BridgeExchangeTest, public ::testing::WithParamInte
     return k;
   }
   std::vector<Kind> Exchange() {
-    if (GetParam() == 1) return {Kind::Status, Kind::Type1Purchase};
+    if (Model() == 1) return {Kind::Status, Kind::Type1Purchase};
     return {Kind::Type2Purchase};
   }
   std::u16string ResultMethod(std::array<std::u16string, 11>& out) {
@@ -354,14 +397,26 @@ class SadadEndToEnd : public BridgeExchangeTest, public ::testing::WithParamInte
     return SadadResultMethod(ctx, results, params);
   }
 
-  sim::SimSadadTerminal terminal{GetParam()};
+  sim::SimSadadTerminal terminal{Model()};
+  std::unique_ptr<Timer> watchdog;
 };
 
 TEST_P(SadadEndToEnd, PurchaseIsAnsweredAndReadBack) {
   ASSERT_TRUE(Buy());
   EXPECT_EQ(Kinds(), Exchange());
+  ASSERT_EQ(logic().messages.size(), Exchange().size());
+  EXPECT_EQ(logic().messages.back().port, 1);
+  EXPECT_EQ(logic().messages.back().baud, 115200u);
+  // A report-model box never gets port data as reports.
+  EXPECT_TRUE(report_box->write_times.empty());
+  EXPECT_EQ(storage.sent.size(), Feature() ? 0u : Exchange().size());
+  if (!Feature()) {
+    EXPECT_GE(report_box->input_reports_delivered, 7);  // header and six chunks
+  }
   EXPECT_EQ(terminal.seen().back().amount, "1500");
-  if (GetParam() == 2) EXPECT_EQ(terminal.seen().back().persian_date, "14030512");
+  if (Model() == 2) {
+    EXPECT_EQ(terminal.seen().back().persian_date, "14030512");
+  }
   EXPECT_EQ(results.sadad.last_text, kSadadSuccessText);
   EXPECT_EQ(port.WaitDepth, 0);
   EXPECT_FALSE(port.ExchangeRunning);
@@ -406,7 +461,7 @@ TEST_P(SadadEndToEnd, WaitWithoutAnswerEndsWithACancelFromATimer) {
 
 TEST_P(SadadEndToEnd, CancelDuringTheFirstWaitEndsTheExchange) {
   terminal.fault = sim::SadadFault::NoAck;
-  box->logic.faults.delay_ms = 100000;
+  logic().faults.delay_ms = 100000;
   CancelAfter(700);
   ASSERT_TRUE(Buy());
   EXPECT_EQ(results.sadad.last_text, kCancelWaitText);
@@ -434,19 +489,41 @@ TEST_P(SadadEndToEnd, RefusalsSendNothing) {
   EXPECT_FALSE(Buy(1500, 7, 4));
   results.settings.SadadPosType = 3;
   EXPECT_FALSE(Buy());
-  EXPECT_TRUE(box->logic.messages.empty());
+  EXPECT_TRUE(logic().messages.empty());
+  EXPECT_TRUE(storage.sent.empty());
 }
 
 TEST_P(SadadEndToEnd, NoBoxSelectedReturnsFalse) {
   selection.FeatureMode = false;
   selection.HidSelected = false;
+  storage.selected = false;
   EXPECT_FALSE(Buy());
   EXPECT_TRUE(terminal.seen().empty());
   EXPECT_FALSE(port.ExchangeRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SadadEndToEnd, ::testing::Values(1, 2),
-                         [](const auto& info) { return "model" + std::to_string(info.param); });
+// With the feature link disarmed (a report-model box, or a feature-report
+// box that is not list entry 1) and no storage box to write to, the request
+// has no way out: it goes neither as feature nor as output reports.
+TEST_P(SadadEndToEnd, NoStoragePathWithoutTheFeatureLinkReturnsFalse) {
+  selection.FeatureMode = false;
+  storage.selected = false;
+  EXPECT_FALSE(Buy());
+  EXPECT_TRUE(terminal.seen().empty());
+  EXPECT_TRUE(report_box->write_times.empty());
+  EXPECT_EQ(box->sets, 0);
+  EXPECT_EQ(port.WaitDepth, 0);
+  EXPECT_FALSE(port.ExchangeRunning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, SadadEndToEnd,
+                         ::testing::Combine(::testing::Values(BoxKind::Feature, BoxKind::Report),
+                                            ::testing::Values(1, 2)),
+                         [](const auto& info) {
+                           const bool feature = std::get<0>(info.param) == BoxKind::Feature;
+                           return std::string(feature ? "feature_box" : "report_box") + "_model" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace qz

@@ -121,6 +121,10 @@ std::vector<std::string> BridgeBoxLogic::Receive(std::string_view wire, uint64_t
   if (!complete) return {};
   PortMessage m = std::move(*pending_);
   pending_.reset();
+  return ReceivePortMessage(std::move(m));
+}
+
+std::vector<std::string> BridgeBoxLogic::ReceivePortMessage(PortMessage m) {
   messages.push_back(m);
   if (!terminal) return {};
   std::optional<std::string> answer = terminal(m);
@@ -228,6 +232,7 @@ void SimHidDevice::SendInputReport(std::string bytes, uint32_t delay_ms, bool ex
       handler = self->handler_;
     }
     ++self->input_reports_delivered;
+    self->MarkReportOut();
     handler(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()),
                                         bytes.size()));
   });
@@ -268,6 +273,7 @@ bool SimFeatureBox::GetFeature(std::span<uint8_t> report) {
     const std::string& bytes = outbox_.front().bytes;
     std::copy_n(bytes.begin(), std::min(bytes.size(), kReportBytes), report.begin() + 1);
     outbox_.pop_front();
+    MarkReportOut();
   }
   return true;
 }
@@ -285,6 +291,24 @@ bool SimReportBox::OnOutputReport(std::span<const uint8_t> report) {
     return false;
   }
   for (std::string& r : logic.Receive(AsText(report.subspan(1)), sched_.Now()))
+    SendInputReport(std::move(r), logic.faults.delay_ms);
+  return true;
+}
+
+bool SimReportBox::TakeStoragePortMessage(std::string_view port_message) {
+  constexpr std::size_t kHeader = 9;
+  auto byte = [&](std::size_t i) { return static_cast<uint8_t>(port_message[i]); };
+  if (port_message.size() < kHeader ||
+      (std::size_t{byte(0)} << 8 | byte(1)) != port_message.size()) {
+    ++malformed_port_messages;
+    return false;
+  }
+  PortMessage m;
+  m.length = static_cast<uint16_t>(port_message.size() - kHeader);
+  m.port = byte(2);
+  m.baud = uint32_t{byte(3)} << 24 | uint32_t{byte(4)} << 16 | uint32_t{byte(5)} << 8 | byte(6);
+  m.data = std::string(port_message.substr(kHeader));
+  for (std::string& r : logic.ReceivePortMessage(std::move(m)))
     SendInputReport(std::move(r), logic.faults.delay_ms);
   return true;
 }

@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -85,6 +86,9 @@ class BridgeBoxLogic {
 
   // Takes one frame; gives the reports (frame bytes, at most 64) to send back.
   std::vector<std::string> Receive(std::string_view wire, uint64_t at);
+  // Takes one assembled port message (recorded in `messages`) and gives the
+  // terminal's answer as long-answer reports, or none.
+  std::vector<std::string> ReceivePortMessage(PortMessage m);
   // An answer of any length as the box sends it: header, then chunks.
   std::vector<std::string> LongAnswerReports(std::string_view answer);
   // One frame as the box sends it, the faults applied (may give 0 to 2
@@ -129,6 +133,14 @@ class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHi
   // handler on the "read thread", `delay_ms` from now.
   void SendInputReport(std::string bytes, uint32_t delay_ms = 0, bool exact = false);
 
+  // When the last answer report left the box for the control (a feature get
+  // that handed out a queued report, or an input report handed to the data
+  // handler); the clock's epoch while none did. Any thread may read it.
+  std::chrono::steady_clock::time_point LastReportOut() const {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(last_report_out_.load()));
+  }
+
   std::size_t output_length = 65;
   int unreadable_product_reads = 0;  // the product string reads empty this many times
   int product_reads = 0;
@@ -136,6 +148,9 @@ class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHi
 
  protected:
   virtual bool OnOutputReport(std::span<const uint8_t> report) { return false; }
+  void MarkReportOut() {
+    last_report_out_.store(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
   SimScheduler& sched_;
 
  private:
@@ -148,6 +163,7 @@ class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHi
   bool plugged_ = true;
   bool checked_out_ = false;
   DataHandler handler_;
+  std::atomic<std::chrono::steady_clock::rep> last_report_out_{0};
 };
 
 class SimFeatureBox : public SimHidDevice {
@@ -181,9 +197,17 @@ class SimReportBox : public SimHidDevice {
   explicit SimReportBox(SimScheduler& sched, std::u16string path = u"sim:report-box",
                         std::u16string product = u"QZ bridge report model");
 
+  // The box's storage side: a port message written to its volume's request
+  // file (length, port, baud, two extra bytes, then the data; the report
+  // model never takes port data as reports). The terminal's answer comes back
+  // as input reports, faults.delay_ms later. False when the message cannot
+  // be read (it is then not passed on).
+  bool TakeStoragePortMessage(std::string_view port_message);
+
   BridgeBoxLogic logic;
   std::vector<uint64_t> write_times;  // every write tried, failed ones included
   int malformed_reports = 0;
+  int malformed_port_messages = 0;
 
  protected:
   bool OnOutputReport(std::span<const uint8_t> report) override;
