@@ -1,8 +1,13 @@
-// CPU time of a 10-second answer wait on a HID box that never answers, on a
-// real-time event loop that sleeps until a message or a timer is due (as the
-// Windows loop does in MsgWaitForMultipleObjectsEx), with the feature box's
-// poll timer ticking once a second. Prints the wall time, the process CPU
-// time and their ratio.
+// Answer waits on a real-time event loop that sleeps until a message or a
+// timer is due (as the Windows loop does in MsgWaitForMultipleObjectsEx):
+// - the CPU time of a 10-second answer wait on a HID box that never answers,
+//   with the feature box's poll timer ticking once a second: the wall time,
+//   the process CPU time and their ratio;
+// - how long a Sadad purchase (model 2, one exchange) takes to return once
+//   the last frame of the terminal's answer has reached the control, through
+//   a simulated feature-report box (read by its poll timer) and through a
+//   report-model box (input reports handed over by a device thread), both
+//   doing their work on a thread of their own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,11 +15,22 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "control/bridge_exchange.h"
 #include "control/providers/code_table.h"
+#include "control/providers/code_tables.h"
+#include "control/providers/companies.h"
+#include "control/providers/sadad_exchange.h"
+#include "tests/sim/fixed_local_clock.h"
+#include "tests/sim/hid_boxes.h"
+#include "tests/sim/iconv_codepage.h"
+#include "tests/sim/sadad_terminal.h"
+#include "tests/sim/sim_scheduler.h"
 
 namespace qz {
 namespace {
@@ -143,6 +159,115 @@ void BM_TenSecondHidWait(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TenSecondHidWait)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The storage path of a report-model box that also shows a storage volume:
+// port messages go to the box's request file, answers come back as reports.
+class BoxStorageSide : public StorageChannel {
+ public:
+  explicit BoxStorageSide(sim::SimReportBox& box) : box_(box) {}
+  bool SendPortMessage(std::string_view port_message) override {
+    return box_.TakeStoragePortMessage(port_message);
+  }
+  std::string PollReply() override { return {}; }
+
+ private:
+  sim::SimReportBox& box_;
+};
+
+enum BoxModel : int64_t { kFeatureBox = 0, kReportBox = 1 };
+
+// The feature box's poll timer reads one report every 100 ms (in place of its
+// 1000 ms) to keep the run short. The terminal answers after the second
+// argument's milliseconds: 50 ms puts the answer inside the purchase's
+// blocking 1000 ms pause after the request (a report-model box's reports then
+// wait in the UI thread's queue until the pause ends), 1200 ms after it (the
+// figure is then the loop's own wake-up and the parse).
+constexpr int32_t kFeaturePollMs = 100;
+
+void BM_SadadLastAnswerFrameToReturn(benchmark::State& state) {
+  const bool feature = state.range(0) == kFeatureBox;
+  const auto terminal_delay_ms = static_cast<uint32_t>(state.range(1));
+  state.SetLabel(std::string(feature ? "feature box, poll timer" : "report box, input reports") +
+                 ", terminal " + std::to_string(terminal_delay_ms) + " ms");
+  for (auto _ : state) {
+    RealTimeLoop loop;               // outlives the device thread, which posts to it
+    sim::ThreadScheduler device_thread;
+    PortState port;
+    SelectionState selection;
+    HidLinkState hid_state;
+    ProviderResults results;
+    results.settings.SadadPosType = 2;
+    HidLink link(hid_state, selection, loop);
+    sim::SimHidController controller(loop);
+    sim::SimSadadTerminal terminal(2);
+    auto answer = [&terminal](const sim::PortMessage& m) -> std::optional<std::string> {
+      std::string a = terminal.Receive(m.data);
+      if (a.empty()) return std::nullopt;
+      return a;
+    };
+
+    auto feature_box = std::make_shared<sim::SimFeatureBox>(device_thread);
+    auto report_box = std::make_shared<sim::SimReportBox>(device_thread);
+    BoxStorageSide storage(*report_box);
+    sim::SimHidDevice* device = nullptr;
+    if (feature) {
+      feature_box->logic.terminal = answer;
+      feature_box->logic.faults.delay_ms = terminal_delay_ms;
+      controller.Plug(feature_box);
+      loop.PumpMessages();
+      if (!link.OpenHidByVidPid(1, kFeatureBoxVendorId, kFeatureBoxProductId, controller)) {
+        state.SkipWithError("the feature box did not open");
+        break;
+      }
+      link.Check_Interval(kFeaturePollMs);
+      device = feature_box.get();
+    } else {
+      report_box->logic.terminal = answer;
+      report_box->logic.faults.delay_ms = terminal_delay_ms;
+      controller.Plug(report_box);
+      loop.PumpMessages();
+      // Selected as the device discovery selects it.
+      if (!report_box->CheckOut()) {
+        state.SkipWithError("the report box could not be checked out");
+        break;
+      }
+      link.HookDataHandler(*report_box);
+      selection.CurrentHidDevice = report_box;
+      selection.HidSelected = true;
+      selection.FeatureMode = false;
+      device = report_box.get();
+    }
+    selection.DeviceReady = true;
+
+    sim::IconvCodePage codepage("CP1256");
+    sim::FixedLocalClock clock;
+    BridgeExchange ctx({port, selection, hid_state, &link, feature ? nullptr : &storage, loop, codepage,
+                        clock, nullptr});
+    const auto begun = Clock::now();
+    const bool ok = SadadPurchase(ctx, port.MessageBuffer, results, SadadBuyArgs(1500, 7, 1, 1), true);
+    const auto returned = Clock::now();
+    device_thread.Drain();
+    const auto last_frame = device->LastReportOut();
+
+    if (!ok || results.sadad.last_text != kSadadSuccessText ||
+        last_frame == Clock::time_point()) {
+      state.SkipWithError("the purchase was not answered");
+      break;
+    }
+    using Ms = std::chrono::duration<double, std::milli>;
+    state.counters["last_frame_to_return_ms"] = Ms(returned - last_frame).count();
+    state.counters["purchase_ms"] = Ms(returned - begun).count();
+    state.counters["reports_in"] = feature ? feature_box->gets : report_box->input_reports_delivered.load();
+  }
+}
+BENCHMARK(BM_SadadLastAnswerFrameToReturn)
+    ->ArgNames({"box", "terminal_ms"})
+    ->Args({kFeatureBox, 50})
+    ->Args({kReportBox, 50})
+    ->Args({kFeatureBox, 1200})
+    ->Args({kReportBox, 1200})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qz
