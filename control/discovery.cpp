@@ -332,6 +332,13 @@ void DeviceDiscovery::ReleaseControlDevices() {
     if (current && slot.Device.lock() == current) sel.CurrentHidDevice.reset();
     slot = HidSlot{};
   }
+  // A feature link armed over this control's handle ends with it: port data
+  // must not go on to a handle that no control holds any more.
+  if (d_.hid.FeatureHandle()) {
+    sel.FeatureMode = false;
+    d_.hid.SetFeatureHandle(nullptr);
+    d_.hid.Timer1().SetEnabled(false);
+  }
 }
 
 }  // namespace qz

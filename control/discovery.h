@@ -163,7 +163,8 @@ class DeviceDiscovery {
   // (0-based, as the drop-down box reports it): selects that item.
   void ListClick(int shown);
 
-  // A control going away: the slots of its controller's devices become free.
+  // A control going away: the slots of its controller's devices become free,
+  // and a feature link armed over its handle is disarmed.
   void ReleaseControlDevices();
 
  private:

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "control/state.h"
+#include "control/win32/adapters.h"
 #include "disk/win32/win_clock.h"
 #include "disk/win32/win_codepage.h"
-#include "disk/win32/win_platform.h"
 #include "disk/win32/win_prompt.h"
 #include "disk/win32/win_registry.h"
 
@@ -20,7 +20,6 @@ std::atomic<long> g_locks{0};
 
 // The Windows services the process-wide state runs on.
 struct ProcessServices {
-  WinDiskPlatform platform;
   WinPrompt prompt;
   WinTickClock clock;
   WinRegistry registry;
@@ -74,7 +73,7 @@ BridgeState& ProcessState() {
     if (!g_services) g_services = std::make_unique<ProcessServices>();
     ProcessServices& s = *g_services;
     g_state = std::make_unique<BridgeState>(
-        ControlServices{s.platform, s.prompt, s.clock, s.registry, s.codePage});
+        ControlServices{Adapters().Platform(), s.prompt, s.clock, s.registry, s.codePage});
   }
   return *g_state;
 }

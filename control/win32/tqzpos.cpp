@@ -14,7 +14,6 @@
 #include "control/storage_channel.h"
 #include "control/win32/event_loop_win.h"
 #include "control/win32/font_sink.h"
-#include "control/win32/hid_win32.h"
 
 namespace qz::win32 {
 

@@ -53,7 +53,6 @@ static_assert(kMiscStatus ==
 
 class FontNotifySink;
 class WinEventLoop;
-class WinHidController;
 
 class TQZPOS final : public IQZPOS,
                      public IOleObject,
@@ -424,7 +423,7 @@ class TQZPOS final : public IQZPOS,
   HidLink& Link() { return *hidLink_; }
   WinEventLoop& Loop() { return *loop_; }
   // Its HID controller; none while the control is designed.
-  WinHidController* HidDevices() const { return hidController_.get(); }
+  HidController* HidDevices() const { return hidController_.get(); }
   // Its device search and selection, over its HID controller (over one that
   // reports nothing while the control is designed).
   DeviceDiscovery& Discovery() { return *discovery_; }
@@ -505,7 +504,7 @@ class TQZPOS final : public IQZPOS,
   // Runs a handler of the controller's reports: the control and its
   // controller stay alive until the report's scan has returned.
   template <class F>
-  void RunHidEvent(const WinHidController* source, F&& f);
+  void RunHidEvent(const HidController* source, F&& f);
   // Drops the controller, or, while one of its scans runs, as soon as the
   // scan has returned.
   void ReleaseHidController();
@@ -565,10 +564,10 @@ class TQZPOS final : public IQZPOS,
   // This control's end of the HID link, then its HID controller, which goes
   // first (its devices' read threads hand their reports to the link).
   std::unique_ptr<HidLink> hidLink_;
-  std::unique_ptr<WinHidController> hidController_;
+  std::unique_ptr<HidController> hidController_;
   // A controller dropped while one of its scans ran, released from the event
   // loop once that scan has returned.
-  std::unique_ptr<WinHidController> retiredHidController_;
+  std::unique_ptr<HidController> retiredHidController_;
   int hidEventDepth_ = 0;  // controller reports being handled
 
   // The storage link, the information queries and the device search, over

@@ -10,9 +10,8 @@
 #include "control/random_source.h"
 #include "control/state.h"
 #include "control/storage_link.h"
+#include "control/win32/adapters.h"
 #include "control/win32/event_loop_win.h"
-#include "control/win32/hid_win32.h"
-#include "control/win32/host_files_win.h"
 #include "control/storage_channel.h"
 #include "control/win32/tqzpos.h"
 
@@ -44,7 +43,7 @@ void PutText(BSTR* out, std::u16string_view text) {
 
 void TQZPOS::UpdateDiscovery() {
   if (!storage_) {
-    hostFiles_ = std::make_unique<WinHostFiles>();
+    hostFiles_ = Adapters().MakeHostFiles();
     random_ = std::make_unique<SystemRandomSource>();
     noHidController_ = std::make_unique<NoHidController>();
     storage_ = std::make_unique<StorageLink>(StorageLinkDeps{
@@ -56,7 +55,7 @@ void TQZPOS::UpdateDiscovery() {
                                                state_.services.codePage);
   }
   HidController* controller =
-      hidController_ ? static_cast<HidController*>(hidController_.get()) : noHidController_.get();
+      hidController_ ? hidController_.get() : noHidController_.get();
   if (discovery_ && discoveryController_ == controller) return;
   RetireDiscovery();
   auto discovery = std::make_unique<DeviceDiscovery>(DiscoveryDeps{

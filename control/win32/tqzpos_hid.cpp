@@ -4,8 +4,8 @@
 
 #include "control/hid_link.h"
 #include "control/state.h"
+#include "control/win32/adapters.h"
 #include "control/win32/event_loop_win.h"
-#include "control/win32/hid_win32.h"
 #include "control/win32/tqzpos.h"
 
 namespace qz::win32 {
@@ -50,17 +50,18 @@ void TQZPOS::UpdateHidController() {
     return;
   }
   if (hidController_) return;
-  auto controller = std::make_unique<WinHidController>();
-  const WinHidController* source = controller.get();
-  controller->SetArrivalHandler([this, source](const std::shared_ptr<HidDevice>& device) {
-    RunHidEvent(source, [&] { HidControllerArrival(device); });
-  });
-  controller->SetRemovalHandler([this, source](const std::shared_ptr<HidDevice>& device) {
-    RunHidEvent(source, [&] { HidControllerRemoval(device); });
-  });
-  // Without the system's HID libraries the controller reports nothing; the
-  // control then simply sees no HID box.
-  controller->Start();
+  // Its handlers handle only the reports of the current controller; its
+  // first scan runs from the event loop, once it is known here.
+  auto source = std::make_shared<const HidController*>(nullptr);
+  auto controller = Adapters().MakeHidController(
+      *loop_,
+      [this, source](const std::shared_ptr<HidDevice>& device) {
+        RunHidEvent(*source, [&] { HidControllerArrival(device); });
+      },
+      [this, source](const std::shared_ptr<HidDevice>& device) {
+        RunHidEvent(*source, [&] { HidControllerRemoval(device); });
+      });
+  *source = controller.get();
   hidController_ = std::move(controller);
   // The device search follows the new controller (once the control's parts
   // are made).
@@ -85,9 +86,9 @@ void TQZPOS::ReleaseHidController() {
 }
 
 template <class F>
-void TQZPOS::RunHidEvent(const WinHidController* source, F&& f) {
+void TQZPOS::RunHidEvent(const HidController* source, F&& f) {
   // Reports of a controller this control has dropped are not handled.
-  if (source != hidController_.get()) return;
+  if (!source || source != hidController_.get()) return;
   AddRef();
   ++hidEventDepth_;
   try {

@@ -343,6 +343,17 @@ TEST_F(DiscoveryTest, ReleasingAControlFreesOnlyItsControllersSlots) {
   EXPECT_EQ(slots[5].Device.lock(), theirs);
 }
 
+TEST_F(DiscoveryTest, ReleasingTheControlThatArmedTheFeatureLinkDisarmsIt) {
+  PlugFeatureBox();
+  ASSERT_TRUE(selection.FeatureMode);
+  discovery.ReleaseControlDevices();
+  // The next purchase of any control takes the storage path instead of a
+  // handle nobody holds.
+  EXPECT_FALSE(selection.FeatureMode);
+  EXPECT_EQ(hid.FeatureHandle(), nullptr);
+  EXPECT_FALSE(hid.Timer1().Running());
+}
+
 // ---- Searches never nest -------------------------------------------------------------------
 
 // A removable FAT volume whose boot sector cannot be laid out: its mount in a

@@ -22,13 +22,7 @@
 namespace qz::win32::test {
 namespace {
 
-std::wstring TestDllPath() {
-  // The build folder is reached through drive Z:, Wine's view of the root.
-  std::string unix = QZ_CONTROL_TEST_DLL;
-  std::wstring path = L"Z:";
-  for (char c : unix) path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
-  return path;
-}
+std::wstring TestDllPath() { return BuildFilePath(QZ_CONTROL_TEST_DLL); }
 
 std::string Pattern(std::size_t n) {
   std::string s;

@@ -97,7 +97,7 @@ extern "C" HRESULT WINAPI QzTestLongAnswer(IUnknown* control, BYTE* out, UINT ca
 extern "C" HRESULT WINAPI QzTestHidController(IUnknown* control, BOOL* present, LONG* scans) {
   TQZPOS* c = ControlOf(control);
   if (!c || !present || !scans) return E_POINTER;
-  WinHidController* controller = c->HidDevices();
+  auto* controller = dynamic_cast<WinHidController*>(c->HidDevices());
   *present = controller != nullptr;
   *scans = controller ? controller->Scans() : 0;
   return S_OK;

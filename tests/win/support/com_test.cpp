@@ -28,13 +28,14 @@ UniqueKey OpenClassesRoot(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring ControlDllPath() {
+std::wstring BuildFilePath(const std::string& unix_path) {
   // The build folder is reached through drive Z:, Wine's view of the root.
-  std::string unix = QZ_CONTROL_DLL;
   std::wstring path = L"Z:";
-  for (char c : unix) path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
+  for (char c : unix_path) path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
   return path;
 }
+
+std::wstring ControlDllPath() { return BuildFilePath(QZ_CONTROL_DLL); }
 
 long RunRegsvr32(const std::wstring& options) {
   wchar_t system[MAX_PATH] = {};

@@ -17,6 +17,9 @@
 
 namespace qz::win32::test {
 
+// The path, as Windows programs under Wine see it, of a file in the build.
+std::wstring BuildFilePath(const std::string& unix_path);
+
 // The Windows path of the QZTALLIX.dll of this build.
 std::wstring ControlDllPath();
 

@@ -1,0 +1,234 @@
+// Sadad purchases end to end through COM, in the simulated-box variant of
+// the control: the box is found and selected by the device search, the
+// request travels to the simulated terminal through the box (a feature-report
+// box, a report-model box with its storage box, or a storage box alone), the
+// control waits on its message loop while the terminal works, and the
+// answer's fields and message are read back, early-bound and through
+// IDispatch. A wait with no answer ends when a timer of the host cancels it.
+#include <windows.h>
+#include <ole2.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <tuple>
+
+#include "tests/sim/sadad_terminal.h"
+#include "tests/win/support/com_test.h"
+#include "tests/win/support/sim_control.h"
+
+namespace qz::win32::test {
+namespace {
+
+constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
+constexpr char16_t kDecline[] = u"موجودي کافي نيست51";
+constexpr char16_t kCancelWait[] = u"Cancel Wait";
+
+// R_Sadad_Buy's eleven in-out texts, in order.
+enum Field {
+  kResponseCode, kAmount, kCardNumber, kProcessingCode, kTransactionNumber, kRrn,
+  kApprovalCode, kTransactionDate, kTransactionTime, kMerchantId, kTerminalId, kFieldCount
+};
+
+struct Result {
+  HRESULT hr = E_FAIL;
+  std::u16string res;
+  std::array<std::u16string, kFieldCount> fields;
+};
+
+using Param = std::tuple<int, int>;  // box, terminal model
+
+class SadadThroughCom : public testing::TestWithParam<Param> {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(SimControlDll::Load()); }
+
+  int Box() const { return std::get<0>(GetParam()); }
+  int Model() const { return std::get<1>(GetParam()); }
+
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    oleInitialized_ = true;
+  }
+  void TearDown() override {
+    pos_ = nullptr;
+    PumpMessages();
+    if (benchRunning_) EXPECT_EQ(SimControlDll::End(), S_OK);
+    if (oleInitialized_) ::OleUninitialize();
+  }
+
+  // A bench with this case's box and terminal, and a control that has
+  // selected the box.
+  void Start(sim::SadadFault fault = sim::SadadFault::None) {
+    QzSimSetup setup{Box(), Model(), static_cast<int>(fault), 50};
+    ASSERT_EQ(SimControlDll::Begin(setup), S_OK);
+    benchRunning_ = true;
+    pos_ = SimControlDll::NewControl();
+    ASSERT_TRUE(pos_);
+    // A feature box is read once per poll: poll it more often than the
+    // default second, as a host may.
+    ASSERT_EQ(pos_->Check_Interval(100), S_OK);
+    ASSERT_TRUE(SelectBenchBox(pos_.Get(), Box()));
+    ASSERT_EQ(pos_->Sadad_POS_Type(static_cast<short>(Model())), S_OK);
+  }
+
+  VARIANT_BOOL Buy(long amount) {
+    VARIANT_BOOL res = VARIANT_FALSE;
+    EXPECT_EQ(pos_->Sadad_Buy(1, amount, 7, 1, 1, &res), S_OK);
+    return res;
+  }
+
+  Result ReadBack() {
+    std::array<BSTR, kFieldCount> texts{};
+    for (BSTR& t : texts) t = ::SysAllocString(L"host");
+    BSTR res = nullptr;
+    Result r;
+    r.hr = pos_->R_Sadad_Buy(&texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5],
+                             &texts[6], &texts[7], &texts[8], &texts[9], &texts[10], &res);
+    for (int i = 0; i < kFieldCount; ++i) r.fields[i] = Bstr::Attach(texts[i]).Text();
+    r.res = Bstr::Attach(res).Text();
+    return r;
+  }
+
+  ComPtr<IQZPOS> pos_;
+
+ private:
+  bool oleInitialized_ = false;
+  bool benchRunning_ = false;
+};
+
+TEST_P(SadadThroughCom, PurchaseIsAnsweredByTheTerminalAndReadBack) {
+  Start();
+  EXPECT_EQ(Buy(1500), VARIANT_TRUE);
+  const SimControlDll::Seen seen = SimControlDll::TerminalSeen();
+  EXPECT_EQ(seen.purchases, 1u);
+  EXPECT_EQ(seen.requests, Model() == 1 ? 2u : 1u);  // model 1 asks its status first
+  EXPECT_EQ(seen.amount, "1500");
+
+  const Result r = ReadBack();
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.res, kSuccess);
+  EXPECT_EQ(r.fields[kResponseCode], u"00");
+  EXPECT_EQ(r.fields[kAmount], u"0000000001500");
+  EXPECT_NE(r.fields[kCardNumber].find(u"6037991234567890"), std::u16string::npos);
+  EXPECT_NE(r.fields[kRrn].find(u"123456789012"), std::u16string::npos);
+  EXPECT_NE(r.fields[kMerchantId].find(u"987654321098765"), std::u16string::npos);
+  EXPECT_NE(r.fields[kTerminalId].find(u"12345678"), std::u16string::npos);
+  // Date and time of the purchase come from the machine's clock.
+  EXPECT_FALSE(r.fields[kTransactionDate].empty());
+  EXPECT_NE(r.fields[kTransactionDate], u"host");
+  EXPECT_NE(r.fields[kTransactionTime].find(u':'), std::u16string::npos);
+}
+
+TEST_P(SadadThroughCom, DeclineGivesThePersianMessage) {
+  Start(sim::SadadFault::Decline);
+  EXPECT_EQ(Buy(2500), VARIANT_TRUE);
+  const Result r = ReadBack();
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.res, kDecline);
+  EXPECT_EQ(r.fields[kResponseCode], u"-1");
+}
+
+// The host's timer, on the host's thread, cancels while the control waits.
+IQZPOS* g_cancelling = nullptr;
+int g_cancels = 0;
+void CALLBACK CancelTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  ++g_cancels;
+  if (g_cancelling) EXPECT_EQ(g_cancelling->Sadad_Cancel(), S_OK);
+}
+
+using SadadCancelThroughCom = SadadThroughCom;
+
+TEST_P(SadadCancelThroughCom, WaitWithoutAnswerEndsWithACancelFromTheHostsTimer) {
+  // The terminal answers with bytes that are no answer: only a cancel ends
+  // the wait.
+  Start(sim::SadadFault::Garbage);
+  g_cancelling = pos_.Get();
+  g_cancels = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 2500, &CancelTimer);
+  ASSERT_NE(timer, 0u);
+  EXPECT_EQ(Buy(1500), VARIANT_TRUE);
+  g_cancelling = nullptr;
+  EXPECT_EQ(g_cancels, 1);
+  const Result r = ReadBack();
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.res, kCancelWait);
+  EXPECT_EQ(SimControlDll::TerminalSeen().purchases, 1u);
+}
+
+// Through IDispatch, as a script host calls it: Sadad_Buy2 with texts, then
+// R_Sadad_Buy with its in-out texts passed by reference.
+TEST_P(SadadThroughCom, PurchaseAndReadBackThroughIDispatch) {
+  Start();
+  ComPtr<IDispatch> disp;
+  ASSERT_EQ(pos_.As(disp), S_OK);
+  auto id_of = [&](const wchar_t* name) {
+    LPOLESTR n = const_cast<LPOLESTR>(name);
+    DISPID id = DISPID_UNKNOWN;
+    EXPECT_EQ(disp->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK);
+    return id;
+  };
+  const DISPID buy2 = id_of(L"Sadad_Buy2");
+  const DISPID result = id_of(L"R_Sadad_Buy");
+  EXPECT_EQ(buy2, 246);
+  EXPECT_EQ(result, 226);
+
+  {
+    // Arguments in reverse order.
+    Bstr amount(u"98000"), factor(u"12"), message(u"3");
+    VARIANT args[5];
+    for (VARIANT& v : args) ::VariantInit(&v);
+    args[4].vt = VT_I2, args[4].iVal = 1;                  // DeviceNO
+    args[3].vt = VT_BSTR, args[3].bstrVal = amount.Get();  // Amount
+    args[2].vt = VT_BSTR, args[2].bstrVal = factor.Get();  // FactorNO
+    args[1].vt = VT_BSTR, args[1].bstrVal = message.Get(); // MessageID
+    args[0].vt = VT_I2, args[0].iVal = 1;                  // PortNO
+    DISPPARAMS params{args, nullptr, 5, 0};
+    Variant ret;
+    ASSERT_EQ(disp->Invoke(buy2, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                           ret.Put(), nullptr, nullptr),
+              S_OK);
+    ASSERT_EQ(ret.Get().vt, VT_BOOL);
+    EXPECT_EQ(ret.Get().boolVal, VARIANT_TRUE);
+  }
+  EXPECT_EQ(SimControlDll::TerminalSeen().amount, "98000");
+
+  std::array<BSTR, kFieldCount> texts{};
+  for (BSTR& t : texts) t = ::SysAllocString(L"host");
+  VARIANT args[kFieldCount];
+  for (int i = 0; i < kFieldCount; ++i) {
+    ::VariantInit(&args[i]);
+    args[i].vt = VT_BSTR | VT_BYREF;
+    args[i].pbstrVal = &texts[kFieldCount - 1 - i];
+  }
+  DISPPARAMS params{args, nullptr, kFieldCount, 0};
+  Variant ret;
+  ASSERT_EQ(disp->Invoke(result, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                         ret.Put(), nullptr, nullptr),
+            S_OK);
+  std::array<std::u16string, kFieldCount> fields;
+  for (int i = 0; i < kFieldCount; ++i) fields[i] = Bstr::Attach(texts[i]).Text();
+  ASSERT_EQ(ret.Get().vt, VT_BSTR);
+  EXPECT_EQ(FromBstr(ret.Get().bstrVal), kSuccess);
+  EXPECT_EQ(fields[kResponseCode], u"00");
+  EXPECT_EQ(fields[kAmount], u"0000000098000");
+  EXPECT_NE(fields[kCardNumber].find(u"6037991234567890"), std::u16string::npos);
+}
+
+std::string CaseName(const testing::TestParamInfo<Param>& info) {
+  const int box = std::get<0>(info.param);
+  const char* kind = box == QzSimFeatureBox  ? "feature_box"
+                     : box == QzSimReportBox ? "report_box"
+                                             : "storage_box";
+  return std::string(kind) + "_model" + std::to_string(std::get<1>(info.param));
+}
+
+const auto kBoxesAndModels =
+    testing::Combine(testing::Values(QzSimFeatureBox, QzSimReportBox, QzSimStorageBox),
+                     testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Boxes, SadadThroughCom, kBoxesAndModels, CaseName);
+INSTANTIATE_TEST_SUITE_P(Boxes, SadadCancelThroughCom, kBoxesAndModels, CaseName);
+
+}  // namespace
+}  // namespace qz::win32::test

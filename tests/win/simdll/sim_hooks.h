@@ -1,0 +1,46 @@
+// The entry points that the simulated-box variant of the control DLL adds to
+// its four COM exports. The variant's controls run on simulated platform
+// pieces: a HID controller whose boxes are simulated, a disk platform and
+// request files in memory (where a simulated storage box lives), and a Sadad
+// terminal behind whichever box is plugged in. Boxes and terminal work in real
+// time on a thread of their own, so the control's waits, pumps and read-thread
+// hand-offs run as with real hardware.
+#pragma once
+
+#include <windows.h>
+
+extern "C" {
+
+// What is plugged in while a bench runs.
+enum QzSimBox : int {
+  QzSimNoBox = 0,
+  QzSimFeatureBox = 1,  // HID, feature-report model
+  QzSimReportBox = 2,   // HID, input/output-report model
+  QzSimStorageBox = 3,  // removable FAT volume E: with its request file
+  // QzSimReportBox comes with a storage box as well: messages to a report box
+  // take the storage path, its answers come back as input reports.
+};
+
+struct QzSimSetup {
+  int box;              // a QzSimBox
+  int terminal_model;   // the Sadad terminal: 1 or 2
+  int terminal_fault;   // a qz::sim::SadadFault (0: answers as it should)
+  UINT answer_delay_ms; // how long the terminal takes over an answer (HID boxes)
+};
+
+// Starts a bench: the box and terminal that the controls made from now on
+// find. Fails (E_UNEXPECTED) while another bench runs.
+using QzSimBeginFn = HRESULT(WINAPI*)(const QzSimSetup* setup);
+// Ends the bench. Every control made during it must have been released.
+using QzSimEndFn = HRESULT(WINAPI*)();
+// What the terminal has seen: how many requests it read, how many of them
+// were purchases, and the amount of the last purchase (digits, padding
+// removed; at most `capacity` - 1 characters, terminated).
+using QzSimTerminalSeenFn = HRESULT(WINAPI*)(UINT* requests, UINT* purchases, char* amount,
+                                             UINT capacity);
+// Milliseconds since the last answer frame reached the control's side (a
+// feature report handed out to a get, an input report handed to the read
+// handler, a reply written into the storage volume); S_FALSE and -1 before
+// any.
+using QzSimLastAnswerFrameAgeFn = HRESULT(WINAPI*)(double* ms);
+}

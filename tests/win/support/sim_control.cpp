@@ -1,0 +1,65 @@
+#include "tests/win/support/sim_control.h"
+
+#include "tests/win/support/com_test.h"
+
+namespace qz::win32::test {
+
+bool SimControlDll::Load() {
+  if (!dll_) dll_ = ::LoadLibraryW(BuildFilePath(QZ_CONTROL_SIM_DLL).c_str());
+  if (!dll_) return false;
+  auto get = [](const char* name) { return ::GetProcAddress(dll_, name); };
+  getClassObject_ = reinterpret_cast<decltype(getClassObject_)>(get("DllGetClassObject"));
+  begin_ = reinterpret_cast<QzSimBeginFn>(get("QzSimBegin"));
+  end_ = reinterpret_cast<QzSimEndFn>(get("QzSimEnd"));
+  seen_ = reinterpret_cast<QzSimTerminalSeenFn>(get("QzSimTerminalSeen"));
+  age_ = reinterpret_cast<QzSimLastAnswerFrameAgeFn>(get("QzSimLastAnswerFrameAge"));
+  return getClassObject_ && begin_ && end_ && seen_ && age_;
+}
+
+ComPtr<IQZPOS> SimControlDll::NewControl() {
+  ComPtr<IClassFactory> factory;
+  ComPtr<IQZPOS> pos;
+  if (!getClassObject_ ||
+      FAILED(getClassObject_(CLSID_QZPOS, IID_IClassFactory,
+                             reinterpret_cast<void**>(factory.Put()))) ||
+      FAILED(factory->CreateInstance(nullptr, IID_IQZPOS, reinterpret_cast<void**>(pos.Put())))) {
+    return {};
+  }
+  return pos;
+}
+
+SimControlDll::Seen SimControlDll::TerminalSeen() {
+  Seen s;
+  char amount[64] = {};
+  if (seen_ && SUCCEEDED(seen_(&s.requests, &s.purchases, amount, sizeof(amount)))) {
+    s.amount = amount;
+  }
+  return s;
+}
+
+double SimControlDll::LastAnswerFrameAge() {
+  double ms = -1;
+  if (age_) age_(&ms);
+  return ms;
+}
+
+bool SelectBenchBox(IQZPOS* pos, int box) {
+  // The box's arrival is reported from the control's message loop.
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  if (FAILED(pos->POS_Search_Devices())) return false;
+  Bstr name;
+  if (box == QzSimReportBox) {
+    // Entry 1 is the storage box, entry 2 the report box.
+    if (FAILED(pos->POS_Select_Device(1, name.Put())) || name.Text().empty()) return false;
+    if (FAILED(pos->POS_Select_Device(2, name.Put()))) return false;
+  } else {
+    if (FAILED(pos->POS_Select_Device(1, name.Put()))) return false;
+  }
+  return !name.Text().empty();
+}
+
+}  // namespace qz::win32::test
