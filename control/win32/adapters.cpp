@@ -31,8 +31,11 @@ ControlAdapters* g_installed = nullptr;
 }  // namespace
 
 ControlAdapters& Adapters() {
-  static WindowsAdapters windows;
-  return g_installed ? *g_installed : windows;
+  // Never taken apart: the process-wide state, released when the DLL
+  // unloads, uses the disk platform until its very end, and static objects
+  // made after it would go before it.
+  static WindowsAdapters* windows = std::make_unique<WindowsAdapters>().release();
+  return g_installed ? *g_installed : *windows;
 }
 
 void InstallAdapters(ControlAdapters* adapters) { g_installed = adapters; }
