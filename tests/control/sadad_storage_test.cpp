@@ -79,6 +79,27 @@ TEST_P(SadadStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   EXPECT_EQ(results.sadad.result.Amount, u"0000000001500");
 }
 
+TEST_P(SadadStorage, EveryRequestStaysInTheFileForAPollDelayBeforeTheNextPoll) {
+  // When each frame reached the box, and which command it carried.
+  std::vector<std::pair<uint32_t, uint8_t>> arrivals;
+  sim::FakeHostFile* file = files.Find(box.RequestPath());
+  ASSERT_NE(file, nullptr);
+  file->on_append = [&, inner = std::move(file->on_append)](const std::string& content) {
+    const std::size_t before = box.requests.size();
+    if (inner) inner(content);
+    if (box.requests.size() > before) arrivals.emplace_back(loop.TickCount(), box.requests.back().function);
+  };
+  ASSERT_TRUE(Buy());
+  int port_messages = 0;
+  for (std::size_t i = 0; i + 1 < arrivals.size(); ++i) {
+    if (arrivals[i].second != kFunPortData) continue;
+    ++port_messages;
+    EXPECT_EQ(arrivals[i + 1].second, kFunPoll);
+    EXPECT_GE(TickDiff(arrivals[i + 1].first, arrivals[i].first), 300u) << i;
+  }
+  EXPECT_EQ(port_messages, GetParam() == 1 ? 2 : 1);
+}
+
 TEST_P(SadadStorage, TestLogGetsALinePerAnswerWhenItExists) {
   sim::FakeHostFile& log = files.Add(kTestLogFileName);
   ASSERT_TRUE(Buy());
