@@ -84,6 +84,11 @@ std::u16string BridgeExchange::PollAnswer(std::string_view tag, uint32_t slice_m
     ParseOutcome out = parse(raw);
     if (out.consume_answer) d_.hid_state.LongAnswer.clear();
     text = std::move(out.text);
+    if (text.empty() && !out.consume_answer) {
+      turned_down_ = raw;
+    } else {
+      turned_down_.clear();
+    }
     if (!d_.selection.HidSelected) continue;  // the poll cycle pumped
     if (text.empty()) {
       // The answer is not one to end on (yet): the same bytes stay there, so
@@ -97,6 +102,13 @@ std::u16string BridgeExchange::PollAnswer(std::string_view tag, uint32_t slice_m
   }
   if (Stopped()) text = std::u16string(kCancelWaitText);
   return text;
+}
+
+void BridgeExchange::AwaitNews(uint32_t max_ms) {
+  if (!d_.selection.HidSelected || Stopped()) return;
+  const std::string& answer = d_.hid_state.LongAnswer;
+  if (d_.hid_state.AnswerComplete && !answer.empty() && answer != turned_down_) return;
+  d_.loop.WaitAndDispatch(max_ms);
 }
 
 void BridgeExchange::WriteTestLog(std::string_view tag, std::string_view raw) {

@@ -67,6 +67,8 @@ class BridgeExchange : public ExchangeContext {
   // cycle a pass. A cancel, or a quit request seen by the loop, ends the
   // wait with the cancel text.
   std::u16string PollAnswer(std::string_view tag, uint32_t slice_ms, const AnswerParser& parse) override;
+  // On a HID box; a storage box's poll cycles pace themselves.
+  void AwaitNews(uint32_t max_ms) override;
   void BlockingPause(uint32_t ms) override { d_.loop.Sleep(ms); }
   void ClearLongAnswer() override { d_.hid_state.LongAnswer.clear(); }
   bool BeginExchange() override;
@@ -85,6 +87,9 @@ class BridgeExchange : public ExchangeContext {
 
   BridgeExchangeDeps d_;
   bool began_ = false;
+  // The answer the parser last turned down and left there: the same bytes
+  // give the same outcome, so they are no news.
+  std::string turned_down_;
 };
 
 }  // namespace qz

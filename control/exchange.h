@@ -40,6 +40,12 @@ class ExchangeContext {
   // cancel ends it with kCancelWaitText. Returns the empty text when the
   // slice ran out without an answer.
   virtual std::u16string PollAnswer(std::string_view tag, uint32_t slice_ms, const AnswerParser& parse) = 0;
+  // Between two answer waits of a wait loop, the second passing nothing:
+  // waits, dispatching, until something may have changed (a message comes:
+  // a frame handed over, a timer tick, a host call) or at most `max_ms`.
+  // Returns at once while an answer not yet parsed is there. A wait loop
+  // with short slices then costs no CPU while nothing happens.
+  virtual void AwaitNews(uint32_t max_ms) {}
   // A pause that blocks the thread and dispatches nothing.
   virtual void BlockingPause(uint32_t ms) = 0;
   // Empties the answer gathered on the HID link.
@@ -74,6 +80,9 @@ class ExchangeScope {
   bool held_;
 };
 
+// The longest idle wait between two passes of a wait loop.
+inline constexpr uint32_t kWaitLoopIdleMs = 100;
+
 // A purchase's wait loop: answer waits of `slice_ms` until one yields a
 // non-empty text (a parser's result or a cancel's text), which becomes the
 // provider's last text. There is no overall limit: only an answer or a
@@ -82,9 +91,16 @@ template <typename Fields>
 void RunWaitLoop(ExchangeContext& ctx, ProviderSlots<Fields>& slots, std::string_view tag, uint32_t slice_ms,
                  const AnswerParser& parse) {
   slots.done = false;
-  while (!slots.done) {
+  for (;;) {
     slots.last_text = ctx.PollAnswer(tag, slice_ms, parse);
-    if (!slots.last_text.empty()) slots.done = true;
+    if (!slots.last_text.empty()) {
+      slots.done = true;
+      return;
+    }
+    if (slots.done) return;
+    // What the idle wait dispatches (a cancel among it) is seen by the next
+    // pass, which then ends with the cancel's text.
+    ctx.AwaitNews(kWaitLoopIdleMs);
   }
 }
 

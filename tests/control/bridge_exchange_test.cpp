@@ -451,9 +451,13 @@ TEST_P(SadadEndToEnd, WaitWithoutAnswerEndsWithACancelFromATimer) {
   terminal.fault = sim::SadadFault::Garbage;
   const uint32_t start = loop.TickCount();
   CancelAfter(30000);
+  loop.waits = 0;
   ASSERT_TRUE(Buy());
   EXPECT_EQ(results.sadad.last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
+  // The bytes that are no answer stay there: the loop sleeps until something
+  // comes rather than parsing them again every slice (model 1's are 1 ms).
+  EXPECT_LE(loop.waits, 30 * 25);
   std::array<std::u16string, 11> out;
   EXPECT_EQ(ResultMethod(out), kCancelWaitText);
   EXPECT_FALSE(port.ExchangeRunning);

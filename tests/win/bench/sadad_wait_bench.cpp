@@ -53,11 +53,11 @@ void CALLBACK CancelTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 // A control on a fresh bench with the box selected; null when that failed.
-ComPtr<IQZPOS> Prepare(int box, qz::sim::SadadFault fault, UINT delay_ms) {
-  QzSimSetup setup{box, 2, static_cast<int>(fault), delay_ms};
+ComPtr<IQZPOS> Prepare(int box, int model, qz::sim::SadadFault fault, UINT delay_ms) {
+  QzSimSetup setup{box, model, static_cast<int>(fault), delay_ms};
   if (FAILED(SimControlDll::Begin(setup))) return {};
   ComPtr<IQZPOS> pos = SimControlDll::NewControl();
-  if (!pos || !SelectBenchBox(pos.Get(), box) || FAILED(pos->Sadad_POS_Type(2))) {
+  if (!pos || !SelectBenchBox(pos.Get(), box) || FAILED(pos->Sadad_POS_Type(static_cast<short>(model)))) {
     pos = nullptr;
     SimControlDll::End();
     return {};
@@ -72,8 +72,10 @@ void Finish(ComPtr<IQZPOS>& pos) {
   SimControlDll::End();
 }
 
-bool TenSecondWait(int box) {
-  ComPtr<IQZPOS> pos = Prepare(box, qz::sim::SadadFault::Garbage, 50);
+// The terminal answers with bytes that are no answer, which stay with the
+// control while it waits.
+bool TenSecondWait(int box, int model) {
+  ComPtr<IQZPOS> pos = Prepare(box, model, qz::sim::SadadFault::Garbage, 50);
   if (!pos) return false;
   g_cancel = pos.Get();
   ::SetTimer(nullptr, 0, 10000, &CancelTimer);
@@ -85,14 +87,14 @@ bool TenSecondWait(int box) {
   const double wall = Now() - wall0;
   g_cancel = nullptr;
   Finish(pos);
-  std::printf("10-second wait, %-11s: wall %.3f s, process CPU %.3f s = %.3f%% of one core\n",
-              BoxName(box), wall, cpu, wall > 0 ? 100.0 * cpu / wall : 0.0);
+  std::printf("10-second wait, %-11s, model %d: wall %.3f s, process CPU %.3f s = %.3f%% of one core\n",
+              BoxName(box), model, wall, cpu, wall > 0 ? 100.0 * cpu / wall : 0.0);
   return SUCCEEDED(hr) && wall >= 9.5;
 }
 
 bool LastFrameToReturn(int box) {
   // The terminal answers 1.5 s after the request, inside the answer wait.
-  ComPtr<IQZPOS> pos = Prepare(box, qz::sim::SadadFault::None, 1500);
+  ComPtr<IQZPOS> pos = Prepare(box, 2, qz::sim::SadadFault::None, 1500);
   if (!pos) return false;
   if (box == QzSimFeatureBox) pos->Check_Interval(100);
   std::vector<double> ms;
@@ -122,9 +124,11 @@ int main() {
   }
   bool ok = true;
   for (int box : {QzSimFeatureBox, QzSimReportBox, QzSimStorageBox}) {
-    if (!TenSecondWait(box)) {
-      std::printf("10-second wait through the %s did not run\n", BoxName(box));
-      ok = false;
+    for (int model : {1, 2}) {
+      if (!TenSecondWait(box, model)) {
+        std::printf("10-second wait through the %s, model %d, did not run\n", BoxName(box), model);
+        ok = false;
+      }
     }
   }
   for (int box : {QzSimFeatureBox, QzSimReportBox, QzSimStorageBox}) {
