@@ -138,9 +138,9 @@ void CALLBACK CancelTimer(HWND, UINT, UINT_PTR id, DWORD) {
   if (g_cancelling) EXPECT_EQ(g_cancelling->Sadad_Cancel(), S_OK);
 }
 
-using SadadCancelThroughCom = SadadThroughCom;
+using SadadWaitEndedThroughCom = SadadThroughCom;
 
-TEST_P(SadadCancelThroughCom, WaitWithoutAnswerEndsWithACancelFromTheHostsTimer) {
+TEST_P(SadadWaitEndedThroughCom, WaitWithoutAnswerEndsWithACancelFromTheHostsTimer) {
   // The terminal answers with bytes that are no answer: only a cancel ends
   // the wait.
   Start(sim::SadadFault::Garbage);
@@ -154,6 +154,33 @@ TEST_P(SadadCancelThroughCom, WaitWithoutAnswerEndsWithACancelFromTheHostsTimer)
   const Result r = ReadBack();
   ASSERT_EQ(r.hr, S_OK);
   EXPECT_EQ(r.res, kCancelWait);
+  EXPECT_EQ(SimControlDll::TerminalSeen().purchases, 1u);
+}
+
+// A host that closes the control and lets it go from a timer while a
+// purchase waits: the purchase returns to its caller, and the control goes
+// once the call is over.
+IOleObject* g_closing = nullptr;
+void CALLBACK CloseTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  if (!g_closing) return;
+  EXPECT_EQ(g_closing->Close(OLECLOSE_NOSAVE), S_OK);
+  g_closing->Release();
+  g_closing = nullptr;
+}
+
+TEST_P(SadadWaitEndedThroughCom, ControlClosedAndReleasedDuringTheWaitReturnsToItsCaller) {
+  Start(sim::SadadFault::Garbage);
+  ComPtr<IOleObject> ole;
+  ASSERT_EQ(pos_.As(ole), S_OK);
+  g_closing = ole.Detach();
+  // The caller's own reference goes as well: only the call holds the control.
+  IQZPOS* pos = pos_.Detach();
+  pos->Release();
+  ASSERT_NE(::SetTimer(nullptr, 0, 2500, &CloseTimer), 0u);
+  VARIANT_BOOL res = VARIANT_FALSE;
+  EXPECT_EQ(pos->Sadad_Buy(1, 1500, 7, 1, 1, &res), S_OK);
+  EXPECT_EQ(g_closing, nullptr);
   EXPECT_EQ(SimControlDll::TerminalSeen().purchases, 1u);
 }
 
@@ -228,7 +255,7 @@ const auto kBoxesAndModels =
     testing::Combine(testing::Values(QzSimFeatureBox, QzSimReportBox, QzSimStorageBox),
                      testing::Values(1, 2));
 INSTANTIATE_TEST_SUITE_P(Boxes, SadadThroughCom, kBoxesAndModels, CaseName);
-INSTANTIATE_TEST_SUITE_P(Boxes, SadadCancelThroughCom, kBoxesAndModels, CaseName);
+INSTANTIATE_TEST_SUITE_P(Boxes, SadadWaitEndedThroughCom, kBoxesAndModels, CaseName);
 
 }  // namespace
 }  // namespace qz::win32::test
