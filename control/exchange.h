@@ -86,7 +86,9 @@ inline constexpr uint32_t kWaitLoopIdleMs = 100;
 // A purchase's wait loop: answer waits of `slice_ms` until one yields a
 // non-empty text (a parser's result or a cancel's text), which becomes the
 // provider's last text. There is no overall limit: only an answer or a
-// cancel ends it.
+// cancel ends it. Between passes it idles until news (see AwaitNews), so
+// the parser must give the same outcome for the same bytes; a provider whose
+// loop has to look at something else between passes runs its own loop.
 template <typename Fields>
 void RunWaitLoop(ExchangeContext& ctx, ProviderSlots<Fields>& slots, std::string_view tag, uint32_t slice_ms,
                  const AnswerParser& parse) {
