@@ -64,16 +64,7 @@ class ControlHidLink : public testing::Test {
     if (oleInitialized_) ::OleUninitialize();
   }
 
-  ComPtr<IQZPOS> NewControl() {
-    ComPtr<IClassFactory> factory;
-    ComPtr<IQZPOS> pos;
-    if (FAILED(getClassObject_(CLSID_QZPOS, IID_IClassFactory,
-                               reinterpret_cast<void**>(factory.Put()))) ||
-        FAILED(factory->CreateInstance(nullptr, IID_IQZPOS, reinterpret_cast<void**>(pos.Put())))) {
-      return {};
-    }
-    return pos;
-  }
+  ComPtr<IQZPOS> NewControl() { return ControlFromFactory(getClassObject_); }
 
   // Hands reports to the control from a thread of their own, in order, as a
   // report-model box's read thread does, and waits for that thread to end.
@@ -128,7 +119,7 @@ class ControlHidLink : public testing::Test {
   }
 
   static inline HMODULE dll_ = nullptr;
-  static inline HRESULT(STDAPICALLTYPE* getClassObject_)(REFCLSID, REFIID, void**) = nullptr;
+  static inline GetClassObjectFn getClassObject_ = nullptr;
   static inline QzTestHidReportFn hidReport_ = nullptr;
   static inline QzTestTimer1Fn timer1_ = nullptr;
   static inline QzTestEnableTimer1Fn enableTimer1_ = nullptr;

@@ -67,8 +67,7 @@ ComPtr<IQZPOS> Prepare(int box, int model, qz::sim::SadadFault fault, UINT delay
 
 void Finish(ComPtr<IQZPOS>& pos) {
   pos = nullptr;
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+  PumpMessages();
   SimControlDll::End();
 }
 

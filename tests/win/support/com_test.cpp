@@ -142,6 +142,17 @@ ComPtr<IQZPOS> ComTest::CreateControl() {
   return control;
 }
 
+ComPtr<IQZPOS> ControlFromFactory(GetClassObjectFn getClassObject) {
+  ComPtr<IClassFactory> factory;
+  ComPtr<IQZPOS> pos;
+  if (!getClassObject ||
+      FAILED(getClassObject(CLSID_QZPOS, IID_IClassFactory, factory.PutVoid())) ||
+      FAILED(factory->CreateInstance(nullptr, IID_IQZPOS, pos.PutVoid()))) {
+    return {};
+  }
+  return pos;
+}
+
 bool SameText(const std::wstring& a, const std::wstring& b) {
   return _wcsicmp(a.c_str(), b.c_str()) == 0;
 }

@@ -38,6 +38,12 @@ bool ClassesRootKeyExists(const std::wstring& path);
 // A GUID in registry form.
 std::wstring GuidString(REFGUID g);
 
+// A DLL's DllGetClassObject.
+using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+// A new control from a DLL's class factory, loaded directly rather than
+// through the registry; null when it cannot be made.
+ComPtr<IQZPOS> ControlFromFactory(GetClassObjectFn getClassObject);
+
 // Dispatches the thread's waiting messages.
 void PumpMessages();
 

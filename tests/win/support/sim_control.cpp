@@ -1,6 +1,5 @@
 #include "tests/win/support/sim_control.h"
 
-#include "tests/win/support/com_test.h"
 
 namespace qz::win32::test {
 
@@ -8,7 +7,7 @@ bool SimControlDll::Load() {
   if (!dll_) dll_ = ::LoadLibraryW(BuildFilePath(QZ_CONTROL_SIM_DLL).c_str());
   if (!dll_) return false;
   auto get = [](const char* name) { return ::GetProcAddress(dll_, name); };
-  getClassObject_ = reinterpret_cast<decltype(getClassObject_)>(get("DllGetClassObject"));
+  getClassObject_ = reinterpret_cast<GetClassObjectFn>(get("DllGetClassObject"));
   begin_ = reinterpret_cast<QzSimBeginFn>(get("QzSimBegin"));
   end_ = reinterpret_cast<QzSimEndFn>(get("QzSimEnd"));
   seen_ = reinterpret_cast<QzSimTerminalSeenFn>(get("QzSimTerminalSeen"));
@@ -16,17 +15,7 @@ bool SimControlDll::Load() {
   return getClassObject_ && begin_ && end_ && seen_ && age_;
 }
 
-ComPtr<IQZPOS> SimControlDll::NewControl() {
-  ComPtr<IClassFactory> factory;
-  ComPtr<IQZPOS> pos;
-  if (!getClassObject_ ||
-      FAILED(getClassObject_(CLSID_QZPOS, IID_IClassFactory,
-                             reinterpret_cast<void**>(factory.Put()))) ||
-      FAILED(factory->CreateInstance(nullptr, IID_IQZPOS, reinterpret_cast<void**>(pos.Put())))) {
-    return {};
-  }
-  return pos;
-}
+ComPtr<IQZPOS> SimControlDll::NewControl() { return ControlFromFactory(getClassObject_); }
 
 SimControlDll::Seen SimControlDll::TerminalSeen() {
   Seen s;
@@ -45,11 +34,7 @@ double SimControlDll::LastAnswerFrameAge() {
 
 bool SelectBenchBox(IQZPOS* pos, int box) {
   // The box's arrival is reported from the control's message loop.
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
+  PumpMessages();
   if (FAILED(pos->POS_Search_Devices())) return false;
   Bstr name;
   if (box == QzSimReportBox) {

@@ -10,6 +10,7 @@
 #include "QZTALLIX_h.h"
 #include "control/win32/com_util.h"
 #include "tests/win/simdll/sim_hooks.h"
+#include "tests/win/support/com_test.h"
 
 namespace qz::win32::test {
 
@@ -35,7 +36,7 @@ class SimControlDll {
 
  private:
   static inline HMODULE dll_ = nullptr;
-  static inline HRESULT(STDAPICALLTYPE* getClassObject_)(REFCLSID, REFIID, void**) = nullptr;
+  static inline GetClassObjectFn getClassObject_ = nullptr;
   static inline QzSimBeginFn begin_ = nullptr;
   static inline QzSimEndFn end_ = nullptr;
   static inline QzSimTerminalSeenFn seen_ = nullptr;
