@@ -1,6 +1,5 @@
 #include "tests/win/support/sim_control.h"
 
-
 namespace qz::win32::test {
 
 bool SimControlDll::Load() {
