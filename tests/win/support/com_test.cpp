@@ -18,9 +18,10 @@ struct HandleCloser {
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
-UniqueKey OpenClassesRoot(const std::wstring& path) {
+UniqueKey OpenClassesRoot(const std::wstring& path, REGSAM view) {
   HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+  if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE | view, &key) !=
+      ERROR_SUCCESS) {
     return nullptr;
   }
   return UniqueKey(key);
@@ -65,8 +66,9 @@ void EnsureRegistered() {
   done = true;
 }
 
-std::optional<std::wstring> ClassesRootValue(const std::wstring& path, const wchar_t* name) {
-  UniqueKey key = OpenClassesRoot(path);
+std::optional<std::wstring> ClassesRootValue(const std::wstring& path, const wchar_t* name,
+                                             REGSAM view) {
+  UniqueKey key = OpenClassesRoot(path, view);
   if (!key) return std::nullopt;
   DWORD type = 0, size = 0;
   if (::RegQueryValueExW(key.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
@@ -82,8 +84,8 @@ std::optional<std::wstring> ClassesRootValue(const std::wstring& path, const wch
   return value;
 }
 
-bool ClassesRootKeyExists(const std::wstring& path) {
-  return OpenClassesRoot(path) != nullptr;
+bool ClassesRootKeyExists(const std::wstring& path, REGSAM view) {
+  return OpenClassesRoot(path, view) != nullptr;
 }
 
 std::wstring GuidString(REFGUID g) {

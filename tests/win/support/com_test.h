@@ -30,10 +30,11 @@ long RunRegsvr32(const std::wstring& options);
 // Registers the DLL once per test program (regsvr32 /s).
 void EnsureRegistered();
 
-// The default (name empty) or named REG_SZ value of HKEY_CLASSES_ROOT\path.
+// The default (name empty) or named REG_SZ value of HKEY_CLASSES_ROOT\path,
+// in this program's registry view or the one a KEY_WOW64_* flag names.
 std::optional<std::wstring> ClassesRootValue(const std::wstring& path,
-                                             const wchar_t* name = nullptr);
-bool ClassesRootKeyExists(const std::wstring& path);
+                                             const wchar_t* name = nullptr, REGSAM view = 0);
+bool ClassesRootKeyExists(const std::wstring& path, REGSAM view = 0);
 
 // A GUID in registry form.
 std::wstring GuidString(REFGUID g);
