@@ -40,6 +40,11 @@ std::string MissingTool(const std::vector<std::string>& names) {
   return "";
 }
 
+bool ToolsRequired() {
+  const char* v = std::getenv("QZ_REQUIRE_TOOLS");
+  return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0;
+}
+
 ToolResult RunTool(const std::vector<std::string>& argv, const std::string& input) {
   ToolResult r;
   if (argv.empty()) return r;

@@ -1,6 +1,9 @@
 // The build machine's disk tools (mkfs.fat, mtools, sfdisk, fsck.fat,
 // sha1sum) as oracles: found on the path or in the system folders, run
-// without a shell, their output captured. Tests skip when a tool is missing.
+// without a shell, their output captured. A test whose tool is missing
+// fails when the environment requires the tools (QZ_REQUIRE_TOOLS=1, set
+// by the test presets and scripts/test, which install them); otherwise,
+// for a test run by hand on a machine without them, it is skipped.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,9 @@ ToolResult RunTool(const std::vector<std::string>& argv, const std::string& inpu
 // The first of the named tools that is missing, or empty when all exist.
 std::string MissingTool(const std::vector<std::string>& names);
 
+// True when QZ_REQUIRE_TOOLS is set to anything but empty or "0".
+bool ToolsRequired();
+
 // A fresh folder removed with everything in it at the end of its life.
 class TempDir {
  public:
@@ -47,11 +53,18 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace qz::sim
 
-// Skips the running test, saying which tool is missing.
-#define QZ_REQUIRE_TOOLS(...)                                                        \
-  do {                                                                               \
-    std::string qz_missing_tool = ::qz::sim::MissingTool({__VA_ARGS__});             \
-    if (!qz_missing_tool.empty())                                                    \
-      GTEST_SKIP() << "host tool '" << qz_missing_tool                               \
-                   << "' is not installed (scripts/setup installs it)";              \
+// Ends the running test when one of the named tools is missing: a failure
+// when the tools are required, else a skip. Either way it names the tool.
+#define QZ_REQUIRE_TOOLS(...)                                                              \
+  do {                                                                                     \
+    std::string qz_missing_tool = ::qz::sim::MissingTool({__VA_ARGS__});                   \
+    if (!qz_missing_tool.empty()) {                                                        \
+      if (::qz::sim::ToolsRequired())                                                      \
+        GTEST_FAIL() << "host tool '" << qz_missing_tool                                   \
+                     << "' is not installed, and QZ_REQUIRE_TOOLS asks for every tool "    \
+                        "(run scripts/setup)";                                             \
+      GTEST_SKIP() << "host tool '" << qz_missing_tool                                     \
+                   << "' is not installed: this test did not run (scripts/setup installs " \
+                      "it)";                                                               \
+    }                                                                                      \
   } while (0)
