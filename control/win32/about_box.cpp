@@ -62,10 +62,7 @@ INT_PTR TQZPOSAbout::ShowModal() {
 
   INT_PTR r = ::DialogBoxIndirectParamW(ModuleInstance(), dt, nullptr, &DialogProc,
                                         reinterpret_cast<LPARAM>(this));
-  if (r <= 0) {
-    DWORD err = ::GetLastError();
-    throw ComError(err ? HRESULT_FROM_WIN32(err) : E_FAIL, "The about box could not be shown");
-  }
+  if (r <= 0) ThrowLastError("The about box could not be shown");
   return r;
 }
 
@@ -73,10 +70,10 @@ void TQZPOSAbout::InitDialog(HWND hwnd) {
   normal_ = MakeFont(false);
   bold_ = MakeFont(true);
   for (const Child& c : kChildren) {
-    HWND w = ::CreateWindowExW(0, c.cls, Wide(c.text), WS_CHILD | WS_VISIBLE | c.style, c.rc.left,
-                               c.rc.top, c.rc.right, c.rc.bottom, hwnd,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
-                               ModuleInstance(), nullptr);
+    HWND w = MakeWindow(0, c.cls, Wide(c.text), WS_CHILD | WS_VISIBLE | c.style, c.rc.left,
+                        c.rc.top, c.rc.right, c.rc.bottom, hwnd,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), ModuleInstance(),
+                        nullptr);
     HFONT f = c.bold ? bold_.Get() : normal_.Get();
     if (w && f) ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
   }

@@ -2,6 +2,10 @@
 // inside CallGuarded, which turns an escaping exception into a failing
 // HRESULT and sets the thread's error information (description = the
 // exception's message, source = the control's ProgID).
+//
+// A Win32 failure becomes an HRESULT only through HResultFromWin32 (or the
+// helpers built on it), which never gives a success code: a failed call
+// that left no last error (0) gives E_FAIL, not HRESULT_FROM_WIN32(0), S_OK.
 #pragma once
 
 #include <windows.h>
@@ -13,15 +17,37 @@
 
 namespace qz::win32 {
 
-// An error with the HRESULT that the failing call returns.
+// An error with the HRESULT that the failing call returns; always a failing
+// code (a success code given here becomes E_FAIL).
 class ComError : public std::runtime_error {
  public:
-  ComError(HRESULT hr, const std::string& message) : std::runtime_error(message), hr_(hr) {}
+  ComError(HRESULT hr, const std::string& message)
+      : std::runtime_error(message), hr_(FAILED(hr) ? hr : E_FAIL) {}
   HRESULT hr() const { return hr_; }
 
  private:
   HRESULT hr_;
 };
+
+// The HRESULT of a Win32 error code; E_FAIL for 0.
+inline HRESULT HResultFromWin32(DWORD error) noexcept {
+  const HRESULT hr = HRESULT_FROM_WIN32(error);
+  return FAILED(hr) ? hr : E_FAIL;
+}
+
+// The HRESULT of the thread's last error, for a Win32 call that just failed.
+inline HRESULT LastErrorHResult() noexcept { return HResultFromWin32(::GetLastError()); }
+
+// Throws the failure of the Win32 call that just failed, with its last error.
+[[noreturn]] inline void ThrowLastError(const char* text) {
+  const HRESULT hr = LastErrorHResult();  // before anything else can change it
+  throw ComError(hr, text);
+}
+
+// Throws a failing hr.
+inline void ThrowIfFailed(HRESULT hr, const char* text) {
+  if (FAILED(hr)) throw ComError(hr, text);
+}
 
 // The message of an exception (UTF-8, or failing that the ANSI code page).
 std::u16string Utf8Message(const char* what) noexcept;

@@ -3,19 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "control/win32/window_util.h"
+
 namespace qz::win32 {
 namespace {
 
 constexpr UINT kRunTasks = WM_APP + 0x51;
 constexpr wchar_t kWindowClass[] = L"QZTALLIX.EventLoop";
-
-HINSTANCE ThisModule() {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-  return module;
-}
 
 }  // namespace
 
@@ -64,15 +58,14 @@ class WinEventLoop::WinTimer : public Timer {
 };
 
 WinEventLoop::WinEventLoop() : thread_id_(::GetCurrentThreadId()) {
-  HINSTANCE module = ThisModule();
+  HINSTANCE module = CodeModule();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = &WinEventLoop::WndProc;
   wc.hInstance = module;
   wc.lpszClassName = kWindowClass;
   ::RegisterClassExW(&wc);  // fails harmlessly when another loop registered it
-  hwnd_ = ::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module,
-                            this);
+  hwnd_ = MakeWindow(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, this);
 }
 
 WinEventLoop::~WinEventLoop() {
@@ -104,7 +97,7 @@ LRESULT CALLBACK WinEventLoop::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
   return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-void WinEventLoop::UnregisterWindowClass() { ::UnregisterClassW(kWindowClass, ThisModule()); }
+void WinEventLoop::UnregisterWindowClass() { ::UnregisterClassW(kWindowClass, CodeModule()); }
 
 uint32_t WinEventLoop::TickCount() { return ::GetTickCount(); }
 

@@ -44,22 +44,30 @@ DWORD BorderExStyleBits(TxBorderStyle b) {
 
 const char16_t* ControlForm::LabelCaption() { return kLabelCaption; }
 
+void ControlForm::CreationFailed() {
+  const HRESULT hr = LastErrorHResult();
+  // The windows made so far go with the members that hold them; they do not
+  // report their end to the control.
+  closing_ = true;
+  throw ComError(hr, "Cannot create the form");
+}
+
 ControlForm::ControlForm(FormEvents& events) : events_(events) {
   parking_.Reset(CreateHandledWindow(WindowKind::Parking, WS_EX_TOOLWINDOW, WS_POPUP, 0, 0, 0, 0,
                                      nullptr, nullptr));
-  if (!parking_) throw ComError(HRESULT_FROM_WIN32(::GetLastError()), "Cannot create the form");
+  if (!parking_) CreationFailed();
   DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | BorderStyleBits(props_.AxBorderStyle);
   if (props_.Visible) style |= WS_VISIBLE;
   form_.Reset(CreateHandledWindow(WindowKind::Form, WS_EX_CONTROLPARENT |
                                                         BorderExStyleBits(props_.AxBorderStyle),
                                   style, 0, 0, kFormWidth, kFormHeight, parking_.Get(), this));
-  if (!form_) throw ComError(HRESULT_FROM_WIN32(::GetLastError()), "Cannot create the form");
-  combo_ = ::CreateWindowExW(0, L"COMBOBOX", L"",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                             kComboX, kComboY, kComboW, kComboListH, form_.Get(),
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboId)),
-                             ModuleInstance(), nullptr);
-  if (!combo_) throw ComError(HRESULT_FROM_WIN32(::GetLastError()), "Cannot create the form");
+  if (!form_) CreationFailed();
+  combo_ = MakeWindow(0, L"COMBOBOX", L"",
+                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kComboX,
+                      kComboY, kComboW, kComboListH, form_.Get(),
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboId)), ModuleInstance(),
+                      nullptr);
+  if (!combo_) CreationFailed();
   ::SetPropW(combo_, kComboSelfProp, this);
   comboProc_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboProc)));

@@ -71,6 +71,8 @@ class ControlForm : private WindowHandler {
   static const char16_t* LabelCaption();
 
  private:
+  // Throws the failure of the window that could not be made.
+  [[noreturn]] void CreationFailed();
   LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
   static LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void PaintContent(HDC dc, const RECT& client);

@@ -5,6 +5,7 @@
 #include <dbt.h>
 
 #include "control/win32/hid_win32.h"
+#include "control/win32/window_util.h"
 
 namespace qz::win32 {
 namespace {
@@ -13,14 +14,6 @@ constexpr UINT kRescan = WM_APP + 0x52;
 constexpr wchar_t kWindowClass[] = L"QZTALLIX.HidNotify";
 // Interfaces examined per enumeration.
 constexpr int kMaxEnumerated = 1024;
-
-HINSTANCE ThisModule() {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-  return module;
-}
 
 WinHandle OpenForQuery(const std::wstring& path, DWORD access, DWORD flags) {
   return WinHandle(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -42,7 +35,7 @@ WinHidController::~WinHidController() {
 bool WinHidController::Start() {
   if (!api_) return false;
   if (!hwnd_) {
-    HINSTANCE module = ThisModule();
+    HINSTANCE module = CodeModule();
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = &WinHidController::WndProc;
@@ -51,8 +44,8 @@ bool WinHidController::Start() {
     ::RegisterClassExW(&wc);  // fails harmlessly when already registered
     // A hidden top-level window rather than a message-only one, so that
     // broadcast device changes reach it as well as the registered ones.
-    hwnd_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0,
-                              nullptr, nullptr, module, this);
+    hwnd_ = MakeWindow(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                       module, this);
     if (!hwnd_) return false;
     DEV_BROADCAST_DEVICEINTERFACE_W filter{};
     filter.dbcc_size = sizeof(filter);
@@ -89,7 +82,7 @@ LRESULT CALLBACK WinHidController::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
 }
 
 void WinHidController::UnregisterWindowClass() {
-  ::UnregisterClassW(kWindowClass, ThisModule());
+  ::UnregisterClassW(kWindowClass, CodeModule());
 }
 
 void WinHidController::AskRescan() {

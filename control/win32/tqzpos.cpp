@@ -38,21 +38,21 @@ enum EventId : DISPID {
 HRESULT TQZPOS::CreateInstance(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  TQZPOS* obj = new (std::nothrow) TQZPOS();
-  if (!obj) return E_OUTOFMEMORY;
-  HRESULT hr = S_OK;
-  try {
+  // A control that cannot be built whole (its form, its windows, its type
+  // information) is not handed out: the creation fails with the error
+  // information of what could not be made, and what was made goes.
+  TQZPOS* obj = nullptr;
+  HRESULT hr = CallGuarded([&obj] {
+    obj = new TQZPOS();
     obj->Construct();
     obj->Initialize();
-  } catch (const ComError& e) {
-    hr = e.hr();
-  } catch (const std::bad_alloc&) {
-    hr = E_OUTOFMEMORY;
-  } catch (...) {
-    hr = E_UNEXPECTED;
-  }
+  });
+  if (!obj) return hr;
   if (SUCCEEDED(hr)) hr = obj->QueryInterface(riid, ppv);
-  obj->Release();  // the creation reference
+  ComPtr<IErrorInfo> info;
+  if (FAILED(hr)) ::GetErrorInfo(0, info.Put());
+  obj->Release();  // the creation reference; on a failure the last one
+  if (info) ::SetErrorInfo(0, info.Get());
   return hr;
 }
 
@@ -116,16 +116,14 @@ void TQZPOS::Construct() {
   // The type library of this DLL, for IDispatch and the class information.
   ComPtr<ITypeLib> lib;
   std::wstring path = ModulePath();
-  HRESULT hr = ::LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.Put());
-  if (FAILED(hr)) throw ComError(hr, "Cannot load the type library");
-  hr = lib->GetTypeInfoOfGuid(IID_IQZPOS, dispatchInfo_.Put());
-  if (FAILED(hr)) throw ComError(hr, "Cannot load the type library");
+  constexpr const char* kTypeLibError = "Cannot load the type library";
+  ThrowIfFailed(::LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.Put()), kTypeLibError);
+  ThrowIfFailed(lib->GetTypeInfoOfGuid(IID_IQZPOS, dispatchInfo_.Put()), kTypeLibError);
   HREFTYPE vtableRef = 0;
-  hr = dispatchInfo_->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableRef);
-  if (SUCCEEDED(hr)) hr = dispatchInfo_->GetRefTypeInfo(vtableRef, interfaceInfo_.Put());
-  if (FAILED(hr)) throw ComError(hr, "Cannot load the type library");
-  hr = lib->GetTypeInfoOfGuid(CLSID_QZPOS, classInfo_.Put());
-  if (FAILED(hr)) throw ComError(hr, "Cannot load the type library");
+  ThrowIfFailed(dispatchInfo_->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableRef),
+                kTypeLibError);
+  ThrowIfFailed(dispatchInfo_->GetRefTypeInfo(vtableRef, interfaceInfo_.Put()), kTypeLibError);
+  ThrowIfFailed(lib->GetTypeInfoOfGuid(CLSID_QZPOS, classInfo_.Put()), kTypeLibError);
 
   eventsCP_ = std::make_unique<ConnectionPoint>(static_cast<IQZPOS*>(this), this,
                                                 DIID_IQZPOSEvents, true,
@@ -136,12 +134,11 @@ void TQZPOS::Construct() {
   // The control's event loop, then the form and its components: Timer1 is
   // the HID link's, on that loop (disabled, 1000 ms).
   loop_ = std::make_unique<WinEventLoop>();
-  if (!loop_->Window()) throw ComError(E_FAIL, "Cannot create the control");
+  if (!loop_->Window()) ThrowLastError("Cannot create the control");
   form_ = std::make_unique<ControlForm>(static_cast<FormEvents&>(*this));
   hidLink_ = std::make_unique<HidLink>(state_.HidLink, state_.Selection, *loop_);
   SyncFontObject();
-  hr = ::CreateOleAdviseHolder(adviseHolder_.Put());
-  if (FAILED(hr)) throw ComError(hr, "Cannot create the control");
+  ThrowIfFailed(::CreateOleAdviseHolder(adviseHolder_.Put()), "Cannot create the control");
 
   // The hidden device window, unless the control is being designed. Until a
   // container says otherwise (its ambient UserMode), the control runs. So

@@ -1,5 +1,6 @@
-// RAII for window handles and GDI objects, and the window classes of the
-// control (registered once per process, removed when the DLL unloads).
+// RAII for window handles and GDI objects, the window classes of the
+// control (registered once per process, removed when the DLL unloads), and
+// MakeWindow, through which every window of the DLL is made.
 #pragma once
 
 #include <windows.h>
@@ -91,6 +92,21 @@ class SelectObjectScope {
   HDC dc_;
   HGDIOBJ old_;
 };
+
+// The module whose code this is: the DLL, or a program that links the code.
+HINSTANCE CodeModule();
+
+// CreateWindowExW, unless a failure was armed for this window (below).
+HWND MakeWindow(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x,
+                int y, int w, int h, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+
+// Test seam: the nth window (1: the next one) of class className (of any
+// class when null; compared without case) that MakeWindow is asked for from
+// now on is not made: MakeWindow answers null with lastError as the
+// thread's last error. nth 0 disarms.
+void FailWindowCreation(const wchar_t* className, unsigned nth, DWORD lastError);
+// True while an armed failure has not happened yet.
+bool WindowFailurePending();
 
 // The control's window classes. Each returns the class name after making
 // sure the class is registered; the window procedure hands messages to the

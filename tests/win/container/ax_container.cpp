@@ -5,6 +5,8 @@
 #include <atomic>
 #include <new>
 
+#include "control/win32/errors.h"
+
 namespace qz::win32 {
 
 namespace {
@@ -258,8 +260,9 @@ HRESULT AxHost::Create(HWND parent, const RECT& rect, REFCLSID clsid,
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kHostClass;
-    if (!::RegisterClassExW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-      return HRESULT_FROM_WIN32(::GetLastError());
+    if (!::RegisterClassExW(&wc)) {
+      const HRESULT hr = LastErrorHResult();
+      if (hr != HRESULT_FROM_WIN32(ERROR_CLASS_ALREADY_EXISTS)) return hr;
     }
     registered = true;
   }
@@ -270,7 +273,7 @@ HRESULT AxHost::Create(HWND parent, const RECT& rect, REFCLSID clsid,
                                   rect.left, rect.top, rect.right - rect.left,
                                   rect.bottom - rect.top, parent, nullptr, ThisModule(),
                                   host.get());
-  if (!host->hwnd_) return HRESULT_FROM_WIN32(::GetLastError());
+  if (!host->hwnd_) return LastErrorHResult();
   host->site_ = ComPtr<ContainerSite>::Attach(new (std::nothrow) ContainerSite(host.get()));
   if (!host->site_) return E_OUTOFMEMORY;
 

@@ -12,6 +12,7 @@
 #include "control/win32/com_util.h"
 #include "control/win32/hid_win32.h"
 #include "control/win32/tqzpos.h"
+#include "control/win32/window_util.h"
 
 using namespace qz;
 using namespace qz::win32;
@@ -100,5 +101,12 @@ extern "C" HRESULT WINAPI QzTestHidController(IUnknown* control, BOOL* present, 
   auto* controller = dynamic_cast<WinHidController*>(c->HidDevices());
   *present = controller != nullptr;
   *scans = controller ? controller->Scans() : 0;
+  return S_OK;
+}
+
+extern "C" HRESULT WINAPI QzTestFailWindow(LPCWSTR className, UINT nth, DWORD lastError,
+                                           BOOL* pending) {
+  if (pending) *pending = WindowFailurePending();
+  FailWindowCreation(className, nth, lastError);
   return S_OK;
 }
