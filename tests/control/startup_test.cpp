@@ -12,9 +12,11 @@
 #include "control/discovery.h"
 #include "control/hid_link.h"
 #include "control/storage_link.h"
+#include "disk/fat.h"
 #include "tests/control/bridge_bench.h"
 #include "tests/sim/fake_disk.h"
 #include "tests/sim/fake_host_files.h"
+#include "tests/sim/fat_image.h"
 #include "tests/sim/hid_boxes.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/memory_registry.h"
@@ -308,6 +310,51 @@ TEST_F(StartUpDuringSearch, ControlsCreatedFromEveryBoxOfASearchEachGetTheirOwnL
   EXPECT_TRUE(made[1].expired());
   EXPECT_EQ(made[2].lock(), state.DeviceList);
   EXPECT_EQ(state.DeviceList->count(), 0);
+}
+
+TEST_F(StartUp, TheControlsDiskSystemReadsLongNamesThroughTheCodePage) {
+  // A removable volume whose root holds a Persian long name.
+  const std::u16string persian = u"\u06af\u0632\u0627\u0631\u0634 \u0631\u0648\u0632.txt";
+  sim::FatLayout layout;
+  layout.fatSz = 1;
+  layout.label = "PERSIAN    ";
+  layout.totSec = sim::TotSecFor(layout, 50);
+  sim::FatImage image(layout, layout.totSec);
+  const auto shortEntry = sim::ShortEntry("______~1TXT", 0x20, 0, 1);
+  uint32_t i = 0;
+  for (const auto& part : sim::LongEntries(persian, sim::ShortNameChecksum(shortEntry)))
+    image.PutRecord(image.RootDirSec(), i++, part);
+  image.PutRecord(image.RootDirSec(), i, shortEntry);
+  sim::FakeDevice& dev = platform.AddDevice("\\\\.\\E:", layout.totSec, 512, 11);
+  std::copy(image.bytes.begin(), image.bytes.end(), dev.data.begin());
+  platform.driveTypes["E:\\"] = winval::kDriveRemovable;
+  platform.volumes["E:\\"] = VolumeInfo{"PERSIAN", "FAT", 9};
+
+  // The lists the control's initialisation makes, over its disk system.
+  InitializeControl(state);
+  state.Disk.pdisk.InitPDiskIO();
+  state.Disk.ldisk.InitLDiskIO();
+  state.DeviceList->DetectDevices2();
+  TFATdrive* drive = nullptr;
+  for (int d = 0; d < state.DeviceList->count() && drive == nullptr; ++d) {
+    TDevice* device = state.DeviceList->GetDevice(d);
+    const int before = state.DriveList->count();
+    if (device == nullptr || !state.DriveList->DetectDrives(device, true)) continue;
+    if (state.DriveList->count() > before)
+      drive = dynamic_cast<TFATdrive*>(state.DriveList->GetDrive(before));
+  }
+  ASSERT_NE(drive, nullptr);
+  ASSERT_EQ(drive->name, "PERSIAN    ");
+
+  auto& root = static_cast<TFATDirectory&>(*drive->RootDir);
+  uint32_t cluster = root.cluster, sector = root.sector, recno = 0;
+  TDirEntry entry;
+  std::string name;
+  ASSERT_TRUE(drive->FindNextEntry(cluster, sector, recno, entry, name, false));
+  // One byte of code page 1256 per letter, each coming back as itself.
+  EXPECT_EQ(name.size(), persian.size());
+  EXPECT_EQ(name.find('?'), std::string::npos);
+  EXPECT_EQ(codePage.ToUnicode(name), persian);
 }
 
 TEST(ProcessState, StartsWithEveryPartAtItsInitialValue) {
