@@ -115,8 +115,13 @@ void DeviceDiscovery::RunSearchSteps(int& count) {
   SelectionState& sel = d_.selection;
   // Without the lists (no initialisation made them) there is nothing to search.
   if (!d_.devices || !d_.drives) return;
-  TDeviceList& devices = *d_.devices;
-  TDriveList& drives = *d_.drives;
+  // The search's own hold on the lists: a mount's box lets the host create
+  // another control, whose initialisation replaces the shared lists; these
+  // stay until the search ends (the drives go first, being declared last).
+  const std::shared_ptr<TDeviceList> held_devices = d_.devices;
+  const std::shared_ptr<TDriveList> held_drives = d_.drives;
+  TDeviceList& devices = *held_devices;
+  TDriveList& drives = *held_drives;
   d_.disk.pdisk.InitPDiskIO();
   d_.disk.ldisk.InitLDiskIO();
   // Drives point into the devices: they go first.

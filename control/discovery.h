@@ -111,9 +111,11 @@ struct DiscoveryDeps {
   HidController& controller;  // this control's
   DiskSystem& disk;
   // The process-wide lists, which each control initialisation makes anew;
-  // while one is missing, nothing is detected.
-  std::unique_ptr<TDeviceList>& devices;
-  std::unique_ptr<TDriveList>& drives;
+  // while one is missing, nothing is detected. A search holds its own
+  // references to the lists it works on, so lists replaced under it (by a
+  // control created from inside one of its boxes) go when it ends.
+  std::shared_ptr<TDeviceList>& devices;
+  std::shared_ptr<TDriveList>& drives;
   EventLoop& loop;
 };
 

@@ -19,11 +19,12 @@ void InitializeControl(BridgeState& state) {
       state.FirstInitialize = false;
     }
 
-    // New device and drive lists in place of the shared ones, which go
-    // (the drives first: they refer to the devices).
+    // New device and drive lists in place of the shared ones, which go (the
+    // drives first: they refer to the devices); lists a running search
+    // works on stay with it until it ends.
     state.DriveList.reset();
-    state.DeviceList = std::make_unique<TDeviceList>(state.Disk);
-    state.DriveList = std::make_unique<TDriveList>();
+    state.DeviceList = std::make_shared<TDeviceList>(state.Disk);
+    state.DriveList = std::make_shared<TDriveList>();
 
     state.StorageLink.ReadDriveNumber = 1;
   } catch (...) {

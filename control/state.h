@@ -81,10 +81,12 @@ class BridgeState {
   // The disk options read at the last initialisation, and the device and
   // drive lists it made. Null until an initialisation made them (or when the
   // first one failed before): whoever uses them treats null as an error.
-  // The drives refer to the devices, so the drive list goes first.
+  // The drives refer to the devices, so the drive list goes first. A running
+  // device search shares the lists it works on: an initialisation during it
+  // puts new ones here, and the search's go when it ends.
   std::unique_ptr<TOptions> DiskOptions;
-  std::unique_ptr<TDeviceList> DeviceList;
-  std::unique_ptr<TDriveList> DriveList;
+  std::shared_ptr<TDeviceList> DeviceList;
+  std::shared_ptr<TDriveList> DriveList;
 
   // Cleared by the first control initialisation of the process.
   bool FirstInitialize = true;

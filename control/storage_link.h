@@ -98,8 +98,8 @@ struct StorageLinkDeps {
   DiskSystem& disk;
   // The process-wide lists, which each control initialisation makes anew;
   // while one is missing, nothing is detected.
-  std::unique_ptr<TDeviceList>& devices;
-  std::unique_ptr<TDriveList>& drives;
+  std::shared_ptr<TDeviceList>& devices;
+  std::shared_ptr<TDriveList>& drives;
   HostFiles& files;
   CodePage& codepage;  // the system's ANSI code page
   RandomSource& random;  // file-frame seeds

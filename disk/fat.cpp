@@ -322,7 +322,6 @@ bool TFATdrive::MountDrive(bool quiet) {
 void TFATdrive::ResetCaches() {
   FFATSec.valid = FWorkSec.valid = FDataSec.valid = false;
   FFATSec.sec = FWorkSec.sec = FDataSec.sec = 0;
-  for (auto& w : walks_) w.live = false;
 }
 
 bool TFATdrive::CalcDriveInfo(const TBootSec32& pbs, bool quiet) {
@@ -499,54 +498,20 @@ uint32_t TFATdrive::NextCluster(uint32_t cluster, uint8_t FATno) {
   return GetFAT(cluster, static_cast<uint8_t>(FATno - 1));
 }
 
-int TFATdrive::FindWalk(bool bySector, uint32_t cluster, uint32_t pos, uint32_t& steps) const {
-  steps = 0;
-  for (size_t i = 0; i < walks_.size(); ++i) {
-    const WalkTrack& w = walks_[i];
-    if (w.live && w.bySector == bySector && w.cluster == cluster && w.pos == pos) {
-      steps = w.steps;
-      return static_cast<int>(i);
-    }
+bool TFATdrive::StepChain(uint32_t& cluster, uint32_t& steps) {
+  uint32_t next = NextCluster(cluster, useFAT);
+  if (!ValidCluster(next)) {
+    // An end of chain stays in cluster, so that further calls fail too.
+    cluster = IsEOF(next) ? next : kDeadCluster;
+    return false;
   }
-  return -1;
-}
-
-void TFATdrive::StoreWalk(int slot, bool bySector, uint32_t cluster, uint32_t pos,
-                          uint32_t steps) {
-  if (slot < 0) {
-    if (steps == 0) return;  // a walk still in its first cluster needs no count
-    // A walk left where another stands is the same walk from now on.
-    uint32_t other = 0;
-    slot = FindWalk(bySector, cluster, pos, other);
-    if (slot >= 0) {
-      steps = std::max(steps, other);
-    } else {
-      // A free slot, else the walk with the fewest steps (the oldest of
-      // those): a long walk keeps its count while short ones come and go.
-      slot = 0;
-      for (size_t i = 0; i < walks_.size(); ++i) {
-        const WalkTrack& w = walks_[i];
-        if (!w.live) {
-          slot = static_cast<int>(i);
-          break;
-        }
-        const WalkTrack& best = walks_[static_cast<size_t>(slot)];
-        if (w.steps < best.steps || (w.steps == best.steps && w.used < best.used))
-          slot = static_cast<int>(i);
-      }
-    }
+  if (uint64_t{steps} + 1 > ChainLimit()) {
+    cluster = kDeadCluster;  // the chain loops
+    return false;
   }
-  WalkTrack& w = walks_[static_cast<size_t>(slot)];
-  w.live = true;
-  w.bySector = bySector;
-  w.cluster = cluster;
-  w.pos = pos;
-  w.steps = steps;
-  w.used = ++walkClock_;
-}
-
-void TFATdrive::EndWalk(int slot) {
-  if (slot >= 0) walks_[static_cast<size_t>(slot)].live = false;
+  ++steps;
+  cluster = next;
+  return true;
 }
 
 bool TFATdrive::GetNextRecord(uint32_t& cluster, uint32_t& sector, uint32_t& recno,
@@ -555,8 +520,6 @@ bool TFATdrive::GetNextRecord(uint32_t& cluster, uint32_t& sector, uint32_t& rec
   const uint32_t bps = BootSec.BPB_BytesPSec;
   const uint32_t perSector = bps / 32;
   uint32_t readSec;
-  uint32_t steps = 0;
-  int slot = -1;
   if (cluster == 0) {
     // A fixed sector run, ending with the volume.
     if (recno >= perSector) {
@@ -569,22 +532,12 @@ bool TFATdrive::GetNextRecord(uint32_t& cluster, uint32_t& sector, uint32_t& rec
     readSec = sector;
   } else {
     if (!ValidCluster(cluster)) return false;
-    slot = FindWalk(false, cluster, recno, steps);
-    const uint32_t perCluster = bytesPerCluster_ / 32;
-    if (recno >= perCluster) {
-      uint32_t next = NextCluster(cluster, useFAT);
-      if (!ValidCluster(next)) {
-        // An end of chain stays in cluster, so that further calls fail too.
-        cluster = IsEOF(next) ? next : kDeadCluster;
-        EndWalk(slot);
-        return false;
-      }
-      if (++steps > ChainLimit()) {
-        cluster = kDeadCluster;  // the chain loops
-        EndWalk(slot);
-        return false;
-      }
-      cluster = next;
+    // On a chain, sector counts the walk's cluster steps. A walk left by an
+    // earlier call stands past its cluster's first record, so recno 0 is a
+    // walk's start.
+    if (recno == 0) sector = 0;
+    if (recno >= bytesPerCluster_ / 32) {
+      if (!StepChain(cluster, sector)) return false;
       recno = 0;
     }
     readSec = Cluster2Sec(cluster) + recno / perSector;
@@ -592,7 +545,6 @@ bool TFATdrive::GetNextRecord(uint32_t& cluster, uint32_t& sector, uint32_t& rec
   if (!ReadInto(FWorkSec, readSec)) return false;
   std::memcpy(xferbuf.data(), FWorkSec.buf.data() + (recno % perSector) * 32, 32);
   ++recno;
-  if (cluster != 0) StoreWalk(slot, false, cluster, recno, steps);
   return true;
 }
 
@@ -602,8 +554,6 @@ bool TFATdrive::ReadDataSec(uint32_t& cluster, uint32_t& sector, uint32_t& cluss
   const uint32_t bps = BootSec.BPB_BytesPSec;
   if (xferbuf.size() < bps) return false;
   uint32_t readSec;
-  uint32_t steps = 0;
-  int slot = -1;
   if (cluster == 0) {
     if (clussec != 0) {
       if (uint64_t{sector} + 1 >= TotSec) return false;
@@ -613,27 +563,16 @@ bool TFATdrive::ReadDataSec(uint32_t& cluster, uint32_t& sector, uint32_t& cluss
     readSec = sector;
   } else {
     if (!ValidCluster(cluster)) return false;
-    slot = FindWalk(true, cluster, clussec, steps);
+    // As in GetNextRecord: sector counts the cluster steps, from clussec 0.
+    if (clussec == 0) sector = 0;
     if (clussec >= BootSec.BPB_SecPerClus) {
-      uint32_t next = NextCluster(cluster, useFAT);
-      if (!ValidCluster(next)) {
-        cluster = IsEOF(next) ? next : kDeadCluster;
-        EndWalk(slot);
-        return false;
-      }
-      if (++steps > ChainLimit()) {
-        cluster = kDeadCluster;
-        EndWalk(slot);
-        return false;
-      }
-      cluster = next;
+      if (!StepChain(cluster, sector)) return false;
       clussec = 0;
     }
     readSec = Cluster2Sec(cluster) + clussec;
   }
   if (!ReadSec(readSec, 1, xferbuf.first(bps), true)) return false;
   if (clussec < std::numeric_limits<uint32_t>::max()) ++clussec;
-  if (cluster != 0) StoreWalk(slot, true, cluster, clussec, steps);
   return true;
 }
 

@@ -219,6 +219,9 @@ class TFATdrive : public TCustomDrive {
   uint32_t BytesPerCluster() const { return bytesPerCluster_; }
   // 2 to CountOfClusters + 1 (and below the FAT32 marker values).
   bool ValidCluster(uint32_t cluster) const;
+  // The most cluster steps one walk takes: the volume's cluster count, or
+  // fewer when the device cannot hold that many.
+  uint64_t ChainLimit() const;
 
   // Entry N of FAT copy FATno (0-based); 0 outside 2..CountOfClusters + 1,
   // for a missing copy and when the sector cannot be read.
@@ -228,16 +231,23 @@ class TFATdrive : public TCustomDrive {
   uint32_t Cluster2Sec(uint32_t cluster) const;
   uint32_t Sec2Cluster(uint32_t sec) const;
 
+  // Every walk carries its own bound. On a chain (cluster not 0), `sector`
+  // names no sector: it counts the walk's cluster steps, and the walk ends
+  // after ChainLimit() of them, whatever other walks run. A walk that starts
+  // at the beginning of a cluster (recno or clussec 0) counts from 0,
+  // whatever `sector` holds; one that starts inside a cluster counts on from
+  // the value given (0 for a new walk).
+  //
   // Next whole sector of a directory or file area: cluster 0 walks sectors
-  // from `sector`; a cluster walks its chain, clussec counting the sectors
-  // read in the current cluster. xferbuf must hold one sector.
+  // from `sector` (up to the end of the volume); a cluster walks its chain,
+  // clussec counting the sectors read in the current cluster. xferbuf must
+  // hold one sector.
   bool ReadDataSec(uint32_t& cluster, uint32_t& sector, uint32_t& clussec,
                    std::span<uint8_t> xferbuf);
   // Next 32-byte directory record into xferbuf (at least 32 bytes). Cluster
   // 0 walks a fixed sector run from `sector` (up to the end of the volume);
   // a cluster walks its chain. Every walk ends: at an end of chain, at an
-  // invalid link, after as many cluster steps as the volume can hold, and at
-  // a failed read.
+  // invalid link, after ChainLimit() cluster steps, and at a failed read.
   bool GetNextRecord(uint32_t& cluster, uint32_t& sector, uint32_t& recno,
                      std::span<uint8_t> xferbuf);
   // Gathers the long name that starts at entry (its last part, which comes
@@ -272,27 +282,13 @@ class TFATdrive : public TCustomDrive {
     uint32_t sec = 0;
     bool valid = false;
   };
-  // Where a chain walk stands between calls, so that its cluster steps can
-  // be counted across them (a walk is recognised by the position it was
-  // left at).
-  struct WalkTrack {
-    bool live = false;
-    bool bySector = false;
-    uint32_t cluster = 0;
-    uint32_t pos = 0;
-    uint32_t steps = 0;
-    uint64_t used = 0;
-  };
-  static constexpr size_t kWalkTracks = 16;
-
   bool ReadInto(SectorCache& cache, uint32_t sec);
   void ResetCaches();
   void Box(bool quiet, BoxIcon icon, const char* caption, const std::string& text);
-  uint64_t ChainLimit() const;
   uint32_t NextCluster(uint32_t cluster, uint8_t FATno);
-  int FindWalk(bool bySector, uint32_t cluster, uint32_t pos, uint32_t& steps) const;
-  void StoreWalk(int slot, bool bySector, uint32_t cluster, uint32_t pos, uint32_t steps);
-  void EndWalk(int slot);
+  // One step of a chain walk at the end of a cluster: false (and the walk
+  // ended) at the chain's end, at an invalid link or past the step bound.
+  bool StepChain(uint32_t& cluster, uint32_t& steps);
   // Reads whole sectors that lie consecutively on the volume straight into
   // the caller's buffer; false when the read failed.
   bool ReadRunDirect(uint32_t sec, uint32_t count, uint8_t* out);
@@ -303,8 +299,6 @@ class TFATdrive : public TCustomDrive {
   SectorCache FFATSec;   // two sectors; the number of the first
   SectorCache FWorkSec;  // directory records
   SectorCache FDataSec;  // file data
-  std::array<WalkTrack, kWalkTracks> walks_;
-  uint64_t walkClock_ = 0;
 };
 
 // A read-only stream over one file of a drive; the drive must outlive it.

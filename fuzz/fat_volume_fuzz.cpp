@@ -2,6 +2,9 @@
 // entries, long names), read every file through the stream and the handle,
 // and read the storage box's reply file at its fixed place.
 //
+// Every walk runs to its end, which must come within its bound (a walk that
+// returns more aborts); only the work done on the entries has a budget.
+//
 // Input: one flag byte, then the image. Flags: bit 0 mounts quietly, bits 1
 // to 3 give the device zero sectors past the image (n x 1 MiB).
 #include <cstddef>
@@ -21,6 +24,7 @@ using namespace qz;
 
 struct Budget {
   int entries = 1024;
+  int walks = 16;  // subdirectory walks started
   size_t bytes = 512u << 10;
   std::vector<uint8_t> buf = std::vector<uint8_t>(4096);
 };
@@ -61,17 +65,22 @@ void ReadFile(TFATdrive& d, const TDirEntry& e, uint8_t fatno, Budget& budget) {
 }
 
 void Walk(TFATdrive& d, uint32_t cluster, uint32_t sector, bool deleted, int depth, Budget& budget) {
+  const uint64_t bound = fuzz::WalkRecordBound(d, cluster, sector);
+  uint64_t seen = 0;
   uint32_t rec = 0;
   TDirEntry e;
   std::string name;
-  while (budget.entries > 0 && d.FindNextEntry(cluster, sector, rec, e, name, deleted)) {
-    --budget.entries;
+  while (d.FindNextEntry(cluster, sector, rec, e, name, deleted)) {
+    if (++seen > bound) std::abort();
     if (name.size() > 255) std::abort();
+    if (budget.entries <= 0) continue;
+    --budget.entries;
     std::string shown = ReplaceDeletedChar(name, e.DIR_Name[0] == kDeletedMarker, nullptr);
     (void)shown;
     if (e.DIR_Attr == kAttrLongName || (e.DIR_Attr & kAttrVolumeId)) continue;
     if (e.DIR_Attr & kAttrDirectory) {
-      if (name == "." || name == ".." || depth >= 6) continue;
+      if (name == "." || name == ".." || depth >= 6 || budget.walks <= 0) continue;
+      --budget.walks;
       Walk(d, e.FirstCluster(), 0, deleted, depth + 1, budget);
     } else {
       ReadFile(d, e, d.useFAT, budget);
@@ -138,11 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (static_cast<int64_t>(text.size()) > want) std::abort();
   }
 
-  // Whole-sector walks and FAT entries.
+  // A whole-sector walk to its end, and FAT entries.
   uint32_t c2 = root.cluster, s2 = root.sector, cs = 0;
+  const uint64_t sectorBound = fuzz::SectorWalkBound(*d, c2, s2);
   std::vector<uint8_t> buf(sectorSize);
-  for (int i = 0; i < 256 && d->ReadDataSec(c2, s2, cs, buf); ++i) {
-  }
+  for (uint64_t i = 0; d->ReadDataSec(c2, s2, cs, buf); ++i)
+    if (i >= sectorBound) std::abort();
   for (uint32_t n : {0u, 1u, 2u, 3u, d->CountOfClusters, d->CountOfClusters + 1, d->CountOfClusters + 2})
     for (uint8_t copy = 0; copy < 3; ++copy) {
       uint32_t v = d->GetFAT(n, copy);

@@ -1,7 +1,8 @@
 // A lean in-memory disk platform for the fuzz targets: device paths map to
 // byte images (reads past the image's bytes give zeros up to the device's
 // size), the geometry call answers from the image, every box is answered
-// with its safe choice, and the code page keeps Latin-1.
+// with its safe choice, and the code page keeps Latin-1. Also the most a
+// walk over a volume may return before it has to have ended.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "disk/clock.h"
 #include "disk/codepage.h"
+#include "disk/fat.h"
 #include "disk/platform.h"
 #include "disk/prompt.h"
 
@@ -135,5 +137,22 @@ class Latin1 : public CodePage {
     return out;
   }
 };
+
+// The most records a directory walk from (cluster, sector) returns: a fixed
+// run ends with the volume, a chain after ChainLimit() cluster steps. A walk
+// that returns more has not ended as it must.
+inline uint64_t WalkRecordBound(const TFATdrive& d, uint32_t cluster, uint32_t sector) {
+  if (cluster == 0) {
+    const uint64_t perSector = d.BytesPerSector() / 32;
+    return sector < d.TotSec ? (uint64_t{d.TotSec} - sector) * perSector : 0;
+  }
+  return (d.ChainLimit() + 1) * (d.BytesPerCluster() / 32);
+}
+
+// The same for a whole-sector walk.
+inline uint64_t SectorWalkBound(const TFATdrive& d, uint32_t cluster, uint32_t sector) {
+  if (cluster == 0) return sector < d.TotSec ? uint64_t{d.TotSec} - sector : 0;
+  return (d.ChainLimit() + 1) * d.BootSec.BPB_SecPerClus;
+}
 
 }  // namespace qz::fuzz

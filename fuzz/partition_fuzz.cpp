@@ -49,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       auto& root = static_cast<TFATDirectory&>(*f->RootDir);
       cl = root.cluster;
       sec = root.sector;
-      for (int n = 0; n < 64 && f->FindNextEntry(cl, sec, rec, e, name, true); ++n) {
-      }
+      // The root walk ends within its bound.
+      const uint64_t bound = fuzz::WalkRecordBound(*f, cl, sec);
+      for (uint64_t n = 0; f->FindNextEntry(cl, sec, rec, e, name, true); ++n)
+        if (n >= bound) std::abort();
     }
   }
   // A main table read again from another sector, and a lost drive there.

@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IdleLoop loop;
   fuzz::Latin1 codepage;
   DiskSystem disk(platform, prompt, loop, &codepage);
-  auto devices = std::make_unique<TDeviceList>(disk);
-  auto drives = std::make_unique<TDriveList>();
+  auto devices = std::make_shared<TDeviceList>(disk);
+  auto drives = std::make_shared<TDriveList>();
   NoFiles files;
   ZeroRandom random;
   SelectionState selection;

@@ -4,6 +4,7 @@
 // controller and boxes, and the virtual event loop on one virtual clock.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "disk/disksystem.h"
 #include "disk/drivelist.h"
 #include "tests/sim/fake_disk.h"
+#include "tests/sim/fat_image.h"
 #include "tests/sim/fake_host_files.h"
 #include "tests/sim/hid_boxes.h"
 #include "tests/sim/iconv_codepage.h"
@@ -27,6 +29,22 @@
 #include "tests/sim/virtual_event_loop.h"
 
 namespace qz::test {
+
+// A removable FAT volume whose boot sector cannot be laid out: its mount in a
+// search shows a box, whose message pump lets device events (or a host's
+// new control) in.
+inline void AddBadVolume(sim::FakeDiskPlatform& platform, char letter) {
+  sim::FatLayout bad;
+  bad.bytesPerSec = 1024;
+  bad.totSec = 200;
+  const std::string path = std::string("\\\\.\\") + letter + ":";
+  const std::string root = std::string(1, letter) + ":\\";
+  sim::FakeDevice& dev = platform.AddDevice(path, 400, 512, 11);
+  const std::vector<uint8_t> boot = sim::MakeBootSector(bad);
+  std::copy(boot.begin(), boot.begin() + 512, dev.data.begin());
+  platform.driveTypes[root] = winval::kDriveRemovable;
+  platform.volumes[root] = VolumeInfo{"BAD", "FAT", 7};
+}
 
 class BridgeBench {
  public:
@@ -42,8 +60,8 @@ class BridgeBench {
   sim::ScriptedPrompt prompt;
   sim::IconvCodePage codepage{"CP1256"};
   DiskSystem disk{platform, prompt, clock, &codepage};
-  std::unique_ptr<TDeviceList> devices = std::make_unique<TDeviceList>(disk);
-  std::unique_ptr<TDriveList> drives = std::make_unique<TDriveList>();
+  std::shared_ptr<TDeviceList> devices = std::make_shared<TDeviceList>(disk);
+  std::shared_ptr<TDriveList> drives = std::make_shared<TDriveList>();
   sim::FakeHostFiles files;
   sim::ScriptedRandom random{{0x11, 0x42, 0xA7}};
   SelectionState selection;

@@ -356,23 +356,8 @@ TEST_F(DiscoveryTest, ReleasingTheControlThatArmedTheFeatureLinkDisarmsIt) {
 
 // ---- Searches never nest -------------------------------------------------------------------
 
-// A removable FAT volume whose boot sector cannot be laid out: its mount in a
-// search shows a box, whose message pump lets device events in.
-void AddBadVolume(test::BridgeBench& b, char letter) {
-  sim::FatLayout bad;
-  bad.bytesPerSec = 1024;
-  bad.totSec = 200;
-  const std::string path = std::string("\\\\.\\") + letter + ":";
-  const std::string root = std::string(1, letter) + ":\\";
-  sim::FakeDevice& dev = b.platform.AddDevice(path, 400, 512, 11);
-  const std::vector<uint8_t> boot = sim::MakeBootSector(bad);
-  std::copy(boot.begin(), boot.begin() + 512, dev.data.begin());
-  b.platform.driveTypes[root] = winval::kDriveRemovable;
-  b.platform.volumes[root] = VolumeInfo{"BAD", "FAT", 7};
-}
-
 TEST_F(DiscoveryTest, SearchAskedForDuringASearchRunsAfterIt) {
-  AddBadVolume(*this, 'D');
+  test::AddBadVolume(platform, 'D');
   AddStorageBox('E');
   auto report = std::make_shared<sim::SimReportBox>(loop);
   int boxes = 0;
@@ -398,7 +383,7 @@ TEST_F(DiscoveryTest, SearchAskedForDuringASearchRunsAfterIt) {
 }
 
 TEST_F(DiscoveryTest, SearchesAskedForByAnotherControlRunThereAfterwards) {
-  AddBadVolume(*this, 'D');
+  test::AddBadVolume(platform, 'D');
   AddStorageBox('E');
   sim::SimHidController other_controller{loop};
   HidLink other_hid{hid_state, selection, loop};

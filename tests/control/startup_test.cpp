@@ -7,12 +7,24 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "control/discovery.h"
+#include "control/hid_link.h"
+#include "control/storage_link.h"
+#include "disk/fat.h"
+#include "tests/control/bridge_bench.h"
 #include "tests/sim/fake_disk.h"
+#include "tests/sim/fake_host_files.h"
+#include "tests/sim/fat_image.h"
+#include "tests/sim/hid_boxes.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/memory_registry.h"
 #include "tests/sim/scripted_prompt.h"
+#include "tests/sim/scripted_random.h"
+#include "tests/sim/storage_box.h"
 #include "tests/sim/virtual_clock.h"
+#include "tests/sim/virtual_event_loop.h"
 
 namespace qz {
 namespace {
@@ -196,6 +208,153 @@ TEST_F(StartUp, ApplyingWithoutOptionsChangesNothing) {
   ApplyDiskOptions(state);
   EXPECT_FALSE(state.Disk.pdisk.PDiskUseINT13);
   EXPECT_EQ(platform.errorMode, 0x77u);
+}
+
+// ---- A control created while a device search runs ----------------------------
+
+// One control's discovery and storage link over the process-wide state, put
+// together as the control does, after the control's own initialisation.
+class StartUpDuringSearch : public StartUp {
+ protected:
+  StartUpDuringSearch() {
+    InitializeControl(state);
+    discovery.HookController();
+  }
+
+  sim::SimStorageBox& AddStorageBox(char letter) {
+    boxes.push_back(std::make_unique<sim::SimStorageBox>(platform, files, letter));
+    return *boxes.back();
+  }
+  std::vector<std::u16string> Entries() const {
+    std::vector<std::u16string> out;
+    for (const auto& e : discovery.List().items) out.push_back(e.text);
+    return out;
+  }
+
+  sim::VirtualEventLoop loop{clock};
+  sim::FakeHostFiles files;
+  sim::ScriptedRandom random{{0x11, 0x42}};
+  HidLink hid{state.HidLink, state.Selection, loop};
+  StorageLink storage{StorageLinkDeps{state.StorageLink, state.Selection, hid, state.Disk,
+                                      state.DeviceList, state.DriveList, files, codePage, random,
+                                      loop, state.Providers.arian.last_text}};
+  sim::SimHidController controller{loop};
+  DeviceDiscovery discovery{DiscoveryDeps{state.Discovery, state.HidSlots, state.Dev_Info,
+                                          state.Selection, storage, hid, controller, state.Disk,
+                                          state.DeviceList, state.DriveList, loop}};
+  std::vector<std::unique_ptr<sim::SimStorageBox>> boxes;
+};
+
+TEST_F(StartUpDuringSearch, ANewControlFromAMountsBoxGetsNewListsAndTheSearchFinishesOnItsOwn) {
+  test::AddBadVolume(platform, 'D');  // mounted first; its mount shows a box
+  AddStorageBox('E');
+  const std::weak_ptr<TDeviceList> searchedDevices = state.DeviceList;
+  const std::weak_ptr<TDriveList> searchedDrives = state.DriveList;
+  int shown = 0;
+  bool heldInside = false;
+  const TDeviceList* newDevices = nullptr;
+  const TDriveList* newDrives = nullptr;
+  prompt.onShow = [&](const sim::ShownBox&) {
+    if (shown++ > 0) return;
+    // The host creates a second control from the box's message loop.
+    InitializeControl(state);
+    newDevices = state.DeviceList.get();
+    newDrives = state.DriveList.get();
+    heldInside = !searchedDevices.expired() && !searchedDrives.expired();
+  };
+
+  discovery.POS_Search_Devices();
+
+  ASSERT_EQ(shown, 1);
+  EXPECT_EQ(prompt.shown[0].text,
+            "Bad parameters for calculating logical drive information from Boot Sector");
+  EXPECT_TRUE(heldInside);
+  // The search went on past the bad volume on the lists it began with.
+  EXPECT_EQ(Entries(), (std::vector<std::u16string>{u"E:\\QZ_TAL_LIX 1"}));
+  EXPECT_EQ(discovery.POS_DeviceCount(), 1);
+  EXPECT_EQ(state.Selection.SelectedDrive, "E:");
+  EXPECT_TRUE(state.Selection.SearchIdle);
+  EXPECT_FALSE(state.Discovery.SearchRunning);
+  // The new control's lists are in place, as new and empty as its
+  // initialisation made them; the search's went when it ended.
+  ASSERT_NE(newDevices, nullptr);
+  EXPECT_EQ(state.DeviceList.get(), newDevices);
+  EXPECT_EQ(state.DriveList.get(), newDrives);
+  EXPECT_EQ(state.DeviceList->count(), 0);
+  EXPECT_EQ(state.DriveList->count(), 0);
+  EXPECT_TRUE(searchedDevices.expired());
+  EXPECT_TRUE(searchedDrives.expired());
+
+  // The next search works on the new lists.
+  prompt.onShow = nullptr;
+  discovery.POS_Search_Devices();
+  EXPECT_EQ(Entries(), (std::vector<std::u16string>{u"E:\\QZ_TAL_LIX 1"}));
+  EXPECT_EQ(state.DeviceList.get(), newDevices);
+  EXPECT_GT(state.DriveList->count(), 0);
+}
+
+TEST_F(StartUpDuringSearch, ControlsCreatedFromEveryBoxOfASearchEachGetTheirOwnLists) {
+  // Three bad volumes before the box: a new control from each box.
+  for (char letter : {'D', 'F', 'G'}) test::AddBadVolume(platform, letter);
+  AddStorageBox('H');
+  std::vector<std::weak_ptr<TDeviceList>> made;
+  prompt.onShow = [&](const sim::ShownBox&) {
+    InitializeControl(state);
+    made.push_back(state.DeviceList);
+  };
+  discovery.POS_Search_Devices();
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(Entries(), (std::vector<std::u16string>{u"H:\\QZ_TAL_LIX 1"}));
+  // Only the last control's lists remain; those replaced in between went.
+  EXPECT_TRUE(made[0].expired());
+  EXPECT_TRUE(made[1].expired());
+  EXPECT_EQ(made[2].lock(), state.DeviceList);
+  EXPECT_EQ(state.DeviceList->count(), 0);
+}
+
+TEST_F(StartUp, TheControlsDiskSystemReadsLongNamesThroughTheCodePage) {
+  // A removable volume whose root holds a Persian long name.
+  const std::u16string persian = u"\u06af\u0632\u0627\u0631\u0634 \u0631\u0648\u0632.txt";
+  sim::FatLayout layout;
+  layout.fatSz = 1;
+  layout.label = "PERSIAN    ";
+  layout.totSec = sim::TotSecFor(layout, 50);
+  sim::FatImage image(layout, layout.totSec);
+  const auto shortEntry = sim::ShortEntry("______~1TXT", 0x20, 0, 1);
+  uint32_t i = 0;
+  for (const auto& part : sim::LongEntries(persian, sim::ShortNameChecksum(shortEntry)))
+    image.PutRecord(image.RootDirSec(), i++, part);
+  image.PutRecord(image.RootDirSec(), i, shortEntry);
+  sim::FakeDevice& dev = platform.AddDevice("\\\\.\\E:", layout.totSec, 512, 11);
+  std::copy(image.bytes.begin(), image.bytes.end(), dev.data.begin());
+  platform.driveTypes["E:\\"] = winval::kDriveRemovable;
+  platform.volumes["E:\\"] = VolumeInfo{"PERSIAN", "FAT", 9};
+
+  // The lists the control's initialisation makes, over its disk system.
+  InitializeControl(state);
+  state.Disk.pdisk.InitPDiskIO();
+  state.Disk.ldisk.InitLDiskIO();
+  state.DeviceList->DetectDevices2();
+  TFATdrive* drive = nullptr;
+  for (int d = 0; d < state.DeviceList->count() && drive == nullptr; ++d) {
+    TDevice* device = state.DeviceList->GetDevice(d);
+    const int before = state.DriveList->count();
+    if (device == nullptr || !state.DriveList->DetectDrives(device, true)) continue;
+    if (state.DriveList->count() > before)
+      drive = dynamic_cast<TFATdrive*>(state.DriveList->GetDrive(before));
+  }
+  ASSERT_NE(drive, nullptr);
+  ASSERT_EQ(drive->name, "PERSIAN    ");
+
+  auto& root = static_cast<TFATDirectory&>(*drive->RootDir);
+  uint32_t cluster = root.cluster, sector = root.sector, recno = 0;
+  TDirEntry entry;
+  std::string name;
+  ASSERT_TRUE(drive->FindNextEntry(cluster, sector, recno, entry, name, false));
+  // One byte of code page 1256 per letter, each coming back as itself.
+  EXPECT_EQ(name.size(), persian.size());
+  EXPECT_EQ(name.find('?'), std::string::npos);
+  EXPECT_EQ(codePage.ToUnicode(name), persian);
 }
 
 TEST(ProcessState, StartsWithEveryPartAtItsInitialValue) {

@@ -291,8 +291,8 @@ TEST_F(StorageLinkTest, ReplyReadWaitsWhileASearchRuns) {
 
 TEST_F(StorageLinkTest, ListsMadeAnewAreUsedAndMissingOnesReadNothing) {
   box.WriteReply(1, {{kFunPoll, "new lists"}});
-  devices = std::make_unique<TDeviceList>(disk);  // as a control's initialisation does
-  drives = std::make_unique<TDriveList>();
+  devices = std::make_shared<TDeviceList>(disk);  // as a control's initialisation does
+  drives = std::make_shared<TDriveList>();
   ASSERT_TRUE(storage.ReceiveReply());
   EXPECT_EQ(link_state.LastReplyText, u"new lists");
   drives.reset();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <numeric>
+#include <optional>
 
 #include "disk/fat.h"
 #include "disk/options.h"
@@ -313,6 +315,110 @@ TEST(FatWalk, LoopingChainsEnd) {
   size_t sectors = 0;
   while (sectors < 1000000 && d.ReadDataSec(c3, s3, cs, sector)) ++sectors;
   EXPECT_LE(sectors, d.CountOfClusters + 1u);
+}
+
+// Forty directories, each one cluster whose FAT entry names itself and every
+// record of which is used: "." and "..", the next directory, then files.
+// Only the bound ends a walk over any of them.
+struct LoopingDirs {
+  static constexpr uint32_t kDirs = 40;
+  static constexpr uint32_t kFirst = 10;  // the first directory's cluster
+  LoopingDirs() : v(FatImage(SmallLayout(), SmallLayout().totSec)) {
+    auto name11 = [](std::string s) { return (s + "           ").substr(0, 11); };
+    v.img.PutRecord(3, 0, sim::ShortEntry(name11("D0"), kAttrDirectory, kFirst, 0));
+    for (uint32_t i = 0; i < kDirs; ++i) {
+      const uint32_t c = kFirst + i;
+      v.img.SetFAT(c, c);
+      v.img.PutClusterRecord(c, 0, sim::ShortEntry(name11("."), kAttrDirectory, c, 0));
+      v.img.PutClusterRecord(c, 1, sim::ShortEntry(name11(".."), kAttrDirectory, c - 1, 0));
+      const uint32_t next = i + 1 < kDirs ? c + 1 : 0;
+      v.img.PutClusterRecord(c, 2, sim::ShortEntry(name11("D" + std::to_string(i + 1)),
+                                                   next ? kAttrDirectory : kAttrArchive, next, 0));
+      for (uint32_t r = 3; r < 16; ++r)
+        v.img.PutClusterRecord(c, r, sim::ShortEntry(name11("F" + std::to_string(r)), kAttrArchive, 0, r));
+    }
+  }
+  Vol v;
+};
+
+// Runs one walk per directory of LoopingDirs, all open at once, each taking
+// one step in turn. step(i) moves walk i on and answers what it got (an
+// entry, a sector, bytes), 0 when the walk ended. Gives each walk's total;
+// a walk still running after `rounds` rounds gives none.
+std::vector<std::optional<uint64_t>> InTurn(uint64_t rounds,
+                                            const std::function<uint64_t(size_t)>& step) {
+  std::vector<std::optional<uint64_t>> ended(LoopingDirs::kDirs);
+  std::vector<uint64_t> got(LoopingDirs::kDirs, 0);
+  size_t live = got.size();
+  for (uint64_t round = 0; live > 0 && round <= rounds; ++round) {
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (ended[i]) continue;
+      if (uint64_t n = step(i)) {
+        got[i] += n;
+      } else {
+        ended[i] = got[i];
+        --live;
+      }
+    }
+  }
+  return ended;
+}
+
+TEST(FatWalk, InterleavedLoopingWalksEachEndWithinTheBound) {
+  LoopingDirs dirs;
+  TFATdrive& d = dirs.v.Mount();
+  ASSERT_EQ(d.useFAT, 1);
+  const uint64_t perCluster = d.BytesPerCluster() / 32;
+  // At most as many cluster steps as the volume has clusters.
+  ASSERT_LE(d.ChainLimit(), d.CountOfClusters);
+  const uint64_t bound = (d.ChainLimit() + 1) * perCluster;
+  auto first = [](size_t i) { return static_cast<uint32_t>(LoopingDirs::kFirst + i); };
+
+  // Directory walks, an entry each in turn.
+  struct Pos {
+    uint32_t cluster, sector, rec;
+  };
+  std::vector<Pos> pos;
+  for (size_t i = 0; i < LoopingDirs::kDirs; ++i) pos.push_back({first(i), 0, 0});
+  auto entries = InTurn(4 * bound, [&](size_t i) -> uint64_t {
+    TDirEntry e;
+    std::string name;
+    return d.FindNextEntry(pos[i].cluster, pos[i].sector, pos[i].rec, e, name, false) ? 1 : 0;
+  });
+  for (size_t i = 0; i < entries.size(); ++i) {
+    ASSERT_TRUE(entries[i]) << i;
+    EXPECT_GT(*entries[i], perCluster) << i;  // the loop was followed
+    EXPECT_LE(*entries[i], bound) << i;
+  }
+
+  // Whole-sector walks alike.
+  pos.clear();
+  for (size_t i = 0; i < LoopingDirs::kDirs; ++i) pos.push_back({first(i), 0, 0});
+  const uint64_t sectorBound = (d.ChainLimit() + 1) * d.BootSec.BPB_SecPerClus;
+  std::vector<uint8_t> buf(512);
+  auto sectors = InTurn(4 * sectorBound, [&](size_t i) -> uint64_t {
+    return d.ReadDataSec(pos[i].cluster, pos[i].sector, pos[i].rec, buf) ? 1 : 0;
+  });
+  for (size_t i = 0; i < sectors.size(); ++i) {
+    ASSERT_TRUE(sectors[i]) << i;
+    EXPECT_GT(*sectors[i], 1u) << i;
+    EXPECT_LE(*sectors[i], sectorBound) << i;
+  }
+
+  // And file reads over the same chains, each claiming the largest size: a
+  // read ends at the data area's end counted from its first cluster.
+  std::vector<TFATFileInfo> handles(LoopingDirs::kDirs);
+  for (size_t i = 0; i < handles.size(); ++i)
+    ASSERT_TRUE(d.ResetByCluster(first(i), 0xFFFFFFFFu, handles[i]));
+  auto bytes = InTurn(4 * sectorBound, [&](size_t i) -> uint64_t {
+    uint32_t n = 0;
+    return d.BlockRead(handles[i], 512, buf, 1, n) ? n : 0;
+  });
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    ASSERT_TRUE(bytes[i]) << i;
+    const uint64_t room = (uint64_t{d.CountOfClusters} + 2 - first(i)) * d.BytesPerCluster();
+    EXPECT_EQ(*bytes[i], room) << i;  // the cluster again and again, up to that end
+  }
 }
 
 TEST(FatWalk, ReadDataSecWalksSectorsAndClusters) {
