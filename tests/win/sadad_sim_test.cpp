@@ -39,30 +39,16 @@ struct Result {
 
 using Param = std::tuple<int, int>;  // box, terminal model
 
-class SadadThroughCom : public testing::TestWithParam<Param> {
+class SadadThroughCom : public SimBenchTest, public testing::WithParamInterface<Param> {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(SimControlDll::Load()); }
-
   int Box() const { return std::get<0>(GetParam()); }
   int Model() const { return std::get<1>(GetParam()); }
-
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
-    oleInitialized_ = true;
-  }
-  void TearDown() override {
-    pos_ = nullptr;
-    PumpMessages();
-    if (benchRunning_) EXPECT_EQ(SimControlDll::End(), S_OK);
-    if (oleInitialized_) ::OleUninitialize();
-  }
 
   // A bench with this case's box and terminal, and a control that has
   // selected the box.
   void Start(sim::SadadFault fault = sim::SadadFault::None) {
     QzSimSetup setup{Box(), Model(), static_cast<int>(fault), 50};
-    ASSERT_EQ(SimControlDll::Begin(setup), S_OK);
-    benchRunning_ = true;
+    ASSERT_EQ(Begin(setup), S_OK);
     pos_ = SimControlDll::NewControl();
     ASSERT_TRUE(pos_);
     // A feature box is read once per poll: poll it more often than the
@@ -89,12 +75,6 @@ class SadadThroughCom : public testing::TestWithParam<Param> {
     r.res = Bstr::Attach(res).Text();
     return r;
   }
-
-  ComPtr<IQZPOS> pos_;
-
- private:
-  bool oleInitialized_ = false;
-  bool benchRunning_ = false;
 };
 
 TEST_P(SadadThroughCom, PurchaseIsAnsweredByTheTerminalAndReadBack) {

@@ -9,8 +9,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "control/bridge_protocol.h"
 #include "control/hid.h"
 #include "control/host_files.h"
 #include "control/win32/adapters.h"
@@ -28,7 +31,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// One bench: the box plugged in and the terminal behind it.
+// One bench: the boxes plugged in and, on a purchase bench, the terminal
+// behind them.
 struct Bench {
   explicit Bench(const QzSimSetup& setup, FakeDiskPlatform& platform, FakeHostFiles& files)
       : terminal(setup.terminal_model) {
@@ -44,9 +48,10 @@ struct Bench {
       auto box = std::make_shared<SimFeatureBox>(*sched);
       box->logic.terminal = [answer](const PortMessage& m) { return answer(m.data); };
       box->logic.faults.delay_ms = setup.answer_delay_ms;
-      hid = box;
+      hids.push_back(box);
     } else if (setup.box == QzSimReportBox || setup.box == QzSimStorageBox) {
-      storage = std::make_unique<SimStorageBox>(platform, files, 'E');
+      storages.push_back(std::make_unique<SimStorageBox>(platform, files, 'E'));
+      SimStorageBox* storage = storages.back().get();
       if (setup.box == QzSimStorageBox) {
         // The box hands the terminal what follows the port message's nine
         // header bytes, and its answer goes into the volume's reply.
@@ -57,7 +62,8 @@ struct Bench {
         // The box answers as the control appends to its request file: a reply
         // that changed is a frame handed to the control.
         if (FakeHostFile* f = files.Find(storage->RequestPath())) {
-          f->on_append = [this, inner = std::move(f->on_append)](const std::string& content) {
+          f->on_append = [this, storage,
+                          inner = std::move(f->on_append)](const std::string& content) {
             const std::string before = storage->ReplyBytes();
             if (inner) inner(content);
             if (storage->ReplyBytes() != before) reply_written = SteadyClock::now();
@@ -74,32 +80,82 @@ struct Bench {
           box->TakeStoragePortMessage(m);
           return std::nullopt;
         };
-        hid = box;
+        hids.push_back(box);
       }
     }
   }
+  // Boxes without a terminal, each answering about itself as `specs` say.
+  Bench(std::span<const QzSimBoxSpec> specs, FakeDiskPlatform& platform, FakeHostFiles& files)
+      : terminal(1), sched(std::make_unique<ThreadScheduler>()) {
+    for (const QzSimBoxSpec& spec : specs) {
+      auto text = [](const char* bytes, UINT size, std::string& out) {
+        if (bytes) out.assign(bytes, size);
+      };
+      Listed listed{spec.box};
+      if (spec.box == QzSimStorageBox) {
+        const char letter = static_cast<char>('E' + storages.size());
+        storages.push_back(std::make_unique<SimStorageBox>(platform, files, letter));
+        listed.storage = storages.back().get();
+        text(spec.information, spec.information_size, listed.storage->information);
+        text(spec.serial_number, spec.serial_number_size, listed.storage->serial_number);
+      } else {
+        std::u16string path = u"sim:box-";
+        for (char c : std::to_string(boxes.size())) path += static_cast<char16_t>(c);
+        std::shared_ptr<SimHidDevice> device;
+        if (spec.box == QzSimFeatureBox) {
+          auto box = spec.product
+                         ? std::make_shared<SimFeatureBox>(*sched, path, Text(spec.product))
+                         : std::make_shared<SimFeatureBox>(*sched, path);
+          listed.logic = &box->logic;
+          device = box;
+        } else {
+          auto box = spec.product
+                         ? std::make_shared<SimReportBox>(*sched, path, Text(spec.product))
+                         : std::make_shared<SimReportBox>(*sched, path);
+          listed.logic = &box->logic;
+          device = box;
+        }
+        text(spec.information, spec.information_size, listed.logic->information);
+        text(spec.serial_number, spec.serial_number_size, listed.logic->serial_number);
+        hids.push_back(std::move(device));
+      }
+      boxes.push_back(listed);
+    }
+  }
+  static std::u16string Text(const wchar_t* s) {
+    return std::u16string(reinterpret_cast<const char16_t*>(s), std::wcslen(s));
+  }
   // When the last answer frame reached the control's side; none yet: empty.
   std::optional<SteadyClock::time_point> LastAnswerFrame() const {
-    if (storage && storage->terminal && !hid) {
+    if (!storages.empty() && storages.front()->terminal && hids.empty()) {
       const SteadyClock::time_point written = reply_written.load();
       if (written == SteadyClock::time_point{}) return std::nullopt;
       return written;
     }
-    if (!hid || hid->LastReportOut() == SteadyClock::time_point{}) return std::nullopt;
-    return hid->LastReportOut();
+    if (hids.empty() || hids.front()->LastReportOut() == SteadyClock::time_point{})
+      return std::nullopt;
+    return hids.front()->LastReportOut();
   }
   ~Bench() {
     // The devices' thread ends first; then the boxes go.
     sched.reset();
-    if (storage) storage->Unplug();
+    for (auto& storage : storages) storage->Unplug();
   }
+
+  // A box of a bench of boxes, and where it keeps what it read.
+  struct Listed {
+    int kind;
+    BridgeBoxLogic* logic = nullptr;
+    SimStorageBox* storage = nullptr;
+  };
 
   std::mutex terminal_mutex;
   SimSadadTerminal terminal;
   std::atomic<SteadyClock::time_point> reply_written{};
-  std::shared_ptr<SimHidDevice> hid;
-  std::unique_ptr<SimStorageBox> storage;
   std::unique_ptr<ThreadScheduler> sched;
+  std::vector<std::shared_ptr<SimHidDevice>> hids;  // plugged in this order
+  std::vector<std::unique_ptr<SimStorageBox>> storages;
+  std::vector<Listed> boxes;  // QzSimBeginBoxes's, in its order
 };
 
 // Request files go to the one in-memory file system of the process.
@@ -125,7 +181,8 @@ class SimAdapters : public win32::ControlAdapters {
     auto controller = std::make_unique<SimHidController>(loop);
     controller->SetArrivalHandler(std::move(arrival));
     controller->SetRemovalHandler(std::move(removal));
-    if (bench && bench->hid) controller->Plug(bench->hid);
+    if (bench)
+      for (const auto& hid : bench->hids) controller->Plug(hid);
     return controller;
   }
   std::unique_ptr<HostFiles> MakeHostFiles() override {
@@ -199,5 +256,46 @@ extern "C" HRESULT WINAPI QzSimLastAnswerFrameAge(double* ms) {
   const auto last = b->LastAnswerFrame();
   if (!last) return S_FALSE;
   *ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - *last).count();
+  return S_OK;
+}
+
+extern "C" HRESULT WINAPI QzSimBeginBoxes(const QzSimBoxSpec* boxes, UINT count) {
+  constexpr UINT kMostBoxes = 16;
+  if (!boxes && count) return E_POINTER;
+  if (Sim().bench) return E_UNEXPECTED;
+  if (count > kMostBoxes) return E_INVALIDARG;
+  const std::span<const QzSimBoxSpec> specs(boxes, count);
+  for (const QzSimBoxSpec& b : specs) {
+    if (b.box < QzSimFeatureBox || b.box > QzSimStorageBox) return E_INVALIDARG;
+    if ((!b.information && b.information_size) || (!b.serial_number && b.serial_number_size))
+      return E_POINTER;
+  }
+  Sim().bench = std::make_unique<Bench>(specs, Sim().platform, Sim().files);
+  return S_OK;
+}
+
+extern "C" HRESULT WINAPI QzSimSeenByBox(UINT index, QzSimBoxSeen* seen) {
+  if (!seen) return E_POINTER;
+  *seen = QzSimBoxSeen{};
+  Bench* b = Sim().bench.get();
+  if (!b) return E_UNEXPECTED;
+  if (index >= b->boxes.size()) return E_INVALIDARG;
+  const Bench::Listed& box = b->boxes[index];
+  if (box.storage) {
+    seen->unreadable = static_cast<UINT>(box.storage->bad_frames);
+    for (const StorageRequest& r : box.storage->requests) {
+      if (r.function == kFunInformation) ++seen->information_queries;
+      else if (r.function == kFunSerialNumber) ++seen->serial_number_queries;
+      else ++seen->other;
+    }
+    return S_OK;
+  }
+  for (const ReceivedFrame& r : box.logic->received) {
+    if (!r.frame) ++seen->unreadable;
+    else if (r.frame->command == kCmdGreeting) ++seen->greetings;
+    else if (r.frame->command == kCmdInformation) ++seen->information_queries;
+    else if (r.frame->command == kCmdSerialNumber) ++seen->serial_number_queries;
+    else ++seen->other;
+  }
   return S_OK;
 }

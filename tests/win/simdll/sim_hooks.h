@@ -38,6 +38,32 @@ using QzSimEndFn = HRESULT(WINAPI*)();
 // removed; at most `capacity` - 1 characters, terminated).
 using QzSimTerminalSeenFn = HRESULT(WINAPI*)(UINT* requests, UINT* purchases, char* amount,
                                              UINT capacity);
+// One box of a bench of boxes without a terminal (QzSimBeginBoxes): its
+// kind, and what it answers about itself. Null texts leave the box's own.
+struct QzSimBoxSpec {
+  int box;                    // a QzSimBox; a report box comes alone here
+  const wchar_t* product;     // HID boxes: the product string
+  const char* information;    // the information answer, as the box sends it
+  UINT information_size;
+  const char* serial_number;  // the serial-number answer (bytes of a HID
+  UINT serial_number_size;    // frame's payload, or a storage box's text)
+};
+// Starts a bench of `count` boxes: HID boxes are plugged in the order given,
+// storage boxes become volumes E:, F:, ... in the order given. Fails
+// (E_UNEXPECTED) while another bench runs.
+using QzSimBeginBoxesFn = HRESULT(WINAPI*)(const QzSimBoxSpec* boxes, UINT count);
+
+// What box `index` of QzSimBeginBoxes has read, as it decodes it: frames or
+// request-file frames by command.
+struct QzSimBoxSeen {
+  UINT greetings;
+  UINT information_queries;
+  UINT serial_number_queries;
+  UINT other;       // any other command or function
+  UINT unreadable;  // frames it could not read
+};
+using QzSimSeenByBoxFn = HRESULT(WINAPI*)(UINT index, QzSimBoxSeen* seen);
+
 // Milliseconds since the last answer frame reached the control's side (a
 // feature report handed out to a get, an input report handed to the read
 // handler, a reply written into the storage volume); S_FALSE and -1 before

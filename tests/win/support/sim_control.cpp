@@ -11,7 +11,9 @@ bool SimControlDll::Load() {
   end_ = reinterpret_cast<QzSimEndFn>(get("QzSimEnd"));
   seen_ = reinterpret_cast<QzSimTerminalSeenFn>(get("QzSimTerminalSeen"));
   age_ = reinterpret_cast<QzSimLastAnswerFrameAgeFn>(get("QzSimLastAnswerFrameAge"));
-  return getClassObject_ && begin_ && end_ && seen_ && age_;
+  beginBoxes_ = reinterpret_cast<QzSimBeginBoxesFn>(get("QzSimBeginBoxes"));
+  boxSeen_ = reinterpret_cast<QzSimSeenByBoxFn>(get("QzSimSeenByBox"));
+  return getClassObject_ && begin_ && end_ && seen_ && age_ && beginBoxes_ && boxSeen_;
 }
 
 ComPtr<IQZPOS> SimControlDll::NewControl() { return ControlFromFactory(getClassObject_); }
@@ -31,6 +33,20 @@ double SimControlDll::LastAnswerFrameAge() {
   return ms;
 }
 
+void SimBenchTest::SetUp() {
+  ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+  oleInitialized_ = true;
+}
+
+void SimBenchTest::TearDown() {
+  pos_ = nullptr;
+  PumpMessages();
+  if (benchRunning_) {
+    EXPECT_EQ(SimControlDll::End(), S_OK);
+  }
+  if (oleInitialized_) ::OleUninitialize();
+}
+
 bool SelectBenchBox(IQZPOS* pos, int box) {
   // The box's arrival is reported from the control's message loop.
   PumpMessages();
@@ -44,6 +60,16 @@ bool SelectBenchBox(IQZPOS* pos, int box) {
     if (FAILED(pos->POS_Select_Device(1, name.Put()))) return false;
   }
   return !name.Text().empty();
+}
+
+HWND DeviceListWindow(IUnknown* control) {
+  ComPtr<IOleWindow> window;
+  HWND form = nullptr;
+  if (FAILED(control->QueryInterface(IID_IOleWindow, window.PutVoid())) ||
+      FAILED(window->GetWindow(&form))) {
+    return nullptr;
+  }
+  return ::FindWindowExW(form, nullptr, L"COMBOBOX", nullptr);
 }
 
 }  // namespace qz::win32::test

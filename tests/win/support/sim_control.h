@@ -1,6 +1,6 @@
 // The simulated-box variant of the control DLL, loaded once per test program:
-// its class factory, its bench entry points, and the steps every suite takes
-// to make a control that sees the bench's box selected.
+// its class factory, its bench entry points, its suites' fixture and the steps
+// every suite takes to make a control that sees the bench's box selected.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +21,12 @@ class SimControlDll {
 
   static HRESULT Begin(const QzSimSetup& setup) { return begin_(&setup); }
   static HRESULT End() { return end_(); }
+  // A bench of boxes without a terminal (sim_hooks.h).
+  static HRESULT BeginBoxes(const QzSimBoxSpec* boxes, UINT count) {
+    return beginBoxes_(boxes, count);
+  }
+  // What box `index` of that bench has read.
+  static HRESULT BoxSeen(UINT index, QzSimBoxSeen* seen) { return boxSeen_(index, seen); }
 
   // A new control made by the DLL's class factory.
   static ComPtr<IQZPOS> NewControl();
@@ -41,6 +47,32 @@ class SimControlDll {
   static inline QzSimEndFn end_ = nullptr;
   static inline QzSimTerminalSeenFn seen_ = nullptr;
   static inline QzSimLastAnswerFrameAgeFn age_ = nullptr;
+  static inline QzSimBeginBoxesFn beginBoxes_ = nullptr;
+  static inline QzSimSeenByBoxFn boxSeen_ = nullptr;
+};
+
+// A test with OLE on its thread and the simulated-box DLL loaded. A bench
+// begun through it ends with the test, once the test's control has gone.
+class SimBenchTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(SimControlDll::Load()); }
+  void SetUp() override;
+  void TearDown() override;
+
+  HRESULT Begin(const QzSimSetup& setup) { return Began(SimControlDll::Begin(setup)); }
+  HRESULT BeginBoxes(const QzSimBoxSpec* boxes, UINT count) {
+    return Began(SimControlDll::BeginBoxes(boxes, count));
+  }
+
+  ComPtr<IQZPOS> pos_;
+
+ private:
+  HRESULT Began(HRESULT hr) {
+    if (hr == S_OK) benchRunning_ = true;
+    return hr;
+  }
+  bool oleInitialized_ = false;
+  bool benchRunning_ = false;
 };
 
 // Selects the bench's box on `pos` as a cashier's program does: a device
@@ -48,5 +80,8 @@ class SimControlDll {
 // so that its messages have a request file). True when the selection
 // answered the box's name.
 bool SelectBenchBox(IQZPOS* pos, int box);
+
+// The control's drop-down device list (a child of its form's window).
+HWND DeviceListWindow(IUnknown* control);
 
 }  // namespace qz::win32::test
