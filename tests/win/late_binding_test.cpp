@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -280,18 +281,38 @@ struct CallRecord {
 
 // Builds the arguments of one call from a set, makes the call, and checks
 // what came back.
+//
+// In-out texts are only read by the control, to be kept or replaced: they
+// take the texts of every set in turn (the pool), whatever the set, so that
+// a member whose texts are all in-out passes them all in as few calls as
+// its parameters allow rather than once per set. (Each call of a result
+// method waits one storage poll cycle with no box.)
 class Sweep {
  public:
-  explicit Sweep(IDispatch* control) : control_(control) {}
+  Sweep(IDispatch* control, const std::vector<ArgumentSet>& sets) : control_(control) {
+    for (const ArgumentSet& set : sets) {
+      for (const auto& t : set.texts) {
+        if (std::find(pool_.begin(), pool_.end(), t) == pool_.end()) pool_.push_back(t);
+      }
+    }
+  }
 
   // Calls the member with every variant of the set that it has not had yet.
   void Run(const MemberDesc& m, const ArgumentSet& set) {
-    const size_t textParams = std::count_if(m.params.begin(), m.params.end(), [](Arg a) {
-      return a == Arg::kText || a == Arg::kTextRef;
-    });
-    const size_t variants =
-        textParams == 0 ? 1 : (set.texts.size() + textParams - 1) / textParams;
-    for (size_t v = 0; v < variants; ++v) Call(m, set, v * textParams);
+    const auto count = [&m](Arg kind) {
+      return static_cast<size_t>(std::count(m.params.begin(), m.params.end(), kind));
+    };
+    const size_t inTexts = count(Arg::kText), refTexts = count(Arg::kTextRef);
+    auto callsFor = [](size_t texts, size_t params) { return (texts + params - 1) / params; };
+    size_t calls = inTexts ? callsFor(set.texts.size(), inTexts) : 1;
+    size_t& cursor = poolCursor_[m.label];
+    // Until its in-out texts have passed the pool once, every call counts.
+    const bool poolLeft = refTexts != 0 && cursor < pool_.size();
+    if (poolLeft) calls = std::max(calls, callsFor(pool_.size() - cursor, refTexts));
+    for (size_t v = 0; v < calls; ++v) {
+      Call(m, set, v * inTexts, cursor, poolLeft);
+      cursor += refTexts;
+    }
   }
 
   const std::vector<CallRecord>& Records() const { return records_; }
@@ -318,10 +339,11 @@ class Sweep {
     return font;
   }
 
-  Args Build(const MemberDesc& m, const ArgumentSet& set, size_t firstText) {
+  Args Build(const MemberDesc& m, const ArgumentSet& set, size_t firstText, size_t firstPooled) {
     Args a;
-    size_t text = firstText;
+    size_t text = firstText, pooled = firstPooled;
     auto nextText = [&] { return set.texts[text++ % set.texts.size()]; };
+    auto nextPooled = [&] { return pool_[pooled++ % pool_.size()]; };
     a.texts.reserve(m.params.size());
     a.numbers.reserve(m.params.size());
     std::vector<VARIANT> in;
@@ -362,13 +384,15 @@ class Sweep {
         }
         case Arg::kText:
         case Arg::kTextRef: {
-          const std::optional<std::u16string> t = nextText();
+          const std::optional<std::u16string> t = p == Arg::kText ? nextText() : nextPooled();
           BSTR b = t ? ToBstr(*t) : nullptr;
-          if (t) {
-            mark(p == Arg::kText ? "t" : "&t", static_cast<long long>(t->size()));
+          if (p == Arg::kTextRef) {
+            a.fingerprint += "&t";  // from the pool
+          } else if (t) {
+            mark("t", static_cast<long long>(t->size()));
             mark(":", static_cast<long long>(std::hash<std::u16string>{}(*t)));
           } else {
-            a.fingerprint += p == Arg::kText ? "t-" : "&t-";
+            a.fingerprint += "t-";
           }
           if (p == Arg::kText) {
             // Owned by the call's arguments; freed after it.
@@ -409,14 +433,18 @@ class Sweep {
     for (BSTR b : a.texts) ::SysFreeString(b);
   }
 
-  void Call(const MemberDesc& m, const ArgumentSet& set, size_t firstText) {
-    Args a = Build(m, set, firstText);
-    if (!done_.insert(m.label + "|" + a.fingerprint).second) {
+  // Calls the member unless an earlier call had the same arguments (in-out
+  // texts aside, unless `always`).
+  void Call(const MemberDesc& m, const ArgumentSet& set, size_t firstText, size_t firstPooled,
+            bool always) {
+    Args a = Build(m, set, firstText, firstPooled);
+    if (!done_.insert(m.label + "|" + a.fingerprint).second && !always) {
       Release(a);
-      return;  // the same arguments as an earlier set's
+      return;
     }
-    const std::string label = m.label + " with " + set.name +
-                              (firstText ? " (text " + std::to_string(firstText) + ")" : "");
+    std::string label = m.label + " with " + set.name;
+    if (firstText) label += ", texts from " + std::to_string(firstText);
+    if (always && firstPooled) label += ", pooled texts from " + std::to_string(firstPooled);
     SCOPED_TRACE(label);
     const bool notYetBuilt = kNotYetBuilt.count(m.name) != 0;
 
@@ -537,6 +565,8 @@ class Sweep {
   }
 
   IDispatch* control_;
+  std::vector<std::optional<std::u16string>> pool_;
+  std::map<std::string, size_t> poolCursor_;  // by member: the next pooled text
   std::set<std::string> done_;
   std::vector<CallRecord> records_;
   int calls_ = 0;
@@ -589,10 +619,11 @@ TEST_F(LateBinding, EveryMemberAnswersEveryArgumentSetWithNoBoxAndNothingIsLeft)
   CancelTimer::control = control.Get();
   LPTOP_LEVEL_EXCEPTION_FILTER previous = ::SetUnhandledExceptionFilter(&ReportCrash);
 
-  Sweep sweep(control.Get());
+  const std::vector<ArgumentSet> sets = ArgumentSets();
+  Sweep sweep(control.Get(), sets);
   {
     Watchdog watchdog;
-    for (const ArgumentSet& set : ArgumentSets()) {
+    for (const ArgumentSet& set : sets) {
       for (const MemberDesc& m : members) {
         if (m.id == DISPID_ABOUTBOX) continue;  // modal: it waits for a user
         sweep.Run(m, set);
