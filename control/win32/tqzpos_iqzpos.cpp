@@ -70,13 +70,22 @@ HRESULT TQZPOS::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* par
   HRESULT hr = interfaceInfo_->Invoke(static_cast<IQZPOS*>(this), id, flags, params, result, excep,
                                       argErr);
   if (hr == DISP_E_EXCEPTION && excep) {
-    // Make sure the caller gets the member's error information.
+    // Make sure the caller gets the member's error information, in excep
+    // and on the thread.
+    if (excep->pfnDeferredFillIn) {
+      excep->pfnDeferredFillIn(excep);
+      excep->pfnDeferredFillIn = nullptr;
+    }
     ComPtr<IErrorInfo> info;
     if (::GetErrorInfo(0, info.Put()) == S_OK && info) {
       if (!excep->bstrDescription) info->GetDescription(&excep->bstrDescription);
       if (!excep->bstrSource) info->GetSource(&excep->bstrSource);
       // Handed back to the thread for callers that ask for it.
       ::SetErrorInfo(0, info.Get());
+    } else {
+      // The dispatcher took the thread's error information into excep
+      // (Wine's does): the thread gets it again from there.
+      ReportError(excep->scode, FromBstr(excep->bstrDescription));
     }
   }
   return hr;

@@ -147,15 +147,9 @@ TEST_F(Control, RefusesAggregation) {
 }
 
 TEST_F(Control, TheServerUnloadsWhenNothingIsLeftAndLoadsAgain) {
-  HMODULE dll = ::GetModuleHandleW(L"QZTALLIX.dll");
-  ASSERT_TRUE(dll);
-  using CanUnload = HRESULT(STDAPICALLTYPE*)();
-  auto canUnload = reinterpret_cast<CanUnload>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(dll, "DllCanUnloadNow")));
-  ASSERT_TRUE(canUnload);
-  EXPECT_EQ(canUnload(), S_FALSE);  // a control is alive
+  EXPECT_EQ(ControlDllCanUnloadNow(), S_FALSE);  // a control is alive
   pos_ = nullptr;
-  EXPECT_EQ(canUnload(), S_OK);
+  EXPECT_EQ(ControlDllCanUnloadNow(), S_OK);
   ::CoFreeUnusedLibrariesEx(0, 0);
   EXPECT_EQ(::GetModuleHandleW(L"QZTALLIX.dll"), nullptr);
   // Loaded again, with its windows.

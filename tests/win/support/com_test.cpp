@@ -102,6 +102,15 @@ void PumpMessages() {
   }
 }
 
+HRESULT ControlDllCanUnloadNow() {
+  HMODULE dll = ::GetModuleHandleW(L"QZTALLIX.dll");
+  if (!dll) return E_FAIL;
+  using CanUnload = HRESULT(STDAPICALLTYPE*)();
+  auto canUnload = reinterpret_cast<CanUnload>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(dll, "DllCanUnloadNow")));
+  return canUnload ? canUnload() : E_FAIL;
+}
+
 namespace {
 
 struct CountContext {

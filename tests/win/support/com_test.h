@@ -48,6 +48,10 @@ ComPtr<IQZPOS> ControlFromFactory(GetClassObjectFn getClassObject);
 // Dispatches the thread's waiting messages.
 void PumpMessages();
 
+// DllCanUnloadNow of the loaded QZTALLIX.dll: S_OK when nothing is left of
+// it, S_FALSE while an object or lock is; E_FAIL when it is not loaded.
+HRESULT ControlDllCanUnloadNow();
+
 // The windows of one class that belong to this thread.
 int CountThreadWindows(const wchar_t* className);
 
