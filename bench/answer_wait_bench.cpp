@@ -21,15 +21,15 @@
 #include <string>
 #include <thread>
 
-#include "control/bridge_exchange.h"
-#include "control/providers/code_table.h"
-#include "control/providers/code_tables.h"
-#include "control/providers/companies.h"
-#include "control/providers/sadad_exchange.h"
+#include "control/exchange/bridge_exchange.h"
+#include "control/providers/common/code_table.h"
+#include "control/providers/common/code_tables.h"
+#include "control/providers/common/companies.h"
+#include "control/providers/sadad/sadad_exchange.h"
 #include "tests/sim/fixed_local_clock.h"
 #include "tests/sim/hid_boxes.h"
 #include "tests/sim/iconv_codepage.h"
-#include "tests/sim/sadad_terminal.h"
+#include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/sim/sim_scheduler.h"
 
 namespace qz {
@@ -148,7 +148,7 @@ void BM_TenSecondHidWait(benchmark::State& state) {
     std::u16string text;
     {
       BridgeExchange ctx({port, selection, hid_state, nullptr, nullptr, loop, unused, clock, nullptr});
-      text = ctx.PollAnswer("SADAD", 10000, parse);
+      text = ctx.PollAnswer(WaitTag{"SADAD"}, 10000, parse);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
     const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "control/frame_codec.h"
+#include "control/links/frame_codec.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "control/byte_writer.h"
-#include "control/discovery.h"
-#include "control/frame_codec.h"
-#include "control/hid_link.h"
-#include "control/port_transfer.h"
-#include "control/selection_state.h"
-#include "control/storage_link.h"
-#include "control/providers/result_slots.h"
+#include "control/links/byte_writer.h"
+#include "control/discovery/discovery.h"
+#include "control/links/frame_codec.h"
+#include "control/links/hid_link.h"
+#include "control/links/port_transfer.h"
+#include "control/discovery/selection_state.h"
+#include "control/links/storage_link.h"
+#include "control/providers/common/result_slots.h"
 #include "disk/clock.h"
 #include "disk/codepage.h"
 #include "disk/devices.h"
@@ -53,19 +53,7 @@ struct ControlServices {
 // State of the storage-volume link (request file and reply read):
 // VolumeLinkState (control/storage_link.h).
 
-// The port transfer and the answer wait.
-constexpr size_t kAnswerCopySize = 512;  // slots 1 to 512
-struct PortState {
-  qz::MessageBuffer MessageBuffer;
-  qz::PortBaud PortBaud;  // 115200 each until Set_Baud
-  bool StopWait = true;
-  bool AckSeen = false;
-  // Answer waits running on the stack, and whether a purchase's exchange is
-  // running: the control runs one exchange at a time.
-  int WaitDepth = 0;
-  bool ExchangeRunning = false;
-  std::array<uint8_t, kAnswerCopySize + 1> AnswerCopy{};  // slot 0 not used
-};
+// The port transfer and the answer wait: PortState (control/links/port_transfer.h).
 
 class BridgeState {
  public:

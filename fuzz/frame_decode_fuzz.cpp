@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/frame_codec.h"
+#include "control/links/frame_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "control/bridge_protocol.h"
+#include "control/links/bridge_protocol.h"
 #include "control/event_loop.h"
-#include "control/frame_codec.h"
-#include "control/hid_link.h"
+#include "control/links/frame_codec.h"
+#include "control/links/hid_link.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "control/discovery.h"
-#include "control/hid_link.h"
-#include "control/selection_state.h"
-#include "control/storage_link.h"
+#include "control/discovery/discovery.h"
+#include "control/links/hid_link.h"
+#include "control/discovery/selection_state.h"
+#include "control/links/storage_link.h"
 #include "disk/devices.h"
 #include "disk/disksystem.h"
 #include "disk/drivelist.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "control/providers/sadad.h"
+#include "control/providers/sadad/sadad.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 
 #include <new>
 
-#include "control/bridge_queries.h"
-#include "control/discovery.h"
-#include "control/hid_link.h"
+#include "control/links/bridge_queries.h"
+#include "control/discovery/discovery.h"
+#include "control/links/hid_link.h"
 #include "control/host_files.h"
 #include "control/random_source.h"
 #include "control/startup.h"
-#include "control/storage_link.h"
+#include "control/links/storage_link.h"
 #include "control/state.h"
-#include "control/storage_channel.h"
+#include "control/exchange/storage_channel.h"
 #include "control/win32/event_loop_win.h"
 #include "control/win32/font_sink.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "control/event_loop.h"
-#include "control/hid_link.h"
+#include "control/links/hid_link.h"
 #include "control/win32/com_util.h"
 #include "control/win32/connection_point.h"
 #include "control/win32/errors.h"

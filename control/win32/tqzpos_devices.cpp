@@ -5,14 +5,14 @@
 #include <new>
 #include <string>
 
-#include "control/bridge_queries.h"
-#include "control/discovery.h"
+#include "control/links/bridge_queries.h"
+#include "control/discovery/discovery.h"
 #include "control/random_source.h"
 #include "control/state.h"
-#include "control/storage_link.h"
+#include "control/links/storage_link.h"
 #include "control/win32/adapters.h"
 #include "control/win32/event_loop_win.h"
-#include "control/storage_channel.h"
+#include "control/exchange/storage_channel.h"
 #include "control/win32/tqzpos.h"
 
 namespace qz::win32 {

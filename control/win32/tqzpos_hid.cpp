@@ -2,7 +2,7 @@
 #include <new>
 #include <string>
 
-#include "control/hid_link.h"
+#include "control/links/hid_link.h"
 #include "control/state.h"
 #include "control/win32/adapters.h"
 #include "control/win32/event_loop_win.h"

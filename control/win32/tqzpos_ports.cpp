@@ -1,7 +1,7 @@
 // TQZPOS: the port settings, the cancel methods and the Sadad terminal
 // model, over the port transfer's and the providers' state.
-#include "control/port_transfer.h"
-#include "control/providers/companies.h"
+#include "control/links/port_transfer.h"
+#include "control/providers/common/companies.h"
 #include "control/state.h"
 #include "control/win32/tqzpos.h"
 

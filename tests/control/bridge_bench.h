@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "control/bridge_queries.h"
-#include "control/discovery.h"
-#include "control/hid_link.h"
-#include "control/selection_state.h"
-#include "control/storage_link.h"
+#include "control/links/bridge_queries.h"
+#include "control/discovery/discovery.h"
+#include "control/links/hid_link.h"
+#include "control/discovery/selection_state.h"
+#include "control/links/storage_link.h"
 #include "disk/devices.h"
 #include "disk/disksystem.h"
 #include "disk/drivelist.h"

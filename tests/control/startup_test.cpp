@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "control/discovery.h"
-#include "control/hid_link.h"
-#include "control/storage_link.h"
+#include "control/discovery/discovery.h"
+#include "control/links/hid_link.h"
+#include "control/links/storage_link.h"
 #include "disk/fat.h"
 #include "tests/control/bridge_bench.h"
 #include "tests/sim/fake_disk.h"

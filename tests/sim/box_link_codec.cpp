@@ -1,6 +1,6 @@
 #include "tests/sim/box_link_codec.h"
 
-#include "control/bridge_protocol.h"
+#include "control/links/bridge_protocol.h"
 
 namespace qz::sim {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "control/bridge_protocol.h"
+#include "control/links/bridge_protocol.h"
 
 namespace qz::sim {
 namespace {

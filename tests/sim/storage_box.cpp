@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "control/bridge_protocol.h"
+#include "control/links/bridge_protocol.h"
 #include "tests/sim/box_link_codec.h"
 
 namespace qz::sim {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "QZTALLIX_h.h"
-#include "control/bridge_protocol.h"
+#include "control/links/bridge_protocol.h"
 #include "control/win32/com_util.h"
 #include "tests/sim/box_link_codec.h"
 #include "tests/win/hooks/test_hooks.h"

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "control/bridge_protocol.h"
-#include "control/hid_link.h"
+#include "control/links/bridge_protocol.h"
+#include "control/links/hid_link.h"
 #include "control/win32/event_loop_win.h"
 #include "control/win32/hid_win32.h"
 #include "tests/sim/box_link_codec.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <tuple>
 
-#include "tests/sim/sadad_terminal.h"
+#include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/sim_control.h"
 

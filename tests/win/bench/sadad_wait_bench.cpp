@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/sim/sadad_terminal.h"
+#include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/win/support/sim_control.h"
 
 using namespace qz::win32;

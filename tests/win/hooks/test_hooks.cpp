@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "control/hid_link.h"
+#include "control/links/hid_link.h"
 #include "control/state.h"
 #include "control/win32/com_util.h"
 #include "control/win32/hid_win32.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "control/bridge_protocol.h"
+#include "control/links/bridge_protocol.h"
 #include "control/hid.h"
 #include "control/host_files.h"
 #include "control/win32/adapters.h"
 #include "tests/sim/fake_disk.h"
 #include "tests/sim/fake_host_files.h"
 #include "tests/sim/hid_boxes.h"
-#include "tests/sim/sadad_terminal.h"
+#include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/sim/sim_scheduler.h"
 #include "tests/sim/storage_box.h"
 

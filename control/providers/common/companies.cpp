@@ -1,0 +1,59 @@
+#include "control/providers/common/companies.h"
+
+#include "control/providers/common/result_slots.h"
+#include "control/providers/sadad/sadad_exchange.h"
+
+namespace qz {
+
+namespace {
+
+constexpr CompanyInfo kCompanies[] = {
+    {Company::Sayan, "SAYAN", "Sayan Card", true, 100, false, {}},
+    {Company::Arian, "ARIAN", "Pardakht Novin Arian", false, 100, true, {}},
+    {Company::Saman, "SAMAN", "Saman Kish", true, 100, false, {}},
+    {Company::Parsian, "PARSIAN", "Parsian", true, 100, false, {}},
+    {Company::Fanava, "FANAVA", "Fan Ava", true, 100, false, {}},
+    {Company::Pasargad, "PASARGAD", "Pasargad", true, 100, false, {}},
+    {Company::Behpardakht, "BEHPARDAKHT", "Behpardakht Mellat", true, 10, false, {}},
+    {Company::IranKish, "IRANKISH", "Iran Kish", true, 100, false, {}},
+    {Company::Asan, "ASANPARDAKHT", "Asan Pardakht", true, 100, false, {}},
+    {Company::Sadad, "SADAD", "Sadad", false, 100, false, kSadadEntry},
+    {Company::Mabna, "MABNA", "Mabna Card", false, 100, false, {}},
+    {Company::Navaco, "NAVACO", "NavaCo", false, 100, false, {}},
+};
+
+static_assert(std::size(kCompanies) == 12);
+
+constexpr bool NumberedInOrder() {
+  for (size_t i = 0; i < std::size(kCompanies); ++i)
+    if (static_cast<size_t>(kCompanies[i].company) != i + 1) return false;
+  return true;
+}
+static_assert(NumberedInOrder(), "row n of the table is company n + 1");
+
+}  // namespace
+
+std::span<const CompanyInfo> Companies() { return kCompanies; }
+
+const CompanyInfo* FindCompany(int number) {
+  if (number < 1 || number > static_cast<int>(std::size(kCompanies))) return nullptr;
+  return &kCompanies[number - 1];
+}
+
+const CompanyInfo& CompanyOf(Company company) { return kCompanies[static_cast<int>(company) - 1]; }
+
+const CompanyInfo* FindCompanyByTag(std::string_view tag) {
+  for (const CompanyInfo& c : kCompanies)
+    if (c.tag == tag) return &c;
+  return nullptr;
+}
+
+bool CancelProvider(ProviderResults& results, int company, bool& stop_wait) {
+  bool* done = results.DoneFlag(company);
+  if (!done) return false;
+  stop_wait = true;
+  *done = true;
+  return true;
+}
+
+}  // namespace qz

@@ -1,0 +1,100 @@
+#include "control/providers/sadad/sadad_exchange.h"
+
+
+namespace qz {
+
+namespace {
+
+WaitTag SadadWait() { return CompanyOf(Company::Sadad).Wait(); }
+
+// Lays a request out from slot 0 with `build`; the text is empty when it
+// does not fit.
+template <typename Build>
+std::string LayOut(MessageBuffer& buffer, Build&& build) {
+  ByteWriter w(buffer.From(0));
+  if (!build(w)) return {};
+  return w.Text();
+}
+
+}  // namespace
+
+AnswerParser SadadParser(ExchangeContext& ctx, SadadFields& fields) {
+  return [&ctx, &fields](std::string_view raw) {
+    return ParseSadadAnswer(raw, fields, ctx.Codepage(), ctx.NowTexts());
+  };
+}
+
+bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
+                   const SadadPurchaseArgs& args, bool clear_long_answer) {
+  // A purchase refused because another one waits leaves that one's answer be.
+  if (clear_long_answer && !ctx.WaitRunning()) ctx.ClearLongAnswer();
+  const auto model = SadadModelOf(results.settings.SadadPosType);
+  if (!model) return false;
+  const auto port = PortFromText(args.PortNO);
+  if (!port || !IsBridgePort(*port)) return false;
+
+  const LocalDateTime now = ctx.Now();
+  auto build_purchase = [&](ByteWriter& w) {
+    return *model == SadadModel::Type1 ? BuildSadadType1Purchase(w, ctx.Codepage(), args.Amount, args.FactorNO)
+                                       : BuildSadadType2Purchase(w, ctx.Codepage(), args.Amount, args.FactorNO, now);
+  };
+  // Check the purchase request before anything goes out.
+  {
+    BoundedRequest check(MessageBuffer::kMaxMessage);
+    if (!build_purchase(check.writer())) return false;
+  }
+
+  ExchangeScope exchange(ctx);
+  if (!exchange) return false;
+
+  ProviderSlots<SadadFields>& slots = results.sadad;
+  slots.done = false;
+  ResetSadadResult(slots.result);
+
+  if (*model == SadadModel::Type1) {
+    const std::string status = LayOut(buffer, BuildSadadStatusRequest);
+    if (status.empty() || !ctx.SendToPort(*port, status, 0, 0)) return false;
+    // The acknowledgement wait: its text has no meaning, the purchase goes
+    // on whether or not the terminal acknowledged, unless it was cancelled.
+    AnswerParser ack = [&ctx](std::string_view raw) {
+      if (!SadadAckSeen(raw)) ctx.BlockingPause(sadad::kAckWaitMs);
+      return ParseOutcome{u"0", false};
+    };
+    if (ctx.PollAnswer(WaitTag{kSadadAckTag}, sadad::kAckWaitMs, ack) == kCancelWaitText) {
+      slots.last_text = std::u16string(kCancelWaitText);
+      slots.done = true;
+      return true;
+    }
+  }
+  const std::string request = LayOut(buffer, build_purchase);
+  if (request.empty() || !ctx.SendToPort(*port, request, 0, 0)) return false;
+  ctx.BlockingPause(sadad::kPauseAfterRequestMs);
+
+  slots.last_text.clear();
+  RunWaitLoop(ctx, slots, SadadWait(), *model == SadadModel::Type1 ? sadad::kType1SliceMs : sadad::kType2SliceMs,
+              SadadParser(ctx, slots.result));
+  return true;
+}
+
+std::u16string SadadResultMethod(ExchangeContext& ctx, ProviderResults& results,
+                                 const std::array<std::u16string*, 11>& params) {
+  return RunResultMethod(ctx, results.sadad, SadadWait(), sadad::kResultSliceMs, SadadParser(ctx, results.sadad.result),
+                         params);
+}
+
+bool SadadCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+  call.results.sadad.done = false;
+  return SadadPurchase(call.ctx, call.buffer, call.results,
+                       SadadBuy2Args(args.amount, args.factor_no, u"1", args.port), false);
+}
+
+AnswerParser SadadCommonParser(ProviderCall& call) { return SadadParser(call.ctx, call.results.sadad.result); }
+
+void SadadCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const SadadFields& f = results.sadad.result;
+  const std::u16string* from[] = {&f.Response_Code, &f.Card_Number, &f.Approval_Code, &f.RRN,
+                                  &f.Transaction_Number, &f.Terminal_ID, &f.Proccessing_Code};
+  for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
+}
+
+}  // namespace qz

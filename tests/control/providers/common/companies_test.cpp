@@ -1,0 +1,62 @@
+// The provider table: numbers, tags, the rules the exchange takes from it,
+// and the cancel methods.
+#include "control/providers/common/companies.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string_view>
+
+#include "control/providers/common/result_slots.h"
+
+namespace qz {
+namespace {
+
+TEST(Companies, NumbersAndTags) {
+  ASSERT_EQ(Companies().size(), 12u);
+  std::set<std::string_view> tags;
+  for (int n = 1; n <= 12; ++n) {
+    const CompanyInfo* c = FindCompany(n);
+    ASSERT_NE(c, nullptr) << n;
+    EXPECT_EQ(static_cast<int>(c->company), n);
+    EXPECT_EQ(FindCompanyByTag(c->tag), c);
+    tags.insert(c->tag);
+  }
+  EXPECT_EQ(tags.size(), 12u);
+  EXPECT_EQ(FindCompany(10)->tag, "SADAD");
+  EXPECT_EQ(FindCompany(9)->tag, "ASANPARDAKHT");
+  int ready = 0;
+  for (const CompanyInfo& c : Companies()) ready += c.needs_device_ready;
+  EXPECT_EQ(ready, 8);
+  EXPECT_FALSE(FindCompany(10)->needs_device_ready);
+  EXPECT_TRUE(FindCompany(1)->needs_device_ready);
+  EXPECT_EQ(FindCompany(7)->result_slice_ms, 10u);
+  EXPECT_EQ(FindCompany(10)->result_slice_ms, 100u);
+  EXPECT_EQ(FindCompany(0), nullptr);
+  EXPECT_EQ(FindCompany(13), nullptr);
+  EXPECT_EQ(FindCompanyByTag(kSadadAckTag), nullptr);  // no parser for the acknowledgement wait
+  EXPECT_EQ(FindCompanyByTag("sadad"), nullptr);
+  // Only Pardakht Novin Arian's wait marks the handshake acknowledged.
+  for (const CompanyInfo& c : Companies()) {
+    EXPECT_EQ(c.Wait().marks_ack, c.company == Company::Arian) << c.tag;
+    EXPECT_EQ(c.Wait().tag, c.tag);
+    EXPECT_EQ(&CompanyOf(c.company), &c);
+  }
+}
+
+TEST(Companies, CancelMethods) {
+  ProviderResults r;
+  bool stop = false;
+  EXPECT_FALSE(CancelProvider(r, 13, stop));
+  EXPECT_FALSE(stop);
+  EXPECT_TRUE(CancelProvider(r, 10, stop));
+  EXPECT_TRUE(stop);
+  EXPECT_TRUE(r.sadad.done);
+  EXPECT_FALSE(r.navaco.done);
+  stop = false;
+  EXPECT_TRUE(CancelProvider(r, 12, stop));
+  EXPECT_TRUE(r.navaco.done && stop);
+}
+
+}  // namespace
+}  // namespace qz
