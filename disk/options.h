@@ -13,6 +13,8 @@
 
 namespace qz {
 
+struct OptionsDialogServices;
+
 // A font as the class library keeps one: the height is what is held (negative:
 // the character height in pixels), the size in points is derived from it
 // through the pixels-per-inch value, with rounding to the nearest integer.
@@ -20,8 +22,12 @@ struct TFont {
   static constexpr int32_t kDefaultPixelsPerInch = 96;
   static constexpr int32_t kDefaultSize = 8;
 
+  // The class library's colours: 0x800000nn is the system colour nn, any
+  // other value an RGB value (red in the low byte).
+  static constexpr uint32_t kColorWindowText = 0x80000008;
+
   std::string Name = "Tahoma";
-  uint32_t Color = 0;  // the colour value as stored (0: window text black)
+  uint32_t Color = kColorWindowText;  // the colour value as stored
   int32_t Height = HeightForSize(kDefaultSize, kDefaultPixelsPerInch);
   int32_t PixelsPerInch = kDefaultPixelsPerInch;
 
@@ -84,6 +90,9 @@ class TOptions {
   // Stores the fifteen values in order, creating the key when absent. A
   // failing write stops there with an error box.
   void SaveOptions(Registry& registry, Prompt& prompt) const;
+  // Shows the options dialog modally on this object (disk/optdlg.h). True
+  // when it was closed with OK; the object then holds the dialog's values.
+  bool Execute(OptionsDialogServices& services);
 
   bool operator==(const TOptions&) const = default;
 };

@@ -23,7 +23,7 @@ const std::string kPath = "SOFTWARE\\K_Tesmel\\QZ_Device\\QZTALLIX";
 TEST(TFontRecord, DefaultIsTahomaEightPointsAt96) {
   TFont f;
   EXPECT_EQ(f.Name, "Tahoma");
-  EXPECT_EQ(f.Color, 0u);
+  EXPECT_EQ(f.Color, 0x80000008u);  // the system's window-text colour
   EXPECT_EQ(f.PixelsPerInch, 96);
   EXPECT_EQ(f.Height, -11);
   EXPECT_EQ(f.Size(), 8);
@@ -305,6 +305,13 @@ TEST_F(OptionsRegistryTest, SaveCreatesTheKeyAndWritesFifteenTypedValues) {
     ASSERT_NE(v, nullptr) << e.name;
     EXPECT_EQ(*v, e.value) << e.name;
   }
+}
+
+TEST_F(OptionsRegistryTest, FreshOptionsSaveTheWindowTextColour) {
+  TOptions().SaveOptions(reg, prompt);
+  const MemoryRegistry::Value* color = reg.Get(kHkcu, kPath, "FileListFontColor");
+  ASSERT_NE(color, nullptr);
+  EXPECT_EQ(*color, MemoryRegistry::Value(0x80000008u));
 }
 
 TEST_F(OptionsRegistryTest, SavedValuesReadBackTheSame) {
