@@ -8,7 +8,7 @@ void TOptionsDialog::ButtonSelectFontClick() {
   if (!form_) return;
   const TFont sample = form_->Values().PanelSampleFont;
   TFont chosen = sample;
-  if (!form_->ChooseFont(chosen, kFontSizeMin, kFontSizeMax)) return;
+  if (!form_->ExecuteFontDialog(chosen, kFontSizeMin, kFontSizeMax)) return;
   // The dialog offers no effects: the colour is the sample's, and the height
   // keeps the sample's pixels per inch.
   chosen.Color = sample.Color;

@@ -34,7 +34,7 @@ class OptionsForm {
   // The font dialog, started from font and offering only the sizes
   // minSize to maxSize, without effects. True, with the choice in font's
   // name and height, when the user confirmed it.
-  virtual bool ChooseFont(TFont& font, int minSize, int maxSize) = 0;
+  virtual bool ExecuteFontDialog(TFont& font, int minSize, int maxSize) = 0;
   // Runs the form modally, its buttons calling the dialog's handlers, until
   // it is closed; true when it was closed with OK.
   virtual bool ShowModal() = 0;

@@ -114,6 +114,8 @@ struct OptionsDialogValues {
   std::string EditDeletedCharMultibyte;
   bool RadioButtonCharMultibyte = false;  // false: RadioButtonCharAnsi
   bool CheckBoxFindLostFiles = false;
+
+  bool operator==(const OptionsDialogValues&) const = default;
 };
 
 // The controls' contents for an options object (the size in decimal).

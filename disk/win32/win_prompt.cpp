@@ -2,20 +2,13 @@
 
 #include <windows.h>
 
+#include "disk/win32/win_module.h"
 #include "disk/win32/win_utf8.h"
 #include "disk/win32/win_yesnoall.h"
 
 namespace qz::win32 {
 
 namespace {
-
-HINSTANCE ThisModule() {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&YesNoAllProc), &module);
-  return module;
-}
 
 int ShowYesNoAll(BoxIcon icon, const std::wstring& caption, const std::wstring& text) {
   YesNoAllTemplate dialog(caption, text);

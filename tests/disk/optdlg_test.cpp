@@ -45,7 +45,7 @@ class ScriptedForm : public OptionsForm {
   OptionsDialogValues Values() override { return values; }
   void SetSampleFont(const TFont& font) override { values.PanelSampleFont = font; }
   void SetWin9xGroupsEnabled(bool enabled) override { record_.groupsEnabled = enabled; }
-  bool ChooseFont(TFont& font, int minSize, int maxSize) override {
+  bool ExecuteFontDialog(TFont& font, int minSize, int maxSize) override {
     ++record_.fontDialogs;
     record_.fontMin = minSize;
     record_.fontMax = maxSize;

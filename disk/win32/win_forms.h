@@ -1,0 +1,176 @@
+// A small form library over Win32 for the disk layer's dialogs: top-level
+// forms with a dialog border, the controls they hold (buttons, labels,
+// edits, check and radio buttons, group boxes, a page control with its tab
+// sheets, lowered panels, bevels, progress bars), the font dialog, and fonts
+// and colours as the options keep them.
+//
+// Places are pixels given for 96 pixels per inch, scaled to the screen's.
+// Group boxes, tab sheets and panels are containers: their controls are
+// placed in the container's client area, and the commands of every control
+// reach the form.
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "disk/options.h"
+
+namespace qz::win32 {
+
+// ------------------------------------------------------------ places, colours, fonts
+
+// The screen's pixels per inch (96 when it cannot be asked).
+int ScreenPixelsPerInch();
+// A place given for 96 pixels per inch, at ppi (rounded half away from 0).
+int ScaleFrom96(int value, int ppi);
+
+// A colour value of the options: 0x800000nn is the system colour nn, any
+// other value an RGB value.
+COLORREF ColorRefOf(uint32_t color);
+
+// A font at a device's pixels per inch: the same size in points as the
+// font has at its own pixels per inch. Regular weight, no effects.
+LOGFONTW LogFontOf(const TFont& font, int ppi);
+// The font a LOGFONT made at ppi stands for: its face name and height, with
+// the colour and the pixels per inch of like.
+TFont FontOf(const LOGFONTW& lf, int ppi, const TFont& like);
+
+struct FontDeleter {
+  void operator()(HFONT font) const {
+    if (font) ::DeleteObject(font);
+  }
+};
+using UniqueFontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+UniqueFontHandle CreateFontHandle(const TFont& font, int ppi);
+
+// ------------------------------------------------------------ font dialog
+
+// The system's font dialog, started from a font. The call itself can be
+// replaced (the tests look at what it is given).
+class FontDialog {
+ public:
+  using Chooser = std::function<BOOL(CHOOSEFONTW&)>;
+  static BOOL SystemChooser(CHOOSEFONTW& cf) { return ::ChooseFontW(&cf); }
+
+  // Sizes in points; both 0: any size.
+  int MinFontSize = 0;
+  int MaxFontSize = 0;
+  Chooser chooser = SystemChooser;
+
+  // Screen fonts only, no effects (so no colour). True when the user
+  // confirmed; font then holds the choice, its colour unchanged.
+  bool Execute(HWND owner, TFont& font, int ppi) const;
+};
+
+// ------------------------------------------------------------ forms
+
+enum class ControlKind {
+  Button,
+  DefaultButton,
+  Label,          // one line
+  WrapLabel,      // word-wrapped
+  Edit,
+  ReadOnlyEdit,
+  CheckBox,
+  RadioButton,    // the first of its container starts the group
+  GroupBox,       // container with an etched frame and a caption
+  PageControl,    // tabs; its pages come from AddTabSheet
+  LoweredPanel,   // container with a lowered edge and a centred caption
+  Bevel,          // etched frame
+  ProgressBar,    // range 0 to 100
+};
+
+// The window classes of the form library's own windows.
+inline constexpr const wchar_t* kFormClass = L"QzForm";
+inline constexpr const wchar_t* kGroupBoxClass = L"QzGroupBox";
+inline constexpr const wchar_t* kTabSheetClass = L"QzTabSheet";
+inline constexpr const wchar_t* kPanelClass = L"QzPanel";
+
+class Form {
+ public:
+  // A hidden form owned by owner (none: a form of its own): the client area
+  // width x height, a dialog border with a title bar and a close box,
+  // centred on the screen, its controls in font.
+  Form(HWND owner, std::wstring_view caption, int width, int height, const TFont& font);
+  ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  // Null when the window could not be made; every call is then harmless.
+  HWND Window() const { return hwnd_; }
+  int PixelsPerInch() const { return ppi_; }
+  int Scale(int value) const { return ScaleFrom96(value, ppi_); }
+
+  // A control on parent (the form, or one of its containers) at x, y, width
+  // x height of parent's client area. A width or height of 0 fits the text
+  // (labels, check and radio buttons).
+  HWND Add(ControlKind kind, HWND parent, int id, int x, int y, int width, int height,
+           std::wstring_view text);
+  // The next page of a page control; its controls go on the sheet returned.
+  HWND AddTabSheet(HWND pageControl, int id, std::wstring_view caption);
+  // Shows page index (from 0) of a page control, as a click on its tab does.
+  void SelectPage(HWND pageControl, int index);
+  // The control with this id, wherever it sits; null when there is none.
+  HWND Control(int id) const;
+
+  // A click on the button id (or Enter on the default button, Escape for
+  // IDCANCEL) runs handler.
+  void OnClick(int id, std::function<void()> handler);
+  // Closing the form by its close box or Alt+F4 runs this; without one a
+  // modal form ends as cancelled and a modeless one stays.
+  std::function<void()> onClose;
+
+  // A lowered panel's font (not owned) and text colour.
+  void SetPanelFont(HWND panel, HFONT font, COLORREF color);
+
+  // Runs the form modally, its owner disabled, until EndModal; answers the
+  // result (IDCANCEL when the message loop is told to quit).
+  int ShowModal();
+  void EndModal(int result) { modalResult_ = result; }
+
+  // Modeless. With disableOwner the owner takes no input while it shows.
+  void Show(bool disableOwner);
+  void Hide();
+  bool Visible() const { return hwnd_ && ::IsWindowVisible(hwnd_); }
+  // Runs the messages waiting for the form and its controls, and no others.
+  void PumpMessages();
+
+ private:
+  struct Container;
+  struct Pages {
+    HWND tab;
+    std::vector<HWND> sheets;
+  };
+  static void RegisterClasses();
+  static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  SIZE TextExtent(std::wstring_view text, bool wrap, int width) const;
+  void LayoutSheets(Pages& pages);
+  void ShowSelectedSheet(HWND tab);
+  void Dispatch(MSG& msg);
+
+  HWND hwnd_ = nullptr;
+  HWND owner_ = nullptr;
+  bool ownerDisabled_ = false;
+  int ppi_ = 96;
+  UniqueFontHandle font_;
+  int defaultId_ = 0;
+  bool modal_ = false;
+  int modalResult_ = 0;
+  std::map<int, std::function<void()>> clicks_;
+  std::map<int, HWND> controls_;
+  std::vector<Pages> pages_;
+  std::vector<std::unique_ptr<Container>> containers_;
+  std::set<HWND> radioGroups_;  // containers whose first radio button is placed
+};
+
+}  // namespace qz::win32
