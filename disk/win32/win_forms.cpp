@@ -59,6 +59,15 @@ UniqueFontHandle CreateFontHandle(const TFont& font, int ppi) {
   return UniqueFontHandle(::CreateFontIndirectW(&lf));
 }
 
+std::wstring WindowText(HWND wnd) {
+  const int n = ::GetWindowTextLengthW(wnd);
+  if (n <= 0) return {};
+  std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+  const int got = ::GetWindowTextW(wnd, s.data(), n + 1);
+  s.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return s;
+}
+
 // ------------------------------------------------------------ font dialog
 
 bool FontDialog::Execute(HWND owner, TFont& font, int ppi) const {
@@ -91,15 +100,6 @@ const wchar_t* ClassOf(ContainerKind kind) {
     case ContainerKind::Panel: break;
   }
   return kPanelClass;
-}
-
-std::wstring WindowText(HWND wnd) {
-  const int n = ::GetWindowTextLengthW(wnd);
-  if (n <= 0) return {};
-  std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-  const int got = ::GetWindowTextW(wnd, s.data(), n + 1);
-  s.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return s;
 }
 
 bool IsEdit(HWND wnd) {
@@ -197,6 +197,7 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
   DWORD exStyle = 0;
   std::unique_ptr<Container> container;
+  bool fit = false;
   int w = Scale(width), h = Scale(height);
   switch (kind) {
     case ControlKind::Button: style |= BS_PUSHBUTTON | WS_TABSTOP; break;
@@ -210,9 +211,9 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
       cls = L"Static";
       style |= (wrap ? SS_LEFT : SS_LEFTNOWORDWRAP) | SS_NOPREFIX;
       if (width == 0 || height == 0) {
-        const SIZE fit = TextExtent(text, wrap, w);
-        if (width == 0) w = fit.cx;
-        if (height == 0) h = fit.cy;
+        const SIZE extent = TextExtent(text, wrap, w);
+        if (width == 0) w = extent.cx;
+        if (height == 0) h = extent.cy;
       }
       break;
     }
@@ -233,6 +234,7 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
       }
       // The box, a gap and the text, within the container.
       if (width == 0) {
+        fit = true;
         w = ::GetSystemMetrics(SM_CXMENUCHECK) + Scale(6) + TextExtent(text, false, 0).cx;
         RECT room = {};
         if (::GetClientRect(parent, &room) && room.right > Scale(x))
@@ -271,6 +273,16 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
   ::SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   if (kind == ControlKind::ProgressBar) ::SendMessageW(wnd, PBM_SETRANGE32, 0, 100);
   if (kind == ControlKind::PageControl) pages_.push_back({wnd, {}});
+  // A frame is its edge alone: what it frames shows through, and the
+  // controls inside take their clicks.
+  if (kind == ControlKind::Bevel && w > 4 && h > 4) {
+    HRGN edge = ::CreateRectRgn(0, 0, w, h);
+    HRGN inside = ::CreateRectRgn(2, 2, w - 2, h - 2);
+    ::CombineRgn(edge, edge, inside, RGN_DIFF);
+    ::DeleteObject(inside);
+    if (!::SetWindowRgn(wnd, edge, FALSE)) ::DeleteObject(edge);  // else the window owns it
+  }
+  if (fit) fitted_.push_back(wnd);
   controls_[id] = wnd;
   return wnd;
 }
@@ -330,6 +342,28 @@ void Form::SelectPage(HWND pageControl, int index) {
 HWND Form::Control(int id) const {
   auto it = controls_.find(id);
   return it == controls_.end() ? nullptr : it->second;
+}
+
+void Form::FitToNeighbours() {
+  auto rectOf = [](HWND w) {
+    RECT r = {};
+    ::GetWindowRect(w, &r);
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  for (HWND box : fitted_) {
+    const RECT b = rectOf(box);
+    LONG right = b.right;
+    for (HWND s = ::GetWindow(::GetParent(box), GW_CHILD); s; s = ::GetWindow(s, GW_HWNDNEXT)) {
+      if (s == box) continue;
+      const RECT o = rectOf(s);
+      if (o.left > b.left && o.left < right && o.top < b.bottom && o.bottom > b.top)
+        right = o.left - Scale(2);
+    }
+    if (right != b.right && right > b.left)
+      ::SetWindowPos(box, nullptr, 0, 0, right - b.left, b.bottom - b.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void Form::OnClick(int id, std::function<void()> handler) { clicks_[id] = std::move(handler); }

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct FontDeleter {
 };
 using UniqueFontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 UniqueFontHandle CreateFontHandle(const TFont& font, int ppi);
+
+// A window's text.
+std::wstring WindowText(HWND wnd);
 
 // ------------------------------------------------------------ font dialog
 
@@ -120,6 +124,10 @@ class Form {
   void SelectPage(HWND pageControl, int index);
   // The control with this id, wherever it sits; null when there is none.
   HWND Control(int id) const;
+  // Narrows each check and radio button fitted to its text so that it ends
+  // before the next control to its right on its row (fonts wider than the
+  // places were made for would otherwise cover that control).
+  void FitToNeighbours();
 
   // A click on the button id (or Enter on the default button, Escape for
   // IDCANCEL) runs handler.
@@ -171,6 +179,7 @@ class Form {
   std::vector<Pages> pages_;
   std::vector<std::unique_ptr<Container>> containers_;
   std::set<HWND> radioGroups_;  // containers whose first radio button is placed
+  std::vector<HWND> fitted_;    // check and radio buttons sized to their text
 };
 
 }  // namespace qz::win32

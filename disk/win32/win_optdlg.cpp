@@ -64,15 +64,6 @@ const Component kComponents[] = {
      L"Enable Windows serious error messages"},
 };
 
-std::wstring TextOf(HWND wnd) {
-  const int n = ::GetWindowTextLengthW(wnd);
-  if (n <= 0) return {};
-  std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-  const int got = ::GetWindowTextW(wnd, s.data(), n + 1);
-  s.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return s;
-}
-
 }  // namespace
 
 WinOptionsForm::WinOptionsForm(TOptionsDialog& dialog, HWND owner, FontDialog::Chooser chooser)
@@ -84,6 +75,7 @@ WinOptionsForm::WinOptionsForm(TOptionsDialog& dialog, HWND owner, FontDialog::C
     else
       form_.Add(c.kind, parent, c.id, c.x, c.y, c.width, c.height, c.text);
   }
+  form_.FitToNeighbours();
   form_.SelectPage(form_.Control(kPageControl1), 0);  // opens on "Display"
   ::SendMessageW(form_.Control(kEditDeletedCharAnsi), EM_LIMITTEXT, 1, 0);
   ::SendMessageW(form_.Control(kEditDeletedCharMultibyte), EM_LIMITTEXT, 2, 0);
@@ -119,7 +111,7 @@ OptionsDialogValues WinOptionsForm::Values() {
   auto checked = [this](int id) {
     return ::SendMessageW(form_.Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
   };
-  auto text = [this](int id) { return NarrowUtf8(TextOf(form_.Control(id))); };
+  auto text = [this](int id) { return NarrowUtf8(WindowText(form_.Control(id))); };
   OptionsDialogValues v;
   v.CheckBoxUserINT13 = checked(kCheckBoxUserINT13);
   v.CheckBoxUserINT13EXT = checked(kCheckBoxUserINT13EXT);

@@ -246,6 +246,19 @@ TEST_F(OptionsFormTest, ComponentsStandWhereTheyBelong) {
       EXPECT_LE(rc.right, room.right);  // within its container
     }
   }
+  // No component covers another of its container (the pages of the page
+  // control share their place, as pages do). Rows 16 apart of boxes 17 high
+  // share one line of pixels, by their places; nothing more may be shared.
+  for (int parent : {0, int{kGroupBox1}, int{kGroupBox2}, int{kGroupBox3}, int{kTabSheet1},
+                     int{kGroupBoxPhysical9X}, int{kGroupBoxLogical9X}}) {
+    HWND p = parent ? FindControl(f, parent) : f;
+    for (HWND a = ::GetWindow(p, GW_CHILD); a; a = ::GetWindow(a, GW_HWNDNEXT))
+      for (HWND b = ::GetWindow(a, GW_HWNDNEXT); b; b = ::GetWindow(b, GW_HWNDNEXT)) {
+        RECT ra = RectInParent(a), rb = RectInParent(b), both;
+        const bool covers = ::IntersectRect(&both, &ra, &rb) && both.bottom - both.top > 1;
+        EXPECT_FALSE(covers) << ::GetDlgCtrlID(a) << " and " << ::GetDlgCtrlID(b) << " in " << parent;
+      }
+  }
   // Check and radio buttons are 17 high; Label4 wraps its two lines.
   EXPECT_EQ(RectInParent(FindControl(f, kCheckBoxEnableCache)).bottom -
                 RectInParent(FindControl(f, kCheckBoxEnableCache)).top,

@@ -1,0 +1,115 @@
+// Shows the three pages of the options dialog and the progress window in
+// turn, each with the values a user would first see, and has each captured
+// by take-shots.sh: for a window it writes <dir>/<name>.rect (the window's
+// width, height and place on the screen) and waits for <dir>/<name>.png.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "disk/optdlg.h"
+#include "disk/recovery.h"
+#include "disk/win32/win_codepage.h"
+#include "disk/win32/win_optdlg.h"
+#include "disk/win32/win_platform.h"
+#include "disk/win32/win_statusdlg.h"
+#include "tests/sim/memory_registry.h"
+#include "tests/sim/scripted_prompt.h"
+#include "tests/sim/virtual_clock.h"
+
+namespace {
+
+void PumpFor(DWORD ms) {
+  const DWORD start = ::GetTickCount();
+  do {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::Sleep(10);
+  } while (::GetTickCount() - start < ms);
+}
+
+bool Exists(const std::string& path) {
+  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Asks for a screenshot of the window and waits (at most 30 s) for it.
+bool Capture(HWND w, const std::string& dir, const char* name) {
+  ::SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ::RedrawWindow(w, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpFor(300);
+  RECT r = {};
+  ::GetWindowRect(w, &r);
+  const std::string rect = dir + "/" + name + ".rect";
+  const std::string png = dir + "/" + name + ".png";
+  ::DeleteFileA(png.c_str());
+  FILE* f = std::fopen((rect + ".tmp").c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "%ld %ld %ld %ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+  std::fclose(f);
+  if (!::MoveFileExA((rect + ".tmp").c_str(), rect.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return false;
+  const DWORD start = ::GetTickCount();
+  while (!Exists(png)) {
+    if (::GetTickCount() - start > 30000) {
+      std::fprintf(stderr, "no screenshot %s\n", png.c_str());
+      return false;
+    }
+    PumpFor(20);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: dialog_shots <folder>\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  bool ok = true;
+
+  // The options dialog as Execute fills it, on this platform.
+  qz::TOptions options;
+  qz::sim::MemoryRegistry registry;
+  qz::sim::ScriptedPrompt prompt;
+  qz::TOptionsDialog dialog(options, registry, prompt);
+  qz::win32::WinDiskPlatform platform;
+  {
+    qz::win32::WinOptionsForm form(dialog, nullptr);
+    if (!form.Window()) return 1;
+    form.SetValues(qz::FillDialogValues(options));
+    if (qz::IsNT(platform)) form.SetWin9xGroupsEnabled(false);
+    form.GetForm().Show(false);
+    const char* pages[] = {"options-display", "options-files", "options-drive-access"};
+    for (int i = 0; i < 3; ++i) {
+      form.SelectPage(i);
+      ok = Capture(form.Window(), dir, pages[i]) && ok;
+    }
+  }
+
+  // The progress window of a lost-data search, 12 s into it.
+  qz::sim::VirtualClock clock;
+  qz::win32::WinCodePage codepage;
+  qz::RecoveryContext ctx(clock, codepage);
+  qz::win32::WinStatusWindow window(ctx.StatusDialog, nullptr);
+  if (!window.Window()) return 1;
+  qz::TStatusDialog& status = ctx.StatusDialog;
+  status.SetStatus("Find lost data - Please wait...", "", "", "", "", true, true);
+  status.ProgressMax = 1000;
+  status.ProgressStep = 210;
+  status.ProgressUpdateInterval = 500;
+  status.Show();
+  status.ProgressStepIt();
+  clock.Advance(12000);
+  status.ProgressStepIt();
+  status.UpdateStatus("", "Scanning cluster 421", "Lost directories found: 2",
+                      "Lost files found: 17", "");
+  ok = Capture(window.Window(), dir, "progress") && ok;
+  status.Hide();
+  return ok ? 0 : 1;
+}
