@@ -51,20 +51,19 @@ RECT RectInParent(HWND wnd) {
   return r;
 }
 
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+BOOL CALLBACK MatchControl(HWND w, LPARAM lp) {
+  auto* s = reinterpret_cast<ControlSearch*>(lp);
+  if (::GetDlgCtrlID(w) != s->id) return TRUE;
+  s->found = w;
+  return FALSE;
+}
 HWND FindControl(HWND root, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } s = {id, nullptr};
-  ::EnumChildWindows(
-      root,
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        if (::GetDlgCtrlID(w) != s->id) return TRUE;
-        s->found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&s));
+  ControlSearch s = {id, nullptr};
+  ::EnumChildWindows(root, MatchControl, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
 
@@ -653,13 +652,14 @@ TEST_F(ProgressWindowTest, ShowsWhatTheDialogHolds) {
 
 // A window that counts the commands posted to it (the program's main window).
 struct MainWindow {
+  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_APP) ++commands;
+    return ::DefWindowProcW(h, m, w, l);
+  }
   MainWindow() {
     static const ATOM cls = [] {
       WNDCLASSW wc = {};
-      wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_APP) ++commands;
-        return ::DefWindowProcW(h, m, w, l);
-      };
+      wc.lpfnWndProc = Proc;
       wc.hInstance = ::GetModuleHandleW(nullptr);
       wc.lpszClassName = L"QzTestMainWindow";
       return ::RegisterClassW(&wc);
