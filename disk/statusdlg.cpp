@@ -159,9 +159,10 @@ void TStatusDialog::ProgressUpdateTime() {
 }
 
 void TStatusDialog::Show() {
+  const bool wasVisible = visible_;
   visible_ = true;
   if (view_) view_->Show();
-  FormShow();
+  if (!wasVisible) FormShow();  // as the window's showing: not again while it shows
 }
 
 void TStatusDialog::Hide() {

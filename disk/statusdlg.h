@@ -87,7 +87,7 @@ class TStatusDialog {
 
   void CancelBtnClick() { UserCancel = true; }
   void FormShow() { UserCancel = false; }
-  // Shows the window (which runs FormShow) and hides it.
+  // Shows the window (its showing runs FormShow) and hides it.
   void Show();
   void Hide();
   bool Visible() const { return visible_; }

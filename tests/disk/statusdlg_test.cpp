@@ -228,6 +228,8 @@ TEST_F(StatusDialogTest, ShowingClearsTheCancel) {
   EXPECT_FALSE(dlg().UserCancel);
   dlg().CancelBtnClick();
   EXPECT_TRUE(dlg().UserCancel);
+  dlg().Show();  // already showing: no new showing, the cancel stays
+  EXPECT_TRUE(dlg().UserCancel);
   dlg().Hide();
   EXPECT_FALSE(dlg().Visible());
   EXPECT_TRUE(dlg().UserCancel);  // stays set for the scan to read
