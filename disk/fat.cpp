@@ -761,6 +761,56 @@ bool TFATdrive::Seek(TFATFileInfo& handle, uint32_t N, uint8_t FATno) {
   return true;
 }
 
+// ---- operations still to be built ----
+
+namespace {
+
+// Shows that a recovery operation was called before it was built.
+void NotBuilt(const TCustomDrive* drive, const char* operation) {
+  if (drive == nullptr || drive->dev == nullptr) return;
+  drive->dev->system().prompt.Show(BoxIcon::Error, BoxButtons::Ok, "Error",
+                                   std::string(operation) + " is not built");
+}
+
+}  // namespace
+
+void TFATdrive::FindLostData(TStatusDialog*) { NotBuilt(this, "TFATdrive.FindLostData"); }
+void TFATdrive::AddDriveToTree(TTreeView*) { NotBuilt(this, "TFATdrive.AddDriveToTree"); }
+void TFATdrive::AddListViewColumns(TListView*) {
+  NotBuilt(this, "TFATdrive.AddListViewColumns");
+}
+bool TFATdrive::FindFiles() {
+  NotBuilt(this, "TFATdrive.FindFiles");
+  return false;
+}
+void TFATdrive::SaveListViewItems(TListView*) { NotBuilt(this, "TFATdrive.SaveListViewItems"); }
+
+std::string TFATDirectory::GetPath(const TCustomDirectory*) const {
+  NotBuilt(drive, "TFATDirectory.GetPath");
+  return {};
+}
+bool TFATDirectory::Rename(const std::string&) {
+  NotBuilt(drive, "TFATDirectory.Rename");
+  return false;
+}
+void TFATDirectory::AddDirToTree(TTreeView*, TTreeNode*, bool) {
+  NotBuilt(drive, "TFATDirectory.AddDirToTree");
+}
+void TFATDirectory::ChangeListViewItem(TListItem*) {
+  NotBuilt(drive, "TFATDirectory.ChangeListViewItem");
+}
+void TFATDirectory::AddChildrenToListView(TListView*, bool) {
+  NotBuilt(drive, "TFATDirectory.AddChildrenToListView");
+}
+int TFATDirectory::CompareChildren(TListItem*, TListItem*, int) {
+  NotBuilt(drive, "TFATDirectory.CompareChildren");
+  return 0;
+}
+bool TFATDirectory::ChildIsSubDir() {
+  NotBuilt(drive, "TFATDirectory.ChildIsSubDir");
+  return false;
+}
+
 // ---- stream ----
 
 TFATStream::TFATStream(TFATdrive* drv, uint32_t clus, uint32_t size, uint8_t FATno)

@@ -146,14 +146,29 @@ struct TFATFileInfo {
   uint32_t FI_LastClus = 0;   // not used
 };
 
+// The operations of the recovery functions that a FAT object does not have
+// yet fail loudly: each shows an error box naming itself ("TFATdrive.FindFiles
+// is not built") when the object reaches a device, and gives the failure
+// result (False, 0, the empty text). Nothing calls them before the recovery
+// functions bring their own.
 class TFATDirectory : public TCustomDirectory {
  public:
   uint32_t cluster = 0;  // first cluster; 0 for a fixed root area
   uint32_t sector = 0;   // first sector of a fixed root area (with cluster 0)
   uint16_t time = 0;
   uint16_t date = 0;
+
+  std::string GetPath(const TCustomDirectory* RelativeToDir) const override;
+  bool Rename(const std::string& aname) override;
+  void AddDirToTree(TTreeView* TreeView, TTreeNode* node, bool deleted) override;
+  void ChangeListViewItem(TListItem* listitem) override;
+  void AddChildrenToListView(TListView* listview, bool deleted) override;
+  int CompareChildren(TListItem* item1, TListItem* item2, int useIdx) override;
+  bool ChildIsSubDir() override;
 };
 
+// Still abstract: nothing makes FAT file objects before the directory
+// loading of the recovery functions, which brings their operations.
 class TFATFile : public TCustomFile {
  public:
   uint8_t attr = 0;
@@ -205,6 +220,12 @@ class TFATdrive : public TCustomDrive {
   // Reads the boot sector, computes the layout and makes the four root
   // directory objects. quiet suppresses every box.
   bool MountDrive(bool quiet) override;
+  // Not built yet: each fails loudly (see TFATDirectory).
+  void FindLostData(TStatusDialog* dlg) override;
+  void AddDriveToTree(TTreeView* TreeView) override;
+  void AddListViewColumns(TListView* ListView) override;
+  bool FindFiles() override;
+  void SaveListViewItems(TListView* ListView) override;
   // The layout from a boot-sector copy. False (and no reading afterwards)
   // when the layout cannot be computed or the volume is not one this reader
   // handles: another sector size than the device's, an exFAT volume.
