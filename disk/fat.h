@@ -24,9 +24,8 @@ namespace qz {
 
 class TOptions;
 
-// The FAT12/16 boot sector from BS_jmpBoot to BS_FilSysType (62 bytes).
-struct TBootSec {
-  static constexpr size_t kSize = 62;
+// The first 36 bytes, which both boot-sector forms share.
+struct TBootSecCommon {
   std::array<uint8_t, 3> BS_jmpBoot{};
   std::array<uint8_t, 8> BS_OEMName{};
   uint16_t BPB_BytesPSec = 0;
@@ -41,6 +40,11 @@ struct TBootSec {
   uint16_t BPB_NumHeads = 0;
   uint32_t BPB_HiddSec = 0;
   uint32_t BPB_TotSec32 = 0;
+};
+
+// The FAT12/16 boot sector from BS_jmpBoot to BS_FilSysType (62 bytes).
+struct TBootSec : TBootSecCommon {
+  static constexpr size_t kSize = 62;
   uint8_t BS_DrvNum = 0;
   uint8_t BS_Reserved1 = 0;
   uint8_t BS_BootSig = 0;
@@ -55,22 +59,8 @@ struct TBootSec {
 
 // The FAT32 boot sector from BS_jmpBoot to BS32_FilSysType (90 bytes). A
 // drive keeps the first 90 bytes of every boot sector in this form.
-struct TBootSec32 {
+struct TBootSec32 : TBootSecCommon {
   static constexpr size_t kSize = 90;
-  std::array<uint8_t, 3> BS_jmpBoot{};
-  std::array<uint8_t, 8> BS_OEMName{};
-  uint16_t BPB_BytesPSec = 0;
-  uint8_t BPB_SecPerClus = 0;
-  uint16_t BPB_RsvdSecCnt = 0;
-  uint8_t BPB_NumFATs = 0;
-  uint16_t BPB_RootEntCnt = 0;
-  uint16_t BPB_TotSec16 = 0;
-  uint8_t BPB_Media = 0;
-  uint16_t BPB_FATsz16 = 0;
-  uint16_t BPB_SecPerTrk = 0;
-  uint16_t BPB_NumHeads = 0;
-  uint32_t BPB_HiddSec = 0;
-  uint32_t BPB_TotSec32 = 0;
   uint32_t BPB_FATSz32 = 0;
   uint16_t BPB_ExtFlags = 0;
   uint16_t BPB_FSVer = 0;
