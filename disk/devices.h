@@ -95,12 +95,12 @@ class TCustomDrive {
 
   virtual bool ReadSec(uint32_t LBA, uint16_t blocks, std::span<uint8_t> buf, bool ErrorDlg) = 0;
   virtual bool MountDrive(bool quiet) = 0;
-  // The recovery functions' operations; a drive kind without them does nothing.
-  virtual void FindLostData(TStatusDialog* dlg) {}
-  virtual void AddDriveToTree(TTreeView* TreeView) {}
-  virtual void AddListViewColumns(TListView* ListView) {}
-  virtual bool FindFiles() { return false; }
-  virtual void SaveListViewItems(TListView* ListView) {}
+  // The recovery functions' operations: every drive kind brings its own.
+  virtual void FindLostData(TStatusDialog* dlg) = 0;
+  virtual void AddDriveToTree(TTreeView* TreeView) = 0;
+  virtual void AddListViewColumns(TListView* ListView) = 0;
+  virtual bool FindFiles() = 0;
+  virtual void SaveListViewItems(TListView* ListView) = 0;
 };
 
 // Anything a directory lists.
@@ -119,9 +119,10 @@ class TCustomFile : public TDirItem {
   TCustomDirectory* parent = nullptr;
 
   virtual void duplicate(TCustomFile& dest) const;
-  virtual bool Rename(const std::string& aname) { return false; }
-  virtual std::string GetPath(const TCustomDirectory* RelativeToDir) const { return name; }
-  virtual void ChangeListViewItem(TListItem* listitem) {}
+  // Every file kind brings its own.
+  virtual bool Rename(const std::string& aname) = 0;
+  virtual std::string GetPath(const TCustomDirectory* RelativeToDir) const = 0;
+  virtual void ChangeListViewItem(TListItem* listitem) = 0;
 };
 
 class TCustomDirectory : public TDirItem {
@@ -141,13 +142,14 @@ class TCustomDirectory : public TDirItem {
   // as a directory not loaded yet), and its own former children are freed.
   virtual void duplicate(TCustomDirectory& dest) const;
   virtual void DeleteChildren();
-  virtual std::string GetPath(const TCustomDirectory* RelativeToDir) const { return name; }
-  virtual bool Rename(const std::string& aname) { return false; }
-  virtual void AddDirToTree(TTreeView* TreeView, TTreeNode* node, bool deleted) {}
-  virtual void ChangeListViewItem(TListItem* listitem) {}
-  virtual void AddChildrenToListView(TListView* listview, bool deleted) {}
-  virtual int CompareChildren(TListItem* item1, TListItem* item2, int useIdx) { return 0; }
-  virtual bool ChildIsSubDir() { return false; }
+  // Every directory kind brings its own.
+  virtual std::string GetPath(const TCustomDirectory* RelativeToDir) const = 0;
+  virtual bool Rename(const std::string& aname) = 0;
+  virtual void AddDirToTree(TTreeView* TreeView, TTreeNode* node, bool deleted) = 0;
+  virtual void ChangeListViewItem(TListItem* listitem) = 0;
+  virtual void AddChildrenToListView(TListView* listview, bool deleted) = 0;
+  virtual int CompareChildren(TListItem* item1, TListItem* item2, int useIdx) = 0;
+  virtual bool ChildIsSubDir() = 0;
 };
 
 }  // namespace qz

@@ -46,30 +46,27 @@ TCustomDrive* TDriveList::GetDrive(int i) const {
   return drives[static_cast<size_t>(i)].get();
 }
 
-void TDriveList::AddVirtualDrive(TDevice* dev, uint32_t posBootSec, uint32_t physsec,
-                                 uint32_t seccount, bool quiet) {
+TCustomDrive& TDriveList::AddMounted(TDevice* dev, uint8_t condition, uint32_t posBootSec,
+                                     uint32_t partOfs, uint32_t sectors, bool quiet) {
   auto d = std::make_unique<TFATdrive>();
-  d->condition = 1;
+  d->condition = condition;
   d->dev = dev;
   d->PosBootSec = posBootSec;
-  d->PartOfs = physsec;
-  d->PartSectors = seccount;
-  TFATdrive* drive = d.get();
+  d->PartOfs = partOfs;
+  d->PartSectors = sectors;
+  TFATdrive& drive = *d;
   drives.push_back(std::move(d));
-  drive->MountDrive(quiet);
-  drive->name += " (lost)";
+  drive.MountDrive(quiet);
+  return drive;
+}
+
+void TDriveList::AddVirtualDrive(TDevice* dev, uint32_t posBootSec, uint32_t physsec,
+                                 uint32_t seccount, bool quiet) {
+  AddMounted(dev, 1, posBootSec, physsec, seccount, quiet).name += " (lost)";
 }
 
 void TDriveList::AddFATdrive(TDevice* dev, uint32_t start, uint32_t sectors, bool quiet) {
-  auto d = std::make_unique<TFATdrive>();
-  d->condition = 0;
-  d->dev = dev;
-  d->PosBootSec = start;
-  d->PartOfs = start;
-  d->PartSectors = sectors;
-  TFATdrive* drive = d.get();
-  drives.push_back(std::move(d));
-  drive->MountDrive(quiet);
+  AddMounted(dev, 0, start, start, sectors, quiet);
 }
 
 bool TDriveList::DetectDrives(TDevice* dev, bool quiet) {

@@ -47,6 +47,9 @@ class TDriveList {
   void WalkTable(TDevice* dev, uint32_t physsec, uint32_t firstExtended, bool quiet, int depth,
                  std::set<uint32_t>& visited);
   void AddFATdrive(TDevice* dev, uint32_t start, uint32_t sectors, bool quiet);
+  // Appends a FAT drive with these fields and mounts it.
+  TCustomDrive& AddMounted(TDevice* dev, uint8_t condition, uint32_t posBootSec,
+                           uint32_t partOfs, uint32_t sectors, bool quiet);
 };
 
 }  // namespace qz

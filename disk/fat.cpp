@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "disk/bytes.h"
 
@@ -16,27 +17,6 @@ constexpr uint32_t kDeadCluster = 0xFFFFFFFFu;  // a walk that can go no further
 constexpr size_t kMaxLongNameParts = 20;        // 260 units: room for 255 characters
 constexpr size_t kMaxLongNameUnits = 255;
 
-const uint8_t* At(std::span<const uint8_t> raw, size_t off, size_t len, uint8_t* scratch) {
-  // Bytes past the end of a short record read as zeros.
-  std::memset(scratch, 0, len);
-  if (off < raw.size()) std::memcpy(scratch, raw.data() + off, std::min(len, raw.size() - off));
-  return scratch;
-}
-
-template <size_t N>
-void GetBytes(std::span<const uint8_t> raw, size_t off, std::array<uint8_t, N>& out) {
-  At(raw, off, N, out.data());
-}
-uint8_t Get8(std::span<const uint8_t> raw, size_t off) { return off < raw.size() ? raw[off] : 0; }
-uint16_t Get16(std::span<const uint8_t> raw, size_t off) {
-  uint8_t s[2];
-  return GetLE16(At(raw, off, 2, s));
-}
-uint32_t Get32(std::span<const uint8_t> raw, size_t off) {
-  uint8_t s[4];
-  return GetLE32(At(raw, off, 4, s));
-}
-
 bool PowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 }  // namespace
@@ -44,108 +24,116 @@ bool PowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 // ---- records ----
 
 namespace {
-// The 36 bytes both boot-sector forms share.
-template <typename B>
-void DecodeCommon(std::span<const uint8_t> raw, B& b) {
-  GetBytes(raw, 0, b.BS_jmpBoot);
-  GetBytes(raw, 3, b.BS_OEMName);
-  b.BPB_BytesPSec = Get16(raw, 11);
-  b.BPB_SecPerClus = Get8(raw, 13);
-  b.BPB_RsvdSecCnt = Get16(raw, 14);
-  b.BPB_NumFATs = Get8(raw, 16);
-  b.BPB_RootEntCnt = Get16(raw, 17);
-  b.BPB_TotSec16 = Get16(raw, 19);
-  b.BPB_Media = Get8(raw, 21);
-  b.BPB_FATsz16 = Get16(raw, 22);
-  b.BPB_SecPerTrk = Get16(raw, 24);
-  b.BPB_NumHeads = Get16(raw, 26);
-  b.BPB_HiddSec = Get32(raw, 28);
-  b.BPB_TotSec32 = Get32(raw, 32);
+
+// Each record names its fields once, by offset, and that one list serves
+// both directions: little-endian numbers and byte arrays.
+template <typename T>
+struct FieldAt {
+  size_t off;
+  T& field;
+};
+template <typename T>
+FieldAt<T> At(size_t off, T& field) {
+  return {off, field};
 }
+template <typename F, typename... T>
+void Each(F& f, FieldAt<T>... fields) {
+  (f(fields.off, fields.field), ...);
+}
+
+// Reads a field; bytes past the end of a short record read as zeros.
+struct FieldReader {
+  std::span<const uint8_t> raw;
+  template <typename T>
+  void operator()(size_t off, T& field) const {
+    uint8_t bytes[sizeof(T)] = {};
+    if (off < raw.size())
+      std::memcpy(bytes, raw.data() + off, std::min(sizeof(T), raw.size() - off));
+    if constexpr (std::is_integral_v<T>) {
+      field = 0;
+      for (size_t i = sizeof(T); i-- > 0;) field = static_cast<T>((field << 8) | bytes[i]);
+    } else {
+      std::memcpy(field.data(), bytes, sizeof(T));
+    }
+  }
+};
+
+struct FieldWriter {
+  uint8_t* out;
+  template <typename T>
+  void operator()(size_t off, const T& field) const {
+    if constexpr (std::is_integral_v<T>) {
+      for (size_t i = 0; i < sizeof(T); ++i) out[off + i] = static_cast<uint8_t>(field >> (8 * i));
+    } else {
+      std::memcpy(out + off, field.data(), field.size());
+    }
+  }
+};
+
+template <typename R, typename Want>
+concept RecordOf = std::is_same_v<std::remove_const_t<R>, Want>;
+
+// The fields of TBootSecCommon, in either boot-sector form.
+template <typename B, typename F>
+void CommonFields(B& b, F& f) {
+  Each(f, At(0, b.BS_jmpBoot), At(3, b.BS_OEMName), At(11, b.BPB_BytesPSec),
+       At(13, b.BPB_SecPerClus), At(14, b.BPB_RsvdSecCnt), At(16, b.BPB_NumFATs),
+       At(17, b.BPB_RootEntCnt), At(19, b.BPB_TotSec16), At(21, b.BPB_Media),
+       At(22, b.BPB_FATsz16), At(24, b.BPB_SecPerTrk), At(26, b.BPB_NumHeads),
+       At(28, b.BPB_HiddSec), At(32, b.BPB_TotSec32));
+}
+
+template <RecordOf<TBootSec> B, typename F>
+void Fields(B& b, F& f) {
+  CommonFields(b, f);
+  Each(f, At(36, b.BS_DrvNum), At(37, b.BS_Reserved1), At(38, b.BS_BootSig), At(39, b.BS_VolID),
+       At(43, b.BS_VolLab), At(54, b.BS_FilSysType));
+}
+
+template <RecordOf<TBootSec32> B, typename F>
+void Fields(B& b, F& f) {
+  CommonFields(b, f);
+  Each(f, At(36, b.BPB_FATSz32), At(40, b.BPB_ExtFlags), At(42, b.BPB_FSVer),
+       At(44, b.BPB_RootClus), At(48, b.BPB_FSInfo), At(50, b.BPB_BkBootSec),
+       At(52, b.BPB_Reserved), At(64, b.BS32_DrvNum), At(65, b.BS32_Reserved1_),
+       At(66, b.BS32_BootSig), At(67, b.BS32_VolID), At(71, b.BS32_VolLab),
+       At(82, b.BS32_FilSysType));
+}
+
+template <RecordOf<TDirEntry> E, typename F>
+void Fields(E& e, F& f) {
+  Each(f, At(0, e.DIR_Name), At(11, e.DIR_Attr), At(12, e.DIR_NTRes), At(13, e.DIR_CrtTimeTenth),
+       At(14, e.DIR_CrtTime), At(16, e.DIR_CrtDate), At(18, e.DIR_LstAccDate),
+       At(20, e.DIR_FstClusHI), At(22, e.DIR_WrtTime), At(24, e.DIR_WrtDate),
+       At(26, e.DIR_FstClusLO), At(28, e.DIR_FileSize));
+}
+
+template <typename R>
+R DecodeRecord(std::span<const uint8_t> raw) {
+  R r;
+  FieldReader reader{raw};
+  Fields(r, reader);
+  return r;
+}
+
+template <typename R>
+void EncodeRecord(const R& r, std::span<uint8_t, R::kSize> out) {
+  std::fill(out.begin(), out.end(), uint8_t{0});
+  FieldWriter writer{out.data()};
+  Fields(r, writer);
+}
+
 }  // namespace
 
-TBootSec TBootSec::Decode(std::span<const uint8_t> raw) {
-  TBootSec b;
-  DecodeCommon(raw, b);
-  b.BS_DrvNum = Get8(raw, 36);
-  b.BS_Reserved1 = Get8(raw, 37);
-  b.BS_BootSig = Get8(raw, 38);
-  b.BS_VolID = Get32(raw, 39);
-  GetBytes(raw, 43, b.BS_VolLab);
-  GetBytes(raw, 54, b.BS_FilSysType);
-  return b;
-}
+TBootSec TBootSec::Decode(std::span<const uint8_t> raw) { return DecodeRecord<TBootSec>(raw); }
 
-namespace {
-// The 36 bytes both boot-sector forms share.
-template <typename B>
-void EncodeCommon(const B& b, uint8_t* o) {
-  std::memcpy(o, b.BS_jmpBoot.data(), 3);
-  std::memcpy(o + 3, b.BS_OEMName.data(), 8);
-  PutLE16(o + 11, b.BPB_BytesPSec);
-  o[13] = b.BPB_SecPerClus;
-  PutLE16(o + 14, b.BPB_RsvdSecCnt);
-  o[16] = b.BPB_NumFATs;
-  PutLE16(o + 17, b.BPB_RootEntCnt);
-  PutLE16(o + 19, b.BPB_TotSec16);
-  o[21] = b.BPB_Media;
-  PutLE16(o + 22, b.BPB_FATsz16);
-  PutLE16(o + 24, b.BPB_SecPerTrk);
-  PutLE16(o + 26, b.BPB_NumHeads);
-  PutLE32(o + 28, b.BPB_HiddSec);
-  PutLE32(o + 32, b.BPB_TotSec32);
-}
-}  // namespace
-
-void TBootSec::Encode(std::span<uint8_t, kSize> out) const {
-  uint8_t* o = out.data();
-  std::memset(o, 0, kSize);
-  EncodeCommon(*this, o);
-  o[36] = BS_DrvNum;
-  o[37] = BS_Reserved1;
-  o[38] = BS_BootSig;
-  PutLE32(o + 39, BS_VolID);
-  std::memcpy(o + 43, BS_VolLab.data(), 11);
-  std::memcpy(o + 54, BS_FilSysType.data(), 8);
-}
+void TBootSec::Encode(std::span<uint8_t, kSize> out) const { EncodeRecord(*this, out); }
 
 TBootSec32 TBootSec32::Decode(std::span<const uint8_t> raw) {
-  TBootSec32 b;
-  DecodeCommon(raw, b);
-  b.BPB_FATSz32 = Get32(raw, 36);
-  b.BPB_ExtFlags = Get16(raw, 40);
-  b.BPB_FSVer = Get16(raw, 42);
-  b.BPB_RootClus = Get32(raw, 44);
-  b.BPB_FSInfo = Get16(raw, 48);
-  b.BPB_BkBootSec = Get16(raw, 50);
-  GetBytes(raw, 52, b.BPB_Reserved);
-  b.BS32_DrvNum = Get8(raw, 64);
-  b.BS32_Reserved1_ = Get8(raw, 65);
-  b.BS32_BootSig = Get8(raw, 66);
-  GetBytes(raw, 67, b.BS32_VolID);
-  GetBytes(raw, 71, b.BS32_VolLab);
-  GetBytes(raw, 82, b.BS32_FilSysType);
-  return b;
+  return DecodeRecord<TBootSec32>(raw);
 }
 
-void TBootSec32::Encode(std::span<uint8_t, kSize> out) const {
-  uint8_t* o = out.data();
-  std::memset(o, 0, kSize);
-  EncodeCommon(*this, o);
-  PutLE32(o + 36, BPB_FATSz32);
-  PutLE16(o + 40, BPB_ExtFlags);
-  PutLE16(o + 42, BPB_FSVer);
-  PutLE32(o + 44, BPB_RootClus);
-  PutLE16(o + 48, BPB_FSInfo);
-  PutLE16(o + 50, BPB_BkBootSec);
-  std::memcpy(o + 52, BPB_Reserved.data(), 12);
-  o[64] = BS32_DrvNum;
-  o[65] = BS32_Reserved1_;
-  o[66] = BS32_BootSig;
-  std::memcpy(o + 67, BS32_VolID.data(), 4);
-  std::memcpy(o + 71, BS32_VolLab.data(), 11);
-  std::memcpy(o + 82, BS32_FilSysType.data(), 8);
-}
+void TBootSec32::Encode(std::span<uint8_t, kSize> out) const { EncodeRecord(*this, out); }
 
 TBootSec TBootSec32::AsBootSec() const {
   std::array<uint8_t, kSize> raw;
@@ -153,38 +141,9 @@ TBootSec TBootSec32::AsBootSec() const {
   return TBootSec::Decode(raw);
 }
 
-TDirEntry TDirEntry::Decode(std::span<const uint8_t> raw) {
-  TDirEntry e;
-  GetBytes(raw, 0, e.DIR_Name);
-  e.DIR_Attr = Get8(raw, 11);
-  e.DIR_NTRes = Get8(raw, 12);
-  e.DIR_CrtTimeTenth = Get8(raw, 13);
-  e.DIR_CrtTime = Get16(raw, 14);
-  e.DIR_CrtDate = Get16(raw, 16);
-  e.DIR_LstAccDate = Get16(raw, 18);
-  e.DIR_FstClusHI = Get16(raw, 20);
-  e.DIR_WrtTime = Get16(raw, 22);
-  e.DIR_WrtDate = Get16(raw, 24);
-  e.DIR_FstClusLO = Get16(raw, 26);
-  e.DIR_FileSize = Get32(raw, 28);
-  return e;
-}
+TDirEntry TDirEntry::Decode(std::span<const uint8_t> raw) { return DecodeRecord<TDirEntry>(raw); }
 
-void TDirEntry::Encode(std::span<uint8_t, kSize> out) const {
-  uint8_t* o = out.data();
-  std::memcpy(o, DIR_Name.data(), 11);
-  o[11] = DIR_Attr;
-  o[12] = DIR_NTRes;
-  o[13] = DIR_CrtTimeTenth;
-  PutLE16(o + 14, DIR_CrtTime);
-  PutLE16(o + 16, DIR_CrtDate);
-  PutLE16(o + 18, DIR_LstAccDate);
-  PutLE16(o + 20, DIR_FstClusHI);
-  PutLE16(o + 22, DIR_WrtTime);
-  PutLE16(o + 24, DIR_WrtDate);
-  PutLE16(o + 26, DIR_FstClusLO);
-  PutLE32(o + 28, DIR_FileSize);
-}
+void TDirEntry::Encode(std::span<uint8_t, kSize> out) const { EncodeRecord(*this, out); }
 
 // ---- names ----
 
@@ -688,7 +647,7 @@ bool TFATdrive::BlockRead(TFATFileInfo& handle, uint32_t count, std::span<uint8_
       uint32_t run = std::min(want, spc - secInClus);
       uint32_t c = handle.FI_Cluster;
       while (run < want) {
-        uint32_t next = FATno == 0 ? c + 1 : GetFAT(c, static_cast<uint8_t>(FATno - 1));
+        uint32_t next = NextCluster(c, FATno);
         if (next != c + 1 || !ValidCluster(next)) break;
         c = next;
         run = std::min(want, run + spc);
@@ -759,6 +718,56 @@ bool TFATdrive::Seek(TFATFileInfo& handle, uint32_t N, uint8_t FATno) {
   handle.FI_Cluster = c;
   handle.FI_recpos = N;
   return true;
+}
+
+// ---- operations still to be built ----
+
+namespace {
+
+// Shows that a recovery operation was called before it was built.
+void NotBuilt(const TCustomDrive* drive, const char* operation) {
+  if (drive == nullptr || drive->dev == nullptr) return;
+  drive->dev->system().prompt.Show(BoxIcon::Error, BoxButtons::Ok, "Error",
+                                   std::string(operation) + " is not built");
+}
+
+}  // namespace
+
+void TFATdrive::FindLostData(TStatusDialog*) { NotBuilt(this, "TFATdrive.FindLostData"); }
+void TFATdrive::AddDriveToTree(TTreeView*) { NotBuilt(this, "TFATdrive.AddDriveToTree"); }
+void TFATdrive::AddListViewColumns(TListView*) {
+  NotBuilt(this, "TFATdrive.AddListViewColumns");
+}
+bool TFATdrive::FindFiles() {
+  NotBuilt(this, "TFATdrive.FindFiles");
+  return false;
+}
+void TFATdrive::SaveListViewItems(TListView*) { NotBuilt(this, "TFATdrive.SaveListViewItems"); }
+
+std::string TFATDirectory::GetPath(const TCustomDirectory*) const {
+  NotBuilt(drive, "TFATDirectory.GetPath");
+  return {};
+}
+bool TFATDirectory::Rename(const std::string&) {
+  NotBuilt(drive, "TFATDirectory.Rename");
+  return false;
+}
+void TFATDirectory::AddDirToTree(TTreeView*, TTreeNode*, bool) {
+  NotBuilt(drive, "TFATDirectory.AddDirToTree");
+}
+void TFATDirectory::ChangeListViewItem(TListItem*) {
+  NotBuilt(drive, "TFATDirectory.ChangeListViewItem");
+}
+void TFATDirectory::AddChildrenToListView(TListView*, bool) {
+  NotBuilt(drive, "TFATDirectory.AddChildrenToListView");
+}
+int TFATDirectory::CompareChildren(TListItem*, TListItem*, int) {
+  NotBuilt(drive, "TFATDirectory.CompareChildren");
+  return 0;
+}
+bool TFATDirectory::ChildIsSubDir() {
+  NotBuilt(drive, "TFATDirectory.ChildIsSubDir");
+  return false;
 }
 
 // ---- stream ----

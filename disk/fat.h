@@ -24,9 +24,8 @@ namespace qz {
 
 class TOptions;
 
-// The FAT12/16 boot sector from BS_jmpBoot to BS_FilSysType (62 bytes).
-struct TBootSec {
-  static constexpr size_t kSize = 62;
+// The first 36 bytes, which both boot-sector forms share.
+struct TBootSecCommon {
   std::array<uint8_t, 3> BS_jmpBoot{};
   std::array<uint8_t, 8> BS_OEMName{};
   uint16_t BPB_BytesPSec = 0;
@@ -41,6 +40,11 @@ struct TBootSec {
   uint16_t BPB_NumHeads = 0;
   uint32_t BPB_HiddSec = 0;
   uint32_t BPB_TotSec32 = 0;
+};
+
+// The FAT12/16 boot sector from BS_jmpBoot to BS_FilSysType (62 bytes).
+struct TBootSec : TBootSecCommon {
+  static constexpr size_t kSize = 62;
   uint8_t BS_DrvNum = 0;
   uint8_t BS_Reserved1 = 0;
   uint8_t BS_BootSig = 0;
@@ -55,22 +59,8 @@ struct TBootSec {
 
 // The FAT32 boot sector from BS_jmpBoot to BS32_FilSysType (90 bytes). A
 // drive keeps the first 90 bytes of every boot sector in this form.
-struct TBootSec32 {
+struct TBootSec32 : TBootSecCommon {
   static constexpr size_t kSize = 90;
-  std::array<uint8_t, 3> BS_jmpBoot{};
-  std::array<uint8_t, 8> BS_OEMName{};
-  uint16_t BPB_BytesPSec = 0;
-  uint8_t BPB_SecPerClus = 0;
-  uint16_t BPB_RsvdSecCnt = 0;
-  uint8_t BPB_NumFATs = 0;
-  uint16_t BPB_RootEntCnt = 0;
-  uint16_t BPB_TotSec16 = 0;
-  uint8_t BPB_Media = 0;
-  uint16_t BPB_FATsz16 = 0;
-  uint16_t BPB_SecPerTrk = 0;
-  uint16_t BPB_NumHeads = 0;
-  uint32_t BPB_HiddSec = 0;
-  uint32_t BPB_TotSec32 = 0;
   uint32_t BPB_FATSz32 = 0;
   uint16_t BPB_ExtFlags = 0;
   uint16_t BPB_FSVer = 0;
@@ -146,14 +136,29 @@ struct TFATFileInfo {
   uint32_t FI_LastClus = 0;   // not used
 };
 
+// The operations of the recovery functions that a FAT object does not have
+// yet fail loudly: each shows an error box naming itself ("TFATdrive.FindFiles
+// is not built") when the object reaches a device, and gives the failure
+// result (False, 0, the empty text). Nothing calls them before the recovery
+// functions bring their own.
 class TFATDirectory : public TCustomDirectory {
  public:
   uint32_t cluster = 0;  // first cluster; 0 for a fixed root area
   uint32_t sector = 0;   // first sector of a fixed root area (with cluster 0)
   uint16_t time = 0;
   uint16_t date = 0;
+
+  std::string GetPath(const TCustomDirectory* RelativeToDir) const override;
+  bool Rename(const std::string& aname) override;
+  void AddDirToTree(TTreeView* TreeView, TTreeNode* node, bool deleted) override;
+  void ChangeListViewItem(TListItem* listitem) override;
+  void AddChildrenToListView(TListView* listview, bool deleted) override;
+  int CompareChildren(TListItem* item1, TListItem* item2, int useIdx) override;
+  bool ChildIsSubDir() override;
 };
 
+// Still abstract: nothing makes FAT file objects before the directory
+// loading of the recovery functions, which brings their operations.
 class TFATFile : public TCustomFile {
  public:
   uint8_t attr = 0;
@@ -205,6 +210,12 @@ class TFATdrive : public TCustomDrive {
   // Reads the boot sector, computes the layout and makes the four root
   // directory objects. quiet suppresses every box.
   bool MountDrive(bool quiet) override;
+  // Not built yet: each fails loudly (see TFATDirectory).
+  void FindLostData(TStatusDialog* dlg) override;
+  void AddDriveToTree(TTreeView* TreeView) override;
+  void AddListViewColumns(TListView* ListView) override;
+  bool FindFiles() override;
+  void SaveListViewItems(TListView* ListView) override;
   // The layout from a boot-sector copy. False (and no reading afterwards)
   // when the layout cannot be computed or the volume is not one this reader
   // handles: another sector size than the device's, an exFAT volume.

@@ -43,6 +43,33 @@ std::string GetDriveRoot(const std::string& path) {
   return std::string(1, path[0]) + ":\\";
 }
 
+void SectorUnitBase::Renew(std::function<void()> exit) {
+  handle_.reset();
+  isNT = IsNT(platform);
+  if (exitRegistered_) return;
+  exitRegistered_ = true;
+  unload_.Add([weak = std::weak_ptr<int>(alive_), exit = std::move(exit)] {
+    if (weak.lock()) exit();
+  });
+}
+
+bool SectorUnitBase::Holds(uint8_t drive, Direction dir) {
+  if (handle_.valid() && handleDrive_ == drive && handleDirection_ == dir) return true;
+  handle_.reset();
+  return false;
+}
+
+void SectorUnitBase::Hold(DeviceHandle h, uint8_t drive, Direction dir) {
+  handle_ = std::move(h);
+  handleDrive_ = drive;
+  handleDirection_ = dir;
+}
+
+uint8_t* SectorUnitBase::TransferBuffer() {
+  if (transfer_.empty()) transfer_.resize(kTransferBufferSize);
+  return transfer_.data();
+}
+
 uint32_t SaturatedProduct32(uint64_t a, uint64_t b, uint64_t c) {
   uint64_t ab = 0, abc = 0;
   if (__builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, c, &abc) ||

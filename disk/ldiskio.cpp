@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "disk/diskio.h"
@@ -28,25 +27,11 @@ std::string DriveRoot(uint8_t drive) { return std::string(1, DriveLetter(drive))
 
 }  // namespace
 
-struct LDiskIO::Impl {
-  Impl(LDiskIO& self, DiskPlatform& platform, Prompt& prompt, UnloadList& unload)
-      : self(self), platform(platform), prompt(prompt), unload(unload) {}
-
-  LDiskIO& self;
-  DiskPlatform& platform;
-  Prompt& prompt;
-  UnloadList& unload;
-
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
-  bool exitRegistered = false;
-  bool isNT = false;
+struct LDiskIO::Impl : SectorUnit<LDiskIO> {
+  using SectorUnit::SectorUnit;
   bool osr2 = false;
 
-  // NT: the volume handle held between transfers, and the parameters of the
-  // volume they belong to.
-  DeviceHandle handle;
-  uint8_t handleDrive = 0;
-  Direction handleDirection = Direction::Read;
+  // NT: the parameters of the volume the held handle belongs to.
   TDriveParams params;
   uint8_t paramsDrive = 0;  // 0: no parameters known
   uint32_t sectorShift = 0;
@@ -54,14 +39,7 @@ struct LDiskIO::Impl {
   // Windows 9x: the two drivers, and the sector sizes the volumes reported.
   DeviceHandle vwin32;
   DeviceHandle int2f;
-  std::map<uint8_t, uint32_t> sectorSizes9x;
-
-  std::vector<uint8_t> transfer;  // staging buffer, allocated on first use
-
-  uint8_t* TransferBuffer() {
-    if (transfer.empty()) transfer.resize(kTransferBufferSize);
-    return transfer.data();
-  }
+  SectorSizeMemo sectorSizes9x;
 
   void Init();
   void Exit();
@@ -86,19 +64,12 @@ struct LDiskIO::Impl {
 
 void LDiskIO::Impl::Init() {
   self.LDiskUseINT25 = true;
-  handle.reset();
+  Renew([this] { Exit(); });
   vwin32.reset();
   int2f.reset();
   paramsDrive = 0;
   sectorSizes9x.clear();
   osr2 = IsWin95OSR2(platform);
-  isNT = IsNT(platform);
-  if (!exitRegistered) {
-    exitRegistered = true;
-    unload.Add([weak = std::weak_ptr<int>(alive), impl = this] {
-      if (weak.lock()) impl->Exit();
-    });
-  }
   if (!isNT) {
     vwin32 = DeviceHandle(platform, platform.Open(win9x::kVwin32Path, 0, 0, 0,
                                                   winval::kFlagDeleteOnClose));
@@ -110,7 +81,7 @@ void LDiskIO::Impl::Init() {
 }
 
 void LDiskIO::Impl::Exit() {
-  handle.reset();
+  DropHandle();
   vwin32.reset();
   int2f.reset();
 }
@@ -132,11 +103,9 @@ bool LDiskIO::Impl::NTGetDriveParams(uint8_t drive, TDriveParams& out) {
 }
 
 bool LDiskIO::Impl::NTOpenDrive(uint8_t drive, Direction dir) {
-  if (handle.valid() && handleDrive == drive && handleDirection == dir) return true;
-  handle.reset();
+  if (Holds(drive, dir)) return true;
   if (!ValidDrive(drive)) return false;
-  uint32_t access = dir == Direction::Read ? winval::kGenericRead : winval::kGenericWrite;
-  DeviceHandle h(platform, platform.Open(VolumePath(drive), access,
+  DeviceHandle h(platform, platform.Open(VolumePath(drive), AccessFor(dir),
                                          winval::kShareRead | winval::kShareWrite,
                                          winval::kOpenExisting, winval::kFlagWriteThrough));
   if (!h.valid()) return false;
@@ -149,9 +118,7 @@ bool LDiskIO::Impl::NTOpenDrive(uint8_t drive, Direction dir) {
     // No sector size known for this volume: nothing can be addressed.
     return false;
   }
-  handle = std::move(h);
-  handleDrive = drive;
-  handleDirection = dir;
+  Hold(std::move(h), drive, dir);
   return true;
 }
 
@@ -160,13 +127,13 @@ bool LDiskIO::Impl::NTRead(uint8_t drive, uint32_t lba, uint16_t count, std::spa
   const uint64_t ss = params.BytesPerSector;
   const uint64_t total = count * ss;
   if (total > buf.size()) return false;
-  if (!platform.Seek(handle.get(), uint64_t{lba} << sectorShift)) return false;
+  if (!platform.Seek(Held(), uint64_t{lba} << sectorShift)) return false;
   const uint64_t maxChunk = std::min<uint64_t>(kMaxChunkSectors * ss, kTransferBufferSize);
   uint8_t* tb = TransferBuffer();
   for (uint64_t pos = 0; pos < total;) {
     uint32_t chunk = static_cast<uint32_t>(std::min(total - pos, maxChunk));
     uint32_t done = 0;
-    if (!platform.Read(handle.get(), tb, chunk, done) || done != chunk) return false;
+    if (!platform.Read(Held(), tb, chunk, done) || done != chunk) return false;
     std::memcpy(buf.data() + pos, tb, chunk);
     pos += chunk;
   }
@@ -179,9 +146,9 @@ bool LDiskIO::Impl::NTWrite(uint8_t drive, uint32_t lba, uint16_t count,
   // count x sector size stays below 4 GiB (65535 x 65536), so one call takes it.
   const uint64_t total = uint64_t{count} * params.BytesPerSector;
   if (total > buf.size()) return false;
-  if (!platform.Seek(handle.get(), uint64_t{lba} << sectorShift)) return false;
+  if (!platform.Seek(Held(), uint64_t{lba} << sectorShift)) return false;
   uint32_t done = 0;
-  return platform.Write(handle.get(), buf.data(), static_cast<uint32_t>(total), done) &&
+  return platform.Write(Held(), buf.data(), static_cast<uint32_t>(total), done) &&
          done == total;
 }
 
@@ -240,22 +207,19 @@ bool LDiskIO::Impl::DeviceParams9x(uint8_t drive, TDriveParams& out) {
   r.EDX = address;
   if (!win9x::CallVwin32(platform, vwin32.get(), win9x::kVwin32DosIoctl, r)) return false;
   if (!win9x::ParamsFromDevice(win9x::DecodeDeviceParams(block), out)) return false;
-  sectorSizes9x[drive] = out.BytesPerSector;
+  sectorSizes9x.Set(drive, out.BytesPerSector);
   return true;
 }
 
 // INT 25h and 7305h move count sectors of the volume's size straight into
 // the caller's buffer, so the size must be known before the call.
 bool LDiskIO::Impl::SectorSize9x(uint8_t drive, uint32_t& size) {
-  auto it = sectorSizes9x.find(drive);
-  if (it != sectorSizes9x.end()) {
-    size = it->second;
+  return sectorSizes9x.Get(drive, size, [&](uint32_t& asked) {
+    TDriveParams p;
+    if (!DeviceParams9x(drive, p)) return false;
+    asked = p.BytesPerSector;
     return true;
-  }
-  TDriveParams p;
-  if (!DeviceParams9x(drive, p)) return false;
-  size = p.BytesPerSector;
-  return true;
+  });
 }
 
 // INT 25h/26h before Windows 95 OSR2, INT 21h 7305h from it on; both take
@@ -317,9 +281,7 @@ bool LDiskIO::Impl::W9xGetDriveParams(uint8_t drive, TDriveParams& out) {
 // ---- public face ----
 
 LDiskIO::LDiskIO(DiskPlatform& platform, Prompt& prompt, UnloadList& unload)
-    : impl_(std::make_unique<Impl>(*this, platform, prompt, unload)) {
-  impl_->isNT = IsNT(platform);
-}
+    : impl_(std::make_unique<Impl>(*this, platform, prompt, unload)) {}
 
 LDiskIO::~LDiskIO() = default;
 

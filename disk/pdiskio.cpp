@@ -4,7 +4,6 @@
 // floppy geometry and disk resets.
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -35,46 +34,23 @@ std::string ExtErrorText(const char* what, uint8_t drive, uint32_t lba, uint16_t
 
 }  // namespace
 
-struct PDiskIO::Impl {
-  Impl(PDiskIO& self, DiskPlatform& platform, Prompt& prompt, UnloadList& unload)
-      : self(self), platform(platform), prompt(prompt), unload(unload) {}
+struct PDiskIO::Impl : SectorUnit<PDiskIO> {
+  using SectorUnit::SectorUnit;
 
-  PDiskIO& self;
-  DiskPlatform& platform;
-  Prompt& prompt;
-  UnloadList& unload;
-
-  // Lets the registered exit procedure notice that the unit is gone.
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
-  bool exitRegistered = false;
-  bool isNT = false;
-
-  // NT: the device handle held between transfers, only ever a valid one.
-  DeviceHandle handle;
-  uint8_t handleDrive = 0;
-  Direction handleDirection = Direction::Read;
+  // NT: the sector size of the drive the held handle belongs to.
   uint32_t handleSectorSize = kDefaultSectorSize;
 
   // Windows 9x: the extension driver, and the sector sizes it reported.
   DeviceHandle extDriver;
-  std::map<uint8_t, uint32_t> extSectorSizes;
-
-  std::vector<uint8_t> transfer;  // staging buffer, allocated on first use
-
-  uint8_t* TransferBuffer() {
-    if (transfer.empty()) transfer.resize(kTransferBufferSize);
-    return transfer.data();
-  }
+  SectorSizeMemo extSectorSizes;
 
   void Init();
   void Exit();
 
-  // NT family.
+  // NT family. A transfer reads into `into`, or writes from `from`.
   bool NTOpenDrive(uint8_t drive, Direction dir);
-  bool NTRead(uint8_t drive, uint32_t lba, uint16_t count, std::span<uint8_t> buf,
-              bool errorDlg);
-  bool NTWrite(uint8_t drive, uint32_t lba, uint16_t count, std::span<const uint8_t> buf,
-               bool errorDlg);
+  bool NTTransfer(Direction dir, uint8_t drive, uint32_t lba, uint16_t count, uint8_t* into,
+                  const uint8_t* from, size_t size, bool errorDlg);
   bool NTGetGeometry(uint8_t drive, DiskGeometry& g);
 
   // Windows 9x family.
@@ -92,16 +68,9 @@ struct PDiskIO::Impl {
 void PDiskIO::Impl::Init() {
   self.PDiskUseINT13 = true;
   self.PDiskUseINT13EXT = true;
-  handle.reset();
+  Renew([this] { Exit(); });
   extDriver.reset();
   extSectorSizes.clear();
-  isNT = IsNT(platform);
-  if (!exitRegistered) {
-    exitRegistered = true;
-    unload.Add([weak = std::weak_ptr<int>(alive), impl = this] {
-      if (weak.lock()) impl->Exit();
-    });
-  }
   if (!isNT) {
     extDriver = DeviceHandle(platform, platform.Open(win9x::kInt13ExtPath, 0, 0, 0,
                                                      winval::kFlagDeleteOnClose));
@@ -110,7 +79,7 @@ void PDiskIO::Impl::Init() {
 }
 
 void PDiskIO::Impl::Exit() {
-  handle.reset();
+  DropHandle();
   if (extDriver.valid()) {
     platform.DeletePath(win9x::kInt13ExtUnloadPath);
     extDriver.reset();
@@ -120,11 +89,10 @@ void PDiskIO::Impl::Exit() {
 // ---- NT family ----
 
 bool PDiskIO::Impl::NTOpenDrive(uint8_t drive, Direction dir) {
-  if (handle.valid() && handleDrive == drive && handleDirection == dir) return true;
-  handle.reset();
+  if (Holds(drive, dir)) return true;
   auto path = PhysicalPath(drive);
   if (!path) return false;
-  uint32_t access = dir == Direction::Read ? winval::kGenericRead : winval::kGenericWrite;
+  uint32_t access = AccessFor(dir);
   uint32_t share = dir == Direction::Read ? winval::kShareRead | winval::kShareWrite
                                           : winval::kShareWrite;
   DeviceHandle h(platform, platform.Open(*path, access, share, winval::kOpenExisting,
@@ -138,70 +106,43 @@ bool PDiskIO::Impl::NTOpenDrive(uint8_t drive, Direction dir) {
     if (!ValidSectorSize(g.BytesPerSector)) return false;
     sectorSize = g.BytesPerSector;
   }
-  handle = std::move(h);
-  handleDrive = drive;
-  handleDirection = dir;
+  Hold(std::move(h), drive, dir);
   handleSectorSize = sectorSize;
   return true;
 }
 
-bool PDiskIO::Impl::NTRead(uint8_t drive, uint32_t lba, uint16_t count, std::span<uint8_t> buf,
-                           bool errorDlg) {
-  if (!NTOpenDrive(drive, Direction::Read)) return false;
+bool PDiskIO::Impl::NTTransfer(Direction dir, uint8_t drive, uint32_t lba, uint16_t count,
+                               uint8_t* into, const uint8_t* from, size_t size, bool errorDlg) {
+  if (!NTOpenDrive(drive, dir)) return false;
+  const bool write = dir == Direction::Write;
   const uint64_t ss = handleSectorSize;
   const uint64_t total = count * ss;
-  if (total > buf.size()) return false;
+  if (total > size) return false;
   const uint64_t start = lba * ss;
-  if (!platform.Seek(handle.get(), start)) return false;
+  if (!platform.Seek(Held(), start)) return false;
   uint8_t* tb = TransferBuffer();
   for (uint64_t pos = 0; pos < total;) {
     uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(total - pos, kTransferBufferSize));
+    if (write) std::memcpy(tb, from + pos, chunk);
     for (;;) {
       uint32_t done = 0;
-      if (platform.Read(handle.get(), tb, chunk, done) && done == chunk) {
-        std::memcpy(buf.data() + pos, tb, chunk);
+      bool moved = write ? platform.Write(Held(), tb, chunk, done)
+                         : platform.Read(Held(), tb, chunk, done);
+      if (moved && done == chunk) {
+        if (!write) std::memcpy(into + pos, tb, chunk);
         break;
       }
       if (!errorDlg) return false;
       std::string text = NTErrorText(platform.LastError(), drive, lba, count);
-      BoxAnswer a = AskAbortRetryIgnore(prompt, "NT_read error", text);
+      BoxAnswer a = AskAbortRetryIgnore(prompt, write ? "NT_write error" : "NT_read error", text);
       if (a != BoxAnswer::Retry && a != BoxAnswer::Ignore) return false;
-      // A failed or short read may have moved the pointer: put it back on
-      // the chunk (for Retry) or on the next one (for Ignore).
-      if (a == BoxAnswer::Ignore) {
-        std::memset(buf.data() + pos, 0, chunk);
-        if (!platform.Seek(handle.get(), start + pos + chunk)) return false;
-        break;
-      }
-      if (!platform.Seek(handle.get(), start + pos)) return false;
-    }
-    pos += chunk;
-  }
-  return true;
-}
-
-bool PDiskIO::Impl::NTWrite(uint8_t drive, uint32_t lba, uint16_t count,
-                            std::span<const uint8_t> buf, bool errorDlg) {
-  if (!NTOpenDrive(drive, Direction::Write)) return false;
-  const uint64_t ss = handleSectorSize;
-  const uint64_t total = count * ss;
-  if (total > buf.size()) return false;
-  const uint64_t start = lba * ss;
-  if (!platform.Seek(handle.get(), start)) return false;
-  uint8_t* tb = TransferBuffer();
-  for (uint64_t pos = 0; pos < total;) {
-    uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(total - pos, kTransferBufferSize));
-    std::memcpy(tb, buf.data() + pos, chunk);
-    for (;;) {
-      uint32_t done = 0;
-      if (platform.Write(handle.get(), tb, chunk, done) && done == chunk) break;
-      if (!errorDlg) return false;
-      std::string text = NTErrorText(platform.LastError(), drive, lba, count);
-      BoxAnswer a = AskAbortRetryIgnore(prompt, "NT_write error", text);
-      if (a != BoxAnswer::Retry && a != BoxAnswer::Ignore) return false;
-      uint64_t next = a == BoxAnswer::Ignore ? start + pos + chunk : start + pos;
-      if (!platform.Seek(handle.get(), next)) return false;
-      if (a == BoxAnswer::Ignore) break;
+      // A failed or short transfer may have moved the pointer: put it back on
+      // the chunk (for Retry) or on the next one (for Ignore, where a read
+      // gives zeros).
+      const bool skip = a == BoxAnswer::Ignore;
+      if (skip && !write) std::memset(into + pos, 0, chunk);
+      if (!platform.Seek(Held(), start + pos + (skip ? chunk : 0))) return false;
+      if (skip) break;
     }
     pos += chunk;
   }
@@ -246,19 +187,11 @@ bool PDiskIO::Impl::ExtParams(uint8_t drive, win9x::ExtDriveParams& out) {
 // The driver moves whole sectors of the drive's size; 512 when it does not
 // tell. An unusable size refuses the transfer.
 bool PDiskIO::Impl::ExtSectorSize(uint8_t drive, uint32_t& size) {
-  auto it = extSectorSizes.find(drive);
-  if (it != extSectorSizes.end()) {
-    size = it->second;
-    return true;
-  }
-  win9x::ExtDriveParams e;
-  if (!ExtParams(drive, e)) {
-    size = extSectorSizes[drive] = kDefaultSectorSize;
-    return true;
-  }
-  if (!ValidSectorSize(e.bytesPerSector)) return false;
-  size = extSectorSizes[drive] = e.bytesPerSector;
-  return true;
+  return extSectorSizes.Get(drive, size, [&](uint32_t& asked) {
+    win9x::ExtDriveParams e;
+    asked = ExtParams(drive, e) ? e.bytesPerSector : kDefaultSectorSize;
+    return ValidSectorSize(asked);
+  });
 }
 
 bool PDiskIO::Impl::ResetDisk(uint8_t drive) {
@@ -318,7 +251,7 @@ bool PDiskIO::Impl::W9xGetDriveParams(uint8_t drive, TDriveParams& params) {
     win9x::ExtDriveParams e;
     if (!ExtParams(drive, e)) return false;
     if (!win9x::ParamsFromExt(e, params)) return false;
-    extSectorSizes[drive] = params.BytesPerSector;
+    extSectorSizes.Set(drive, params.BytesPerSector);
     return true;
   }
   if (!self.PDiskUseINT13) return false;
@@ -330,9 +263,7 @@ bool PDiskIO::Impl::W9xGetDriveParams(uint8_t drive, TDriveParams& params) {
 // ---- public face ----
 
 PDiskIO::PDiskIO(DiskPlatform& platform, Prompt& prompt, UnloadList& unload)
-    : impl_(std::make_unique<Impl>(*this, platform, prompt, unload)) {
-  impl_->isNT = IsNT(platform);
-}
+    : impl_(std::make_unique<Impl>(*this, platform, prompt, unload)) {}
 
 PDiskIO::~PDiskIO() = default;
 
@@ -342,14 +273,18 @@ void PDiskIO::ExitPDiskIO() { impl_->Exit(); }
 
 bool PDiskIO::PReadSectors(uint8_t drive, uint32_t lba, uint16_t count, std::span<uint8_t> buf,
                            bool errorDlg) {
-  if (impl_->isNT) return impl_->NTRead(drive, lba, count, buf, errorDlg);
+  if (impl_->isNT)
+    return impl_->NTTransfer(Direction::Read, drive, lba, count, buf.data(), nullptr, buf.size(),
+                             errorDlg);
   return impl_->W9xTransfer(false, drive, lba, count, buf.data(), nullptr, buf.size(), false,
                             errorDlg);
 }
 
 bool PDiskIO::PWriteSectors(uint8_t drive, uint32_t lba, uint16_t count,
                             std::span<const uint8_t> buf, bool verify, bool errorDlg) {
-  if (impl_->isNT) return impl_->NTWrite(drive, lba, count, buf, errorDlg);
+  if (impl_->isNT)
+    return impl_->NTTransfer(Direction::Write, drive, lba, count, nullptr, buf.data(),
+                             buf.size(), errorDlg);
   return impl_->W9xTransfer(true, drive, lba, count, nullptr, buf.data(), buf.size(), verify,
                             errorDlg);
 }

@@ -1,10 +1,15 @@
-// Helpers shared by the two sector units: an owning device handle, sector-size
-// checks, the geometry-to-parameters mapping and the Abort/Retry/Ignore box.
+// Helpers shared by the two sector units: an owning device handle, the parts
+// of a unit both keep, sector-size checks, the geometry-to-parameters mapping
+// and the Abort/Retry/Ignore box.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "disk/diskio.h"
 #include "disk/platform.h"
@@ -44,6 +49,81 @@ class DeviceHandle {
 };
 
 constexpr uint32_t kTransferBufferSize = 65536;
+
+// What both sector units keep: their platform services, the family test, the
+// device handle held between NT transfers and the staging buffer.
+class SectorUnitBase {
+ public:
+  SectorUnitBase(DiskPlatform& platform, Prompt& prompt, UnloadList& unload)
+      : platform(platform), prompt(prompt), isNT(IsNT(platform)), unload_(unload) {}
+  SectorUnitBase(const SectorUnitBase&) = delete;
+  SectorUnitBase& operator=(const SectorUnitBase&) = delete;
+
+  DiskPlatform& platform;
+  Prompt& prompt;
+  bool isNT;
+
+  // The start of every initialisation: the held handle is closed, the
+  // platform family asked again, and exit registered with the unload list
+  // the first time (it runs only while this unit still exists).
+  void Renew(std::function<void()> exit);
+
+  // True when the handle held is for this drive and direction; any other is
+  // closed.
+  bool Holds(uint8_t drive, Direction dir);
+  // Keeps h for the next transfers of this drive and direction.
+  void Hold(DeviceHandle h, uint8_t drive, Direction dir);
+  OsHandle Held() const { return handle_.get(); }
+  void DropHandle() { handle_.reset(); }
+
+  // kTransferBufferSize bytes, allocated on first use.
+  uint8_t* TransferBuffer();
+
+ private:
+  UnloadList& unload_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  bool exitRegistered_ = false;
+  DeviceHandle handle_;
+  uint8_t handleDrive_ = 0;
+  Direction handleDirection_ = Direction::Read;
+  std::vector<uint8_t> transfer_;
+};
+
+// A unit's inner part, with the unit whose switches it reads.
+template <typename Unit>
+struct SectorUnit : SectorUnitBase {
+  SectorUnit(Unit& self, DiskPlatform& platform, Prompt& prompt, UnloadList& unload)
+      : SectorUnitBase(platform, prompt, unload), self(self) {}
+  Unit& self;
+};
+
+// Sector sizes by drive number, as a driver reported them.
+class SectorSizeMemo {
+ public:
+  // The size remembered for the drive, else the one ask gives (remembered
+  // when ask succeeds); false when there is none.
+  template <typename Ask>
+  bool Get(uint8_t drive, uint32_t& size, Ask&& ask) {
+    if (auto it = sizes_.find(drive); it != sizes_.end()) {
+      size = it->second;
+      return true;
+    }
+    uint32_t asked = 0;
+    if (!ask(asked)) return false;
+    size = sizes_[drive] = asked;
+    return true;
+  }
+  void Set(uint8_t drive, uint32_t size) { sizes_[drive] = size; }
+  void clear() { sizes_.clear(); }
+
+ private:
+  std::map<uint8_t, uint32_t> sizes_;
+};
+
+// The access an NT device handle is opened with for one direction.
+inline uint32_t AccessFor(Direction dir) {
+  return dir == Direction::Read ? winval::kGenericRead : winval::kGenericWrite;
+}
 constexpr uint32_t kDefaultSectorSize = 512;
 constexpr uint32_t kCdSectorSize = 2048;
 

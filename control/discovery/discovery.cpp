@@ -120,41 +120,26 @@ void DeviceDiscovery::RunSearchSteps(int& count) {
   // stay until the search ends (the drives go first, being declared last).
   const std::shared_ptr<TDeviceList> held_devices = d_.devices;
   const std::shared_ptr<TDriveList> held_drives = d_.drives;
-  TDeviceList& devices = *held_devices;
-  TDriveList& drives = *held_drives;
-  d_.disk.pdisk.InitPDiskIO();
-  d_.disk.ldisk.InitLDiskIO();
-  // Drives point into the devices: they go first.
-  drives.clear();
-  devices.clear();
-  devices.DetectDevices2();
+  RedetectDevices(d_.disk, *held_devices, *held_drives);
 
   list_.items.clear();
   list_.shown = -1;
   Changed();
   count = 0;
   int storage = 0;
-  for (int i = 0; i < devices.count(); ++i) {
-    TDevice* device = devices.GetDevice(i);
-    if (device == nullptr || device->Attr != 1) continue;
-    // The device's own drive is the first one its detection appends.
-    const int before = drives.count();
-    if (!drives.DetectDrives(device)) continue;
-    if (before >= drives.count()) continue;
-    const auto* drive = dynamic_cast<const TFATdrive*>(drives.GetDrive(before));
-    if (drive == nullptr || !IsStorageBoxLabel(drive->name)) continue;
-
+  // Each box's own drive is the first one its device's detection appends.
+  ForEachStorageBox(*held_devices, *held_drives, false, 0, [&](TDevice& device, TFATdrive&) {
     ++storage;
     ++count;
     if (d_.dev_info.size() < static_cast<std::size_t>(storage))
       d_.dev_info.resize(static_cast<std::size_t>(storage));
     DevInfo& info = d_.dev_info[static_cast<std::size_t>(storage - 1)];
-    info.Dev_Drive = Trim(device->name);
+    info.Dev_Drive = Trim(device.name);
     AddEntry(Widen(DriveLetterOf(info.Dev_Drive)) + u"\\" + Widen(kStorageEntryName) +
                  Widen(std::to_string(storage)),
              std::nullopt);
     sel.DeviceReady = true;
-  }
+  });
   d_.dev_info.resize(static_cast<std::size_t>(storage));
 
   for (int s = 0; s < kHidSlotCount; ++s) {

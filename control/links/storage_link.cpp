@@ -14,6 +14,30 @@ bool IsStorageBoxLabel(std::string_view label) {
   return label == kStorageBoxLabel1 || label == kStorageBoxLabel2;
 }
 
+void RedetectDevices(DiskSystem& disk, TDeviceList& devices, TDriveList& drives) {
+  disk.pdisk.InitPDiskIO();
+  disk.ldisk.InitLDiskIO();
+  // Drives point into the devices: they go first.
+  drives.clear();
+  devices.clear();
+  devices.DetectDevices2();
+}
+
+void ForEachStorageBox(TDeviceList& devices, TDriveList& drives, bool quiet, int which,
+                       const std::function<void(TDevice&, TFATdrive&)>& visit) {
+  for (int i = 0; i < devices.count(); ++i) {
+    TDevice* device = devices.GetDevice(i);
+    if (device == nullptr || device->Attr != 1) continue;
+    const int before = drives.count();
+    if (!drives.DetectDrives(device, quiet)) continue;
+    const int index = before + which;
+    if (which < 0 || index >= drives.count()) continue;
+    auto* drive = dynamic_cast<TFATdrive*>(drives.GetDrive(index));
+    if (drive == nullptr || !IsStorageBoxLabel(drive->name)) continue;
+    visit(*device, *drive);
+  }
+}
+
 int32_t* StorageLink::SelectedCounter() {
   const int32_t index = d_.selection.SelectedIndex;
   if (index < 0 || static_cast<std::size_t>(index) >= d_.state.BytesWritten.size()) return nullptr;
@@ -94,42 +118,25 @@ bool StorageLink::ReadReplyFile(int first_drive) {
   // While a device search runs (a poll from inside its message pump), the
   // lists are the search's: clearing them would pull them from under it.
   if (!d_.selection.SearchIdle || !d_.devices || !d_.drives) return false;
-  TDeviceList& devices = *d_.devices;
-  TDriveList& drives = *d_.drives;
-  d_.disk.pdisk.InitPDiskIO();
-  d_.disk.ldisk.InitLDiskIO();
-  // Drives point into the devices: they go first.
-  drives.clear();
-  devices.clear();
-  devices.DetectDevices2();
-
   const std::string& selected = d_.selection.SelectedDrive;
   bool result = false;
-  for (int i = 0; i < devices.count(); ++i) {
-    TDevice* device = devices.GetDevice(i);
-    if (device == nullptr || device->Attr != 1) continue;
-    // This device's own drive: the ones its detection appends. The mount is
-    // quiet, so a poll never shows boot-sector boxes.
-    const int before = drives.count();
-    if (!drives.DetectDrives(device, true)) continue;
-    const int index = before + first_drive;
-    if (first_drive < 0 || index >= drives.count()) continue;
-    auto* drive = dynamic_cast<TFATdrive*>(drives.GetDrive(index));
-    if (drive == nullptr || !IsStorageBoxLabel(drive->name)) continue;
-    if (selected.empty() || device->name.find(selected) == std::string::npos) continue;
-
-    uint32_t cluster = 0;
-    uint32_t sector = kReplyEntrySector;
-    uint32_t recno = kReplyEntryIndex;
-    TDirEntry entry;
-    std::string name;
-    if (!drive->FindNextEntry(cluster, sector, recno, entry, name, false)) continue;
-    if (name == kOutdatedBoxFileName) d_.arian_last_text = kOutdatedBoxText;
-    if (name == d_.state.RequestFileName) {
-      ReadVolumeFile(*drive, entry.DIR_FileSize, kReplyDataCluster, kReplyFatNumber);
-      result = true;
-    }
-  }
+  RedetectDevices(d_.disk, *d_.devices, *d_.drives);
+  // The mounts are quiet, so a poll never shows boot-sector boxes.
+  ForEachStorageBox(
+      *d_.devices, *d_.drives, true, first_drive, [&](TDevice& device, TFATdrive& drive) {
+        if (selected.empty() || device.name.find(selected) == std::string::npos) return;
+        uint32_t cluster = 0;
+        uint32_t sector = kReplyEntrySector;
+        uint32_t recno = kReplyEntryIndex;
+        TDirEntry entry;
+        std::string name;
+        if (!drive.FindNextEntry(cluster, sector, recno, entry, name, false)) return;
+        if (name == kOutdatedBoxFileName) d_.arian_last_text = kOutdatedBoxText;
+        if (name == d_.state.RequestFileName) {
+          ReadVolumeFile(drive, entry.DIR_FileSize, kReplyDataCluster, kReplyFatNumber);
+          result = true;
+        }
+      });
   return result;
 }
 

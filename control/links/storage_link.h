@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 
 namespace qz {
 
+class TDevice;
 class TDeviceList;
 class TDriveList;
 class TFATdrive;
@@ -46,6 +48,18 @@ inline constexpr std::string_view kStorageBoxLabel1 = "QZRT_x_USB ";
 inline constexpr std::string_view kStorageBoxLabel2 = "QZ_TAL_LIX1";
 // Exactly one of the two labels, case and trailing blanks included.
 bool IsStorageBoxLabel(std::string_view label);
+
+// The start of the device search and of every reply read: both sector units
+// are renewed, the drive and device lists cleared and the devices detected
+// again.
+void RedetectDevices(DiskSystem& disk, TDeviceList& devices, TDriveList& drives);
+// Then the storage boxes among them: each removable lettered device (Attr 1)
+// has its drives detected (their boot-sector boxes suppressed when quiet),
+// and visit gets the device with its own drive number `which` (from 0, in the
+// order its detection appends them) when that drive is a storage box's FAT
+// volume.
+void ForEachStorageBox(TDeviceList& devices, TDriveList& drives, bool quiet, int which,
+                       const std::function<void(TDevice&, TFATdrive&)>& visit);
 
 // Fixed places on a box's volume: the reply entry is the first live entry of
 // the root area's walk from sector 3, entry 2; the reply's data starts at

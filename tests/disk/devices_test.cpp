@@ -363,8 +363,23 @@ TEST_F(DeviceTest, DetectionListsRemovablePhysicalDisksThenFatVolumes) {
   EXPECT_EQ(list.count(), 0);
 }
 
-class TestDir : public TCustomDirectory {};
-class TestFile : public TCustomFile {};
+// The base classes' own parts, under kinds that bring nothing else.
+class TestDir : public TCustomDirectory {
+ public:
+  std::string GetPath(const TCustomDirectory*) const override { return name; }
+  bool Rename(const std::string&) override { return false; }
+  void AddDirToTree(TTreeView*, TTreeNode*, bool) override {}
+  void ChangeListViewItem(TListItem*) override {}
+  void AddChildrenToListView(TListView*, bool) override {}
+  int CompareChildren(TListItem*, TListItem*, int) override { return 0; }
+  bool ChildIsSubDir() override { return false; }
+};
+class TestFile : public TCustomFile {
+ public:
+  bool Rename(const std::string&) override { return false; }
+  std::string GetPath(const TCustomDirectory*) const override { return name; }
+  void ChangeListViewItem(TListItem*) override {}
+};
 
 TEST(CustomDirectory, DeleteChildrenKeepsTheListAndDuplicateNeverShares) {
   TestDir never;

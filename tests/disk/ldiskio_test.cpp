@@ -16,23 +16,11 @@ using test::OpenLine;
 
 const std::string kE = "\\\\.\\E:";
 
-class LDiskNT : public ::testing::Test {
+class LDiskNT : public test::SectorUnitTest<LDiskIO> {
  protected:
-  void SetUp() override { unit.InitLDiskIO(); }
-
   sim::FakeDevice& AddVolume(const std::string& path, uint64_t sectors, uint32_t ss = 512) {
-    sim::FakeDevice& d = platform.AddDevice(path, sectors, ss, 11);
-    test::FillPattern(d);
-    return d;
+    return AddImage(path, sectors, ss, 11);
   }
-  std::vector<std::string> Transfers() const {
-    return LogOf(platform, {"seek", "read", "write"});
-  }
-
-  sim::FakeDiskPlatform platform;
-  sim::ScriptedPrompt prompt;
-  UnloadList unload;
-  LDiskIO unit{platform, prompt, unload};
 };
 
 TEST_F(LDiskNT, CdromLetterAnswersTheFixedCdRecordAndLeavesNothingOpen) {
@@ -54,15 +42,9 @@ TEST_F(LDiskNT, CdromLetterAnswersTheFixedCdRecordAndLeavesNothingOpen) {
 }
 
 TEST_F(LDiskNT, DriveParamsFollowTheMediaTypeTable) {
-  struct Case {
-    uint32_t mediaType;
-    uint16_t driveType, removable;
-  };
-  const Case cases[] = {{0, 0, 0},  {3, 1, 1},  {11, 2, 1}, {12, 3, 0},
-                        {16, 1, 1}, {22, 1, 1}, {25, 0, 0}};
   sim::FakeDevice& d = AddVolume("\\\\.\\G:", 10);
   d.geometry = {500, 0, 4, 32, 512};
-  for (const auto& c : cases) {
+  for (const auto& c : test::kMediaCases) {
     SCOPED_TRACE(c.mediaType);
     d.geometry.MediaType = c.mediaType;
     TDriveParams p;

@@ -21,15 +21,9 @@ const std::string kCd = "\\\\.\\INT2F.VXD";
 constexpr uint32_t kDosIoctl = 1, kInt25 = 2, kInt26 = 3, kDriveInfo = 6;
 constexpr uint32_t kIsCd = 1, kCdRead = 2;
 
-class LDisk9x : public ::testing::Test {
+class LDisk9x : public test::SectorUnitTest<LDiskIO> {
  protected:
-  void SetUp() override { unit.InitLDiskIO(); }
-
-  sim::FakeDiskPlatform platform;
   sim::FakeWin9x win9x{platform};
-  sim::ScriptedPrompt prompt;
-  UnloadList unload;
-  LDiskIO unit{platform, prompt, unload};
 };
 
 TEST_F(LDisk9x, InitOpensBothDriversAndExitClosesThem) {

@@ -17,23 +17,11 @@ using test::OpenLine;
 
 const std::string kDisk0 = "\\\\.\\PhysicalDrive0";
 
-class PDiskNT : public ::testing::Test {
+class PDiskNT : public test::SectorUnitTest<PDiskIO> {
  protected:
-  void SetUp() override { unit.InitPDiskIO(); }
-
   sim::FakeDevice& AddDisk(const std::string& path, uint64_t sectors, uint32_t ss = 512) {
-    sim::FakeDevice& d = platform.AddDevice(path, sectors, ss, 12);
-    test::FillPattern(d);
-    return d;
+    return AddImage(path, sectors, ss, 12);
   }
-  std::vector<std::string> Transfers() const {
-    return LogOf(platform, {"seek", "read", "write"});
-  }
-
-  sim::FakeDiskPlatform platform;
-  sim::ScriptedPrompt prompt;
-  UnloadList unload;
-  PDiskIO unit{platform, prompt, unload};
 };
 
 TEST_F(PDiskNT, Reads200SectorsInTwoChunksIntoAContiguousBuffer) {
@@ -284,19 +272,10 @@ TEST_F(PDiskNT, ZeroSectorsIsATrivialSuccess) {
   EXPECT_TRUE(LogOf(platform, {"read", "write"}).empty());
 }
 
-struct MediaCase {
-  uint32_t mediaType;
-  uint16_t driveType, removable;
-};
-const MediaCase kMediaCases[] = {
-    {0, 0, 0},  {1, 1, 1},  {5, 1, 1},  {10, 1, 1}, {11, 2, 1}, {12, 3, 0},
-    {13, 1, 1}, {17, 1, 1}, {22, 1, 1}, {23, 0, 0}, {25, 0, 0}, {0xFFFFFFFFu, 0, 0},
-};
-
 TEST_F(PDiskNT, DriveParamsFromTheGeometryAndItsMediaType) {
   sim::FakeDevice& d = AddDisk("\\\\.\\PhysicalDrive1", 10);
   d.geometry = {1000, 0, 16, 63, 512};
-  for (const auto& c : kMediaCases) {
+  for (const auto& c : test::kMediaCases) {
     SCOPED_TRACE(c.mediaType);
     d.geometry.MediaType = c.mediaType;
     TDriveParams p;

@@ -20,15 +20,9 @@ const std::string kVwin32 = "\\\\.\\vwin32";
 const std::string kExt = "\\\\.\\INT13EXT.VXD";
 constexpr uint32_t kExtRead = 2, kExtWrite = 3, kExtParams = 4, kInt13 = 4;
 
-class PDisk9x : public ::testing::Test {
+class PDisk9x : public test::SectorUnitTest<PDiskIO> {
  protected:
-  void SetUp() override { unit.InitPDiskIO(); }
-
-  sim::FakeDiskPlatform platform;
   sim::FakeWin9x win9x{platform};
-  sim::ScriptedPrompt prompt;
-  UnloadList unload;
-  PDiskIO unit{platform, prompt, unload};
 };
 
 TEST_F(PDisk9x, InitLoadsTheExtensionDriverAndExitUnloadsIt) {

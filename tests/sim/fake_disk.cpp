@@ -83,14 +83,34 @@ void FakeDiskPlatform::Close(OsHandle h) {
   handles_.erase(h);
 }
 
-bool FakeDiskPlatform::Seek(OsHandle h, uint64_t offset) {
-  log.push_back("seek " + std::to_string(offset));
+FakeDiskPlatform::OpenFile* FakeDiskPlatform::FindOpen(OsHandle h) {
   auto it = handles_.find(h);
   if (it == handles_.end()) {
     lastError_ = kErrorInvalidHandle;
-    return false;
+    return nullptr;
   }
-  it->second.pos = offset;
+  return &it->second;
+}
+
+FakeDevice* FakeDiskPlatform::BeginTransfer(const char* what, OsHandle h, uint32_t size,
+                                            uint32_t access, uint32_t& done, OpenFile*& f) {
+  log.push_back(std::string(what) + " " + std::to_string(size));
+  done = 0;
+  f = FindOpen(h);
+  if (f == nullptr) return nullptr;
+  FakeDevice* d = Device(f->path);
+  if (d == nullptr || !(f->access & access)) {
+    lastError_ = kErrorAccessDenied;
+    return nullptr;
+  }
+  return d;
+}
+
+bool FakeDiskPlatform::Seek(OsHandle h, uint64_t offset) {
+  log.push_back("seek " + std::to_string(offset));
+  OpenFile* f = FindOpen(h);
+  if (f == nullptr) return false;
+  f->pos = offset;
   return true;
 }
 
@@ -102,24 +122,15 @@ bool FakeDiskPlatform::Touches(const FakeDevice& d, uint64_t pos, uint32_t size)
 }
 
 bool FakeDiskPlatform::Read(OsHandle h, void* buf, uint32_t size, uint32_t& done) {
-  log.push_back("read " + std::to_string(size));
-  done = 0;
-  auto it = handles_.find(h);
-  if (it == handles_.end()) {
-    lastError_ = kErrorInvalidHandle;
-    return false;
-  }
-  FakeDevice* d = Device(it->second.path);
-  if (d == nullptr || !(it->second.access & winval::kGenericRead)) {
-    lastError_ = kErrorAccessDenied;
-    return false;
-  }
+  OpenFile* f = nullptr;
+  FakeDevice* d = BeginTransfer("read", h, size, winval::kGenericRead, done, f);
+  if (d == nullptr) return false;
   ++d->readsDone;
   if (clock_) {
     clock_->Advance(d->readCostMs);
     if (d->readsPerMs && d->readsDone % d->readsPerMs == 0) clock_->Advance(1);
   }
-  uint64_t pos = it->second.pos;
+  uint64_t pos = f->pos;
   if (Touches(*d, pos, size)) {
     lastError_ = kErrorCrc;
     return false;
@@ -128,32 +139,23 @@ bool FakeDiskPlatform::Read(OsHandle h, void* buf, uint32_t size, uint32_t& done
   uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(size, avail));
   if (d->maxReadBytes) n = std::min(n, d->maxReadBytes);
   if (n) std::memcpy(buf, d->data.data() + pos, n);
-  it->second.pos += n;
+  f->pos += n;
   done = n;
   return true;  // like ReadFile: reading at the end succeeds with fewer bytes
 }
 
 bool FakeDiskPlatform::Write(OsHandle h, const void* buf, uint32_t size, uint32_t& done) {
-  log.push_back("write " + std::to_string(size));
-  done = 0;
-  auto it = handles_.find(h);
-  if (it == handles_.end()) {
-    lastError_ = kErrorInvalidHandle;
-    return false;
-  }
-  FakeDevice* d = Device(it->second.path);
-  if (d == nullptr || !(it->second.access & winval::kGenericWrite)) {
-    lastError_ = kErrorAccessDenied;
-    return false;
-  }
+  OpenFile* f = nullptr;
+  FakeDevice* d = BeginTransfer("write", h, size, winval::kGenericWrite, done, f);
+  if (d == nullptr) return false;
   ++d->writesDone;
-  uint64_t pos = it->second.pos;
+  uint64_t pos = f->pos;
   if (Touches(*d, pos, size) || pos + size > d->data.size()) {
     lastError_ = kErrorCrc;
     return false;
   }
   std::memcpy(d->data.data() + pos, buf, size);
-  it->second.pos += size;
+  f->pos += size;
   done = size;
   return true;
 }
@@ -162,14 +164,11 @@ bool FakeDiskPlatform::IoControl(OsHandle h, uint32_t code, const void* in, uint
                                  void* out, uint32_t outSize, uint32_t& returned) {
   log.push_back("ioctl " + std::to_string(code));
   returned = 0;
-  auto it = handles_.find(h);
-  if (it == handles_.end()) {
-    lastError_ = kErrorInvalidHandle;
-    return false;
-  }
-  FakeDevice* d = Device(it->second.path);
+  OpenFile* f = FindOpen(h);
+  if (f == nullptr) return false;
+  FakeDevice* d = Device(f->path);
   if (d == nullptr) {
-    if (ioHook) return ioHook(it->second.path, code, in, inSize, out, outSize, returned);
+    if (ioHook) return ioHook(f->path, code, in, inSize, out, outSize, returned);
     lastError_ = kErrorInvalidFunction;
     return false;
   }
@@ -205,9 +204,11 @@ uint32_t FakeDiskPlatform::DriveTypeOf(const std::string& root) {
   return it == driveTypes.end() ? winval::kDriveNoRootDir : it->second;
 }
 
-bool FakeDiskPlatform::VolumeInformation(const std::string& root, VolumeInfo& out) {
-  auto it = volumes.find(root);
-  if (it == volumes.end()) {
+template <typename T>
+bool FakeDiskPlatform::AnswerFor(const std::map<std::string, T>& answers, const std::string& root,
+                                 T& out) {
+  auto it = answers.find(root);
+  if (it == answers.end()) {
     lastError_ = kErrorNotReady;
     return false;
   }
@@ -215,14 +216,12 @@ bool FakeDiskPlatform::VolumeInformation(const std::string& root, VolumeInfo& ou
   return true;
 }
 
+bool FakeDiskPlatform::VolumeInformation(const std::string& root, VolumeInfo& out) {
+  return AnswerFor(volumes, root, out);
+}
+
 bool FakeDiskPlatform::FreeSpace(const std::string& root, FreeSpaceInfo& out) {
-  auto it = freeSpace.find(root);
-  if (it == freeSpace.end()) {
-    lastError_ = kErrorNotReady;
-    return false;
-  }
-  out = it->second;
-  return true;
+  return AnswerFor(freeSpace, root, out);
 }
 
 uint32_t FakeDiskPlatform::SetErrorMode(uint32_t mode) {

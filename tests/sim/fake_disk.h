@@ -101,6 +101,17 @@ class FakeDiskPlatform : public DiskPlatform {
     uint64_t pos = 0;
   };
   bool Touches(const FakeDevice& d, uint64_t pos, uint32_t size) const;
+  // The open file behind h; null (invalid handle) when h is not open.
+  OpenFile* FindOpen(OsHandle h);
+  // The start of a read or write (`what`): logged with its size, nothing
+  // done yet, and the device h moves data of with this access, with h's
+  // open file in f; null (the error set) when h has none or was not opened
+  // for it.
+  FakeDevice* BeginTransfer(const char* what, OsHandle h, uint32_t size, uint32_t access,
+                            uint32_t& done, OpenFile*& f);
+  // A volume-level answer by root; a root without one is not ready.
+  template <typename T>
+  bool AnswerFor(const std::map<std::string, T>& answers, const std::string& root, T& out);
 
   VirtualClock* clock_;
   std::map<std::string, std::unique_ptr<FakeDevice>> devices_;
