@@ -51,7 +51,7 @@ std::vector<std::string> BridgeBoxLogic::Finish(const std::string& wire) {
   return {frame};
 }
 
-std::vector<BoxReport> BridgeBoxLogic::Now(std::vector<std::string> reports) {
+std::vector<BoxReport> BridgeBoxLogic::AtOnce(std::vector<std::string> reports) {
   std::vector<BoxReport> out;
   for (std::string& r : reports) out.push_back({0, std::move(r)});
   return out;
@@ -98,9 +98,9 @@ std::vector<BoxReport> BridgeBoxLogic::Receive(std::string_view wire, uint64_t a
       ++greetings;
       return {};
     case kCmdSerialNumber:
-      return Now(Reports(kCmdSerialNumber, serial_number));
+      return AtOnce(Reports(kCmdSerialNumber, serial_number));
     case kCmdInformation:
-      return Now(Reports(kCmdInformation, information));
+      return AtOnce(Reports(kCmdInformation, information));
     case kCmdPortHeader: {
       if (p.size() != kPortHeaderPayloadSize) {
         ++bad_frames;
@@ -257,7 +257,7 @@ SimFeatureBox::SimFeatureBox(SimScheduler& sched, std::u16string path, std::u16s
     : SimHidDevice(sched, std::move(path), 0x16C0, 0x05DF, std::move(product)) {}
 
 void SimFeatureBox::QueueAnswer(const std::vector<std::string>& reports, uint32_t delay_ms) {
-  QueueAnswer(BridgeBoxLogic::Now(reports), delay_ms);
+  QueueAnswer(BridgeBoxLogic::AtOnce(reports), delay_ms);
 }
 
 void SimFeatureBox::QueueAnswer(const std::vector<BoxReport>& reports, uint32_t delay_ms) {

@@ -98,7 +98,7 @@ class BridgeBoxLogic {
   // reports).
   std::vector<std::string> Reports(uint8_t command, std::string_view payload);
   // Reports sent back at once.
-  static std::vector<BoxReport> Now(std::vector<std::string> reports);
+  static std::vector<BoxReport> AtOnce(std::vector<std::string> reports);
   // Frames of a given command the box read.
   std::vector<BoxFrame> FramesWith(uint8_t command) const;
 
