@@ -17,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -200,18 +199,13 @@ void BM_SadadLastAnswerFrameToReturn(benchmark::State& state) {
     HidLink link(hid_state, selection, loop);
     sim::SimHidController controller(loop);
     sim::SimSadadTerminal terminal(2);
-    auto answer = [&terminal](const sim::PortMessage& m) -> std::optional<std::string> {
-      std::string a = terminal.Receive(m.data);
-      if (a.empty()) return std::nullopt;
-      return a;
-    };
 
     auto feature_box = std::make_shared<sim::SimFeatureBox>(device_thread);
     auto report_box = std::make_shared<sim::SimReportBox>(device_thread);
     BoxStorageSide storage(*report_box);
     sim::SimHidDevice* device = nullptr;
     if (feature) {
-      feature_box->logic.terminal = answer;
+      feature_box->logic.Connect(terminal);
       feature_box->logic.faults.delay_ms = terminal_delay_ms;
       controller.Plug(feature_box);
       loop.PumpMessages();
@@ -222,7 +216,7 @@ void BM_SadadLastAnswerFrameToReturn(benchmark::State& state) {
       link.Check_Interval(kFeaturePollMs);
       device = feature_box.get();
     } else {
-      report_box->logic.terminal = answer;
+      report_box->logic.Connect(terminal);
       report_box->logic.faults.delay_ms = terminal_delay_ms;
       controller.Plug(report_box);
       loop.PumpMessages();

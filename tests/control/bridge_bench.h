@@ -1,7 +1,8 @@
 // Everything a control's discovery, storage link and queries work on, over
 // the simulators: the fake disk platform with storage boxes as lettered
 // volumes, the fake host files with their request files, the simulated HID
-// controller and boxes, and the virtual event loop on one virtual clock.
+// controller and boxes, and the virtual event loop on one virtual clock. Any
+// simulated terminal goes behind a storage box through the box's Connect.
 #pragma once
 
 #include <algorithm>
@@ -83,8 +84,8 @@ class BridgeBench {
 
   sim::SimStorageBox& AddStorageBox(char letter, std::string label = "QZRT_x_USB ",
                                     uint32_t clusters = 300) {
-    boxes.push_back(
-        std::make_unique<sim::SimStorageBox>(platform, files, letter, std::move(label), clusters));
+    boxes.push_back(std::make_unique<sim::SimStorageBox>(platform, files, clock, letter,
+                                                         std::move(label), clusters));
     return *boxes.back();
   }
 

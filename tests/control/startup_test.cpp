@@ -222,7 +222,7 @@ class StartUpDuringSearch : public StartUp {
   }
 
   sim::SimStorageBox& AddStorageBox(char letter) {
-    boxes.push_back(std::make_unique<sim::SimStorageBox>(platform, files, letter));
+    boxes.push_back(std::make_unique<sim::SimStorageBox>(platform, files, clock, letter));
     return *boxes.back();
   }
   std::vector<std::u16string> Entries() const {

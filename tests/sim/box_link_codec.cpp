@@ -74,4 +74,19 @@ std::string BoxEncodeFrame(uint8_t command, std::string_view payload, uint8_t se
   return wire;
 }
 
+std::optional<PortMessage> BoxDecodePortMessage(std::string_view port_message) {
+  constexpr std::size_t kHeader = 9;
+  auto byte = [&](std::size_t i) { return static_cast<uint8_t>(port_message[i]); };
+  if (port_message.size() < kHeader || (std::size_t{byte(0)} << 8 | byte(1)) != port_message.size())
+    return std::nullopt;
+  PortMessage m;
+  m.length = static_cast<uint16_t>(port_message.size() - kHeader);
+  m.port = byte(2);
+  m.baud = uint32_t{byte(3)} << 24 | uint32_t{byte(4)} << 16 | uint32_t{byte(5)} << 8 | byte(6);
+  m.extra1 = byte(7);
+  m.extra2 = byte(8);
+  m.data = std::string(port_message.substr(kHeader));
+  return m;
+}
+
 }  // namespace qz::sim

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qz::sim {
 
@@ -33,5 +34,23 @@ std::optional<BoxFrame> BoxDecodeFrame(std::string_view bytes);
 // A frame as a box sends it, with its own seed.
 std::string BoxEncodeFrame(uint8_t command, std::string_view payload, uint8_t seed = 0x3C,
                            uint8_t flags = 0);
+
+// A port message as a box reads it: from the port header and data chunks of
+// a HID box, or from a storage request file.
+struct PortMessage {
+  uint16_t length = 0;
+  uint8_t port = 0;
+  uint32_t baud = 0;
+  uint8_t extra1 = 0, extra2 = 0;  // the storage form's two extra header bytes
+  std::string data;
+  std::vector<std::size_t> chunk_sizes;  // HID: the data bytes of each chunk
+  bool numbered_in_order = true;         // HID: the chunks came numbered 0, 1, ...
+};
+
+// The storage form, the data of a request file's port-data frame: its whole
+// length (2 bytes), the port, the baud rate (4 bytes), two extra bytes, then
+// the data, numbers high byte first. No value when it is shorter than its
+// header or its length field does not match.
+std::optional<PortMessage> BoxDecodePortMessage(std::string_view port_message);
 
 }  // namespace qz::sim

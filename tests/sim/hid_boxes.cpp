@@ -51,6 +51,16 @@ std::vector<std::string> BridgeBoxLogic::Finish(const std::string& wire) {
   return {frame};
 }
 
+std::vector<BoxReport> BridgeBoxLogic::AtOnce(std::vector<std::string> reports) {
+  std::vector<BoxReport> out;
+  for (std::string& r : reports) out.push_back({0, std::move(r)});
+  return out;
+}
+
+void BridgeBoxLogic::Connect(SimTerminal& t) {
+  terminal = [&t](const PortMessage& m) { return t.Receive(m.data); };
+}
+
 std::vector<std::string> BridgeBoxLogic::Reports(uint8_t command, std::string_view payload) {
   return Finish(BoxEncodeFrame(command, payload, seed));
 }
@@ -73,7 +83,7 @@ std::vector<std::string> BridgeBoxLogic::LongAnswerReports(std::string_view answ
   return out;
 }
 
-std::vector<std::string> BridgeBoxLogic::Receive(std::string_view wire, uint64_t at) {
+std::vector<BoxReport> BridgeBoxLogic::Receive(std::string_view wire, uint64_t at) {
   std::optional<BoxFrame> frame = BoxDecodeFrame(wire);
   received.push_back({at, std::string(wire), frame});
   if (!frame) {
@@ -88,9 +98,9 @@ std::vector<std::string> BridgeBoxLogic::Receive(std::string_view wire, uint64_t
       ++greetings;
       return {};
     case kCmdSerialNumber:
-      return Reports(kCmdSerialNumber, serial_number);
+      return AtOnce(Reports(kCmdSerialNumber, serial_number));
     case kCmdInformation:
-      return Reports(kCmdInformation, information);
+      return AtOnce(Reports(kCmdInformation, information));
     case kCmdPortHeader: {
       if (p.size() != kPortHeaderPayloadSize) {
         ++bad_frames;
@@ -124,12 +134,15 @@ std::vector<std::string> BridgeBoxLogic::Receive(std::string_view wire, uint64_t
   return ReceivePortMessage(std::move(m));
 }
 
-std::vector<std::string> BridgeBoxLogic::ReceivePortMessage(PortMessage m) {
+std::vector<BoxReport> BridgeBoxLogic::ReceivePortMessage(PortMessage m) {
   messages.push_back(m);
   if (!terminal) return {};
-  std::optional<std::string> answer = terminal(m);
-  if (!answer) return {};
-  return LongAnswerReports(*answer);
+  std::vector<BoxReport> out;
+  for (const TerminalReply& reply : terminal(m)) {
+    if (reply.bytes.empty()) continue;
+    for (std::string& r : LongAnswerReports(reply.bytes)) out.push_back({reply.after_ms, std::move(r)});
+  }
+  return out;
 }
 
 std::vector<BoxFrame> BridgeBoxLogic::FramesWith(uint8_t command) const {
@@ -244,8 +257,17 @@ SimFeatureBox::SimFeatureBox(SimScheduler& sched, std::u16string path, std::u16s
     : SimHidDevice(sched, std::move(path), 0x16C0, 0x05DF, std::move(product)) {}
 
 void SimFeatureBox::QueueAnswer(const std::vector<std::string>& reports, uint32_t delay_ms) {
-  const uint64_t at = sched_.Now() + delay_ms;
-  for (const std::string& r : reports) outbox_.push_back({at, r});
+  QueueAnswer(BridgeBoxLogic::AtOnce(reports), delay_ms);
+}
+
+void SimFeatureBox::QueueAnswer(const std::vector<BoxReport>& reports, uint32_t delay_ms) {
+  const uint64_t now = sched_.Now();
+  for (const BoxReport& r : reports) {
+    // In order of readiness; reports ready together in the order queued.
+    const uint64_t at = now + delay_ms + r.after_ms;
+    auto later = std::find_if(outbox_.begin(), outbox_.end(), [at](const Ready& q) { return q.at > at; });
+    outbox_.insert(later, Ready{at, r.bytes});
+  }
 }
 
 bool SimFeatureBox::SetFeature(std::span<const uint8_t> report) {
@@ -290,27 +312,22 @@ bool SimReportBox::OnOutputReport(std::span<const uint8_t> report) {
     ++malformed_reports;
     return false;
   }
-  for (std::string& r : logic.Receive(AsText(report.subspan(1)), sched_.Now()))
-    SendInputReport(std::move(r), logic.faults.delay_ms);
+  SendInputReports(logic.Receive(AsText(report.subspan(1)), sched_.Now()));
   return true;
 }
 
 bool SimReportBox::TakeStoragePortMessage(std::string_view port_message) {
-  constexpr std::size_t kHeader = 9;
-  auto byte = [&](std::size_t i) { return static_cast<uint8_t>(port_message[i]); };
-  if (port_message.size() < kHeader ||
-      (std::size_t{byte(0)} << 8 | byte(1)) != port_message.size()) {
+  std::optional<PortMessage> m = BoxDecodePortMessage(port_message);
+  if (!m) {
     ++malformed_port_messages;
     return false;
   }
-  PortMessage m;
-  m.length = static_cast<uint16_t>(port_message.size() - kHeader);
-  m.port = byte(2);
-  m.baud = uint32_t{byte(3)} << 24 | uint32_t{byte(4)} << 16 | uint32_t{byte(5)} << 8 | byte(6);
-  m.data = std::string(port_message.substr(kHeader));
-  for (std::string& r : logic.ReceivePortMessage(std::move(m)))
-    SendInputReport(std::move(r), logic.faults.delay_ms);
+  SendInputReports(logic.ReceivePortMessage(std::move(*m)));
   return true;
+}
+
+void SimReportBox::SendInputReports(std::vector<BoxReport> reports) {
+  for (BoxReport& r : reports) SendInputReport(std::move(r.bytes), logic.faults.delay_ms + r.after_ms);
 }
 
 // ---- SimHidController ---------------------------------------------------------------

@@ -15,9 +15,11 @@
 // delivery reads the device's state under its lock.
 //
 // Each box decodes what it receives with its own code (box_link_codec.h),
-// assembles port messages from the port header and data chunks, and answers
-// through a scripted terminal as a long answer ('o' header, 'n' chunks).
-// HidBoxFaults breaks things on purpose.
+// assembles port messages from the port header and data chunks, and hands
+// their data to the terminal behind it (any SimTerminal, or a scripted
+// answer); each reply of the terminal goes back as a long answer ('o' header,
+// 'n' chunks) at the time the terminal sends it. HidBoxFaults breaks things
+// on purpose.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,7 @@
 #include "tests/sim/box_link_codec.h"
 #include "control/event_loop.h"
 #include "tests/sim/sim_scheduler.h"
+#include "tests/sim/sim_terminal.h"
 
 namespace qz::sim {
 
@@ -45,20 +48,11 @@ struct HidBoxFaults {
   int fail_gets = 0;        // the next this many feature gets fail; -1: all
   bool bad_crc = false;     // answer frames carry a wrong CRC
   std::size_t cut_to = 0;   // answer frames are cut to this many bytes (0: whole)
-  uint32_t delay_ms = 0;    // answers are ready this long after the request
+  uint32_t delay_ms = 0;    // answers are ready this long after the request (and
+                            // after the time of the terminal's own reply)
   bool split = false;       // every answer frame comes in two reports
   int repeat_chunk = -1;    // this long-answer chunk (0-based) is sent twice
   int drop_chunk = -1;      // this long-answer chunk is never sent
-};
-
-// A port message as the box assembled it.
-struct PortMessage {
-  uint16_t length = 0;
-  uint8_t port = 0;
-  uint32_t baud = 0;
-  std::string data;
-  std::vector<std::size_t> chunk_sizes;
-  bool numbered_in_order = true;
 };
 
 struct ReceivedFrame {
@@ -67,12 +61,21 @@ struct ReceivedFrame {
   std::optional<BoxFrame> frame;  // no value: the box could not read it
 };
 
+// A report the box sends back, this long after the frame it answers (before
+// the box's own delay, HidBoxFaults::delay_ms).
+struct BoxReport {
+  uint32_t after_ms = 0;
+  std::string bytes;
+};
+
 // What both box models do with the frames they get.
 class BridgeBoxLogic {
  public:
   HidBoxFaults faults;
-  // The terminal behind the box: its answer to a port message, or none.
-  std::function<std::optional<std::string>(const PortMessage&)> terminal;
+  // The terminal behind the box: its replies to a port message.
+  std::function<TerminalReplies(const PortMessage&)> terminal;
+  // Puts `t` behind the box: it gets the data of every port message.
+  void Connect(SimTerminal& t);
   std::string serial_number = std::string("\x10\x20\x30\x40\x50\x60", 6);
   std::string information = "QZBOX SIM 2.14";  // 14 bytes
   uint8_t answer_tag = 'A';
@@ -85,15 +88,17 @@ class BridgeBoxLogic {
   int greetings = 0;
 
   // Takes one frame; gives the reports (frame bytes, at most 64) to send back.
-  std::vector<std::string> Receive(std::string_view wire, uint64_t at);
+  std::vector<BoxReport> Receive(std::string_view wire, uint64_t at);
   // Takes one assembled port message (recorded in `messages`) and gives the
-  // terminal's answer as long-answer reports, or none.
-  std::vector<std::string> ReceivePortMessage(PortMessage m);
+  // terminal's replies as long-answer reports, or none.
+  std::vector<BoxReport> ReceivePortMessage(PortMessage m);
   // An answer of any length as the box sends it: header, then chunks.
   std::vector<std::string> LongAnswerReports(std::string_view answer);
   // One frame as the box sends it, the faults applied (may give 0 to 2
   // reports).
   std::vector<std::string> Reports(uint8_t command, std::string_view payload);
+  // Reports sent back at once.
+  static std::vector<BoxReport> AtOnce(std::vector<std::string> reports);
   // Frames of a given command the box read.
   std::vector<BoxFrame> FramesWith(uint8_t command) const;
 
@@ -175,6 +180,8 @@ class SimFeatureBox : public SimHidDevice {
   bool GetFeature(std::span<uint8_t> report) override;
   // Queues reports as answers ready `delay_ms` from now (frame bytes).
   void QueueAnswer(const std::vector<std::string>& reports, uint32_t delay_ms = 0);
+  // Queues reports each ready its own time plus `delay_ms` from now.
+  void QueueAnswer(const std::vector<BoxReport>& reports, uint32_t delay_ms);
 
   BridgeBoxLogic logic;
   int sets = 0;
@@ -211,6 +218,9 @@ class SimReportBox : public SimHidDevice {
 
  protected:
   bool OnOutputReport(std::span<const uint8_t> report) override;
+
+ private:
+  void SendInputReports(std::vector<BoxReport> reports);
 };
 
 class SimHidController : public HidController {

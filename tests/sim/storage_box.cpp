@@ -44,10 +44,10 @@ FatLayout BoxLayout(const std::string& label, uint32_t clusters) {
 
 }  // namespace
 
-SimStorageBox::SimStorageBox(FakeDiskPlatform& platform, FakeHostFiles& files, char letter,
-                             std::string label, uint32_t clusters)
+SimStorageBox::SimStorageBox(FakeDiskPlatform& platform, FakeHostFiles& files, TickClock& clock,
+                             char letter, std::string label, uint32_t clusters)
     : platform_(platform), files_(files), letter_(letter), label_(std::move(label)),
-      image_(BoxLayout(label_, clusters), BoxLayout(label_, clusters).totSec) {
+      image_(BoxLayout(label_, clusters), BoxLayout(label_, clusters).totSec), clock_(clock) {
   image_.SetFAT(0, 0xFF8);
   image_.SetFAT(1, 0xFFF);
   image_.PutRecord(kRootSector, 0, ShortEntry(label_, kAttrVolume, 0, 0));
@@ -140,15 +140,11 @@ void SimStorageBox::Answer(const StorageRequest& request) {
     case kFunInformation: data = information; break;
     case kFunPortData:
       port_messages.push_back(request.payload);
-      pending_answer_ = terminal ? terminal(request.payload) : std::nullopt;
+      if (terminal) pending_.Add(clock_.TickCount(), 0, terminal(request.payload));
       return;  // the answer comes with a later poll
     case kFunPoll:
-      if (pending_answer_) {
-        data = *pending_answer_;
-        pending_answer_.reset();
-      } else {
-        data = "QZFAILED";
-      }
+      for (const std::string& reply : pending_.TakeArrived(clock_.TickCount())) data += reply;
+      if (data.empty()) data = "QZFAILED";
       break;
     case kFunVolumeCommand:
       data = request.payload.find(command_word) != std::string::npos ? volume_text : "NO";
@@ -162,6 +158,14 @@ void SimStorageBox::Answer(const StorageRequest& request) {
   if (faults.no_valid_record)
     for (auto& r : records) r.valid = false;
   WriteReply(request.slave, records);
+}
+
+void SimStorageBox::Connect(SimTerminal& t) {
+  terminal = [&t](const std::string& port_message) -> TerminalReplies {
+    std::optional<PortMessage> m = BoxDecodePortMessage(port_message);
+    if (!m) return {};
+    return t.Receive(m->data);
+  };
 }
 
 void SimStorageBox::WriteReply(uint8_t slave, const std::vector<StorageReplyRecord>& records) {

@@ -17,9 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "disk/clock.h"
 #include "tests/sim/fake_disk.h"
 #include "tests/sim/fake_host_files.h"
 #include "tests/sim/fat_image.h"
+#include "tests/sim/sim_terminal.h"
 
 namespace qz::sim {
 
@@ -51,7 +53,8 @@ struct StorageReplyRecord {
 
 class SimStorageBox {
  public:
-  SimStorageBox(FakeDiskPlatform& platform, FakeHostFiles& files, char letter,
+  // `clock`: the box's, by which the terminal behind it sends its replies.
+  SimStorageBox(FakeDiskPlatform& platform, FakeHostFiles& files, TickClock& clock, char letter,
                 std::string label = "QZRT_x_USB ", uint32_t clusters = 300);
 
   // The volume and its request file appear or go away.
@@ -64,9 +67,13 @@ class SimStorageBox {
   std::string serial_number = "00A1B2C3D4E5";
   std::string command_word = "QZVSET";
   std::string volume_text = "OK VOLUME 1";
-  // The terminal behind the box: its answer to a port message (function 1),
-  // handed out at the next poll; none: the polls get "QZFAILED".
-  std::function<std::optional<std::string>(const std::string& message)> terminal;
+  // The terminal behind the box: its replies to a port message (the data of
+  // function 1, header included). A poll hands out every reply the terminal
+  // has sent by then, joined; none: the poll gets "QZFAILED".
+  std::function<TerminalReplies(const std::string& port_message)> terminal;
+  // Puts `t` behind the box: it gets the data of every port message that
+  // reads as one.
+  void Connect(SimTerminal& t);
   uint8_t reply_seed = 0x5B;
   // Records the box adds before its answer in every reply.
   std::vector<StorageReplyRecord> extra_records;
@@ -106,8 +113,10 @@ class SimStorageBox {
   char letter_;
   std::string label_;
   FatImage image_;
+  TickClock& clock_;
   bool plugged_ = false;
-  std::optional<std::string> pending_answer_;
+  // The terminal's replies not yet handed out.
+  RepliesInFlight pending_;
   std::string reply_;
 };
 

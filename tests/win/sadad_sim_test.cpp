@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 
+#include "control/providers/common/companies.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/sim_control.h"
@@ -47,7 +48,7 @@ class SadadThroughCom : public SimBenchTest, public testing::WithParamInterface<
   // A bench with this case's box and terminal, and a control that has
   // selected the box.
   void Start(sim::SadadFault fault = sim::SadadFault::None) {
-    QzSimSetup setup{Box(), Model(), static_cast<int>(fault), 50};
+    QzSimSetup setup{Box(), static_cast<int>(Company::Sadad), Model(), static_cast<int>(fault), 50};
     ASSERT_EQ(Begin(setup), S_OK);
     pos_ = SimControlDll::NewControl();
     ASSERT_TRUE(pos_);
@@ -236,6 +237,18 @@ const auto kBoxesAndModels =
                      testing::Values(1, 2));
 INSTANTIATE_TEST_SUITE_P(Boxes, SadadThroughCom, kBoxesAndModels, CaseName);
 INSTANTIATE_TEST_SUITE_P(Boxes, SadadWaitEndedThroughCom, kBoxesAndModels, CaseName);
+
+// A bench that names no company with a simulated terminal is refused rather
+// than run with nothing behind its box.
+using SimBench = SimBenchTest;
+TEST_F(SimBench, BoxWithoutACompanysTerminalIsRefused) {
+  for (int company : {0, -1, 13}) {
+    const QzSimSetup setup{QzSimFeatureBox, company, 1, 0, 50};
+    EXPECT_EQ(Begin(setup), E_INVALIDARG) << company;
+  }
+  const QzSimSetup sadad{QzSimFeatureBox, static_cast<int>(Company::Sadad), 1, 0, 50};
+  EXPECT_EQ(Begin(sadad), S_OK);
+}
 
 }  // namespace
 }  // namespace qz::win32::test

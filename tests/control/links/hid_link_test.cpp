@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FeatureLinkTest, AnswerIsPickedUpByTheReadsAfterWritesAndByTimerTicks) {
   const std::string answer = Pattern(120, 9);
-  box->logic.terminal = [&](const sim::PortMessage&) { return answer; };
+  box->logic.terminal = [&](const sim::PortMessage&) { return sim::TerminalReplies{{0, answer}}; };
   FillMessage("PAY 1000");
   link->SendChunked(8, 1, 115200, message_buffer);
   // The read after the last chunk found the long-answer header.
@@ -319,7 +319,7 @@ TEST_P(FeatureBoxFaults, LinkCopesWithTheBox) {
   const FeatureFaultCase& c = GetParam();
   const std::string answer = Pattern(c.answer_length, 5);
   box->logic.faults = c.faults;
-  box->logic.terminal = [&](const sim::PortMessage&) { return answer; };
+  box->logic.terminal = [&](const sim::PortMessage&) { return sim::TerminalReplies{{0, answer}}; };
   FillMessage("SALE");
   link->SendChunked(4, 1, 9600, message_buffer);
   loop.RunFor(10000);

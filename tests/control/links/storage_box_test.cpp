@@ -15,9 +15,10 @@ namespace {
 
 class StorageBoxTest : public ::testing::Test {
  protected:
+  sim::VirtualClock clock;
   sim::FakeDiskPlatform platform;
   sim::FakeHostFiles files;
-  sim::SimStorageBox box{platform, files, 'E', "QZ_TAL_LIX1"};
+  sim::SimStorageBox box{platform, files, clock, 'E', "QZ_TAL_LIX1"};
 };
 
 TEST_F(StorageBoxTest, ReadsTheControlsFileFramesAndWritesRecordsTheControlReads) {

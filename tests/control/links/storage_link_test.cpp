@@ -7,6 +7,7 @@
 
 #include "control/links/bridge_protocol.h"
 #include "tests/control/bridge_bench.h"
+#include "tests/sim/scripted_terminal.h"
 
 namespace qz {
 namespace {
@@ -318,8 +319,8 @@ TEST_F(StorageLinkTest, PollDelayWaitsOnTheLoopAndDispatchesOnTheWay) {
 }
 
 TEST_F(StorageLinkTest, PollCycleCarriesTheTerminalsAnswer) {
-  box.terminal = [](const std::string& message) -> std::optional<std::string> {
-    return "answer to " + message;
+  box.terminal = [](const std::string& message) -> sim::TerminalReplies {
+    return {{0, "answer to " + message}};
   };
   ASSERT_EQ(storage.SendCommandBytes(kFunPortData, "PAY"), 1);
   const uint32_t before = loop.TickCount();
@@ -330,6 +331,28 @@ TEST_F(StorageLinkTest, PollCycleCarriesTheTerminalsAnswer) {
   EXPECT_EQ(box.requests[1].payload, std::string(1, '\0'));
   // Nothing more waiting: the box says so.
   EXPECT_EQ(storage.PollVolumeReply(0), "QZFAILED");
+}
+
+TEST_F(StorageLinkTest, PollsHandOutTheTerminalsRepliesOnceSentInTheOrderTheyCame) {
+  // The terminal acknowledges at once and answers two seconds on.
+  sim::ScriptedTerminal terminal;
+  terminal.replies = {{0, "ACK"}, {2000, "ANSWER"}};
+  box.Connect(terminal);
+  const std::string pay("\x00\x0C\x01\x00\x01\xC2\x00\x00\x00" "PAY", 12);
+  ASSERT_EQ(storage.SendCommandBytes(kFunPortData, pay), 1);
+  EXPECT_EQ(storage.PollVolumeReply(0), "ACK");
+  EXPECT_EQ(storage.PollVolumeReply(0), "QZFAILED");  // the answer is not sent yet
+  // A second message on the way does not drop the answer: the next poll
+  // after both were sent has the new acknowledgement, then the answer.
+  terminal.replies = {{0, "ACK2"}};
+  const std::string ok("\x00\x0B\x01\x00\x01\xC2\x00\x00\x00" "OK", 11);
+  ASSERT_EQ(storage.SendCommandBytes(kFunPortData, ok), 1);
+  loop.RunFor(1000);
+  EXPECT_EQ(storage.PollVolumeReply(0), "ACK2ANSWER");
+  EXPECT_EQ(terminal.messages, (std::vector<std::string>{"PAY", "OK"}));
+  // A message that is no port message does not reach the terminal.
+  ASSERT_EQ(storage.SendCommandBytes(kFunPortData, "PAY"), 1);
+  EXPECT_EQ(terminal.messages.size(), 2u);
 }
 
 TEST_F(StorageLinkTest, ReplyAttemptsOfZeroReadNothing) {

@@ -1,5 +1,7 @@
 #include "tests/sim/terminals/sadad_terminal.h"
 
+#include "tests/sim/terminals/terminal_table.h"
+
 namespace qz::sim {
 
 namespace {
@@ -173,9 +175,15 @@ std::string SimSadadTerminal::Answer(const std::string& amount) {
   return answer;
 }
 
-std::string SimSadadTerminal::Receive(std::string_view request) {
+TerminalReplies SimSadadTerminal::Receive(std::string_view request) {
   SadadSeenRequest s = Decode(request);
   seen_.push_back(s);
+  std::string reply = Reply(s);
+  if (reply.empty()) return {};
+  return {TerminalReply{0, std::move(reply)}};
+}
+
+std::string SimSadadTerminal::Reply(const SadadSeenRequest& s) {
   switch (s.kind) {
     case SadadSeenRequest::Kind::Status:
       if (model_ != 1 || fault == SadadFault::NoAck) return {};
@@ -188,6 +196,24 @@ std::string SimSadadTerminal::Receive(std::string_view request) {
       break;
   }
   return {};
+}
+
+TerminalTally SimSadadTerminal::Tally() const {
+  TerminalTally t;
+  t.requests = seen_.size();
+  for (const SadadSeenRequest& s : seen_) {
+    if (s.kind != SadadSeenRequest::Kind::Type1Purchase && s.kind != SadadSeenRequest::Kind::Type2Purchase)
+      continue;
+    ++t.purchases;
+    t.last_amount = s.amount;
+  }
+  return t;
+}
+
+std::unique_ptr<SimTerminal> MakeSadadTerminal(const TerminalOptions& options) {
+  auto terminal = std::make_unique<SimSadadTerminal>(options.model);
+  terminal->fault = static_cast<SadadFault>(options.fault);
+  return terminal;
 }
 
 }  // namespace qz::sim

@@ -1,13 +1,17 @@
 // A simulated Sadad payment terminal of model 1 or model 2. It decodes the
 // requests it receives with its own reading of the two dialects, records
-// what it understood, and answers as the terminal does, or with a fault.
+// what it understood, and answers as the terminal does, or with a fault. Its
+// answer to a message is one reply, sent as soon as the message is read.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/sim/sim_terminal.h"
 
 namespace qz::sim {
 
@@ -31,7 +35,7 @@ enum class SadadFault {
   NoAck,           // no acknowledgement of the status request (model 1)
 };
 
-class SimSadadTerminal {
+class SimSadadTerminal : public SimTerminal {
  public:
   explicit SimSadadTerminal(int model) : model_(model) {}
 
@@ -50,9 +54,10 @@ class SimSadadTerminal {
                                         "14030512", "123456789012", "654321", "12345678",
                                         "987654321098765"};
 
-  // One request as the terminal's serial line receives it; returns the
-  // terminal's answer (empty when it does not answer).
-  std::string Receive(std::string_view request);
+  // One request as the terminal's serial line receives it; the terminal's
+  // answer, or no reply when it does not answer.
+  TerminalReplies Receive(std::string_view request) override;
+  TerminalTally Tally() const override;
 
   const std::vector<SadadSeenRequest>& seen() const { return seen_; }
   // The fields of the last success answer, padded as they were sent.
@@ -63,10 +68,16 @@ class SimSadadTerminal {
 
  private:
   SadadSeenRequest Decode(std::string_view r) const;
+  std::string Reply(const SadadSeenRequest& s);
 
   int model_;
   std::vector<SadadSeenRequest> seen_;
   std::array<std::string, 11> sent_fields_;
 };
+
+struct TerminalOptions;
+// The terminal table's factory: `model` is the POS type (1 or 2), `fault` a
+// SadadFault.
+std::unique_ptr<SimTerminal> MakeSadadTerminal(const TerminalOptions& options);
 
 }  // namespace qz::sim

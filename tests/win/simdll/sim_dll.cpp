@@ -17,12 +17,14 @@
 #include "control/hid.h"
 #include "control/host_files.h"
 #include "control/win32/adapters.h"
+#include "disk/win32/win_clock.h"
 #include "tests/sim/fake_disk.h"
 #include "tests/sim/fake_host_files.h"
 #include "tests/sim/hid_boxes.h"
-#include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/sim/sim_scheduler.h"
+#include "tests/sim/sim_terminal.h"
 #include "tests/sim/storage_box.h"
+#include "tests/sim/terminals/terminal_table.h"
 
 using namespace qz;
 using namespace qz::sim;
@@ -31,34 +33,43 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// The bench's terminal, used by the boxes on the control's side and read by
+// the bench's entry points.
+class GuardedTerminal : public SimTerminal {
+ public:
+  explicit GuardedTerminal(std::unique_ptr<SimTerminal> inner = nullptr) : inner_(std::move(inner)) {}
+  TerminalReplies Receive(std::string_view message) override {
+    std::lock_guard lock(mutex_);
+    return inner_ ? inner_->Receive(message) : TerminalReplies{};
+  }
+  TerminalTally Tally() const override {
+    std::lock_guard lock(mutex_);
+    return inner_ ? inner_->Tally() : TerminalTally{};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::unique_ptr<SimTerminal> inner_;
+};
+
 // One bench: the boxes plugged in and, on a purchase bench, the terminal
 // behind them.
 struct Bench {
-  explicit Bench(const QzSimSetup& setup, FakeDiskPlatform& platform, FakeHostFiles& files)
-      : terminal(setup.terminal_model) {
-    terminal.fault = static_cast<SadadFault>(setup.terminal_fault);
+  Bench(const QzSimSetup& setup, std::unique_ptr<SimTerminal> made, FakeDiskPlatform& platform,
+        FakeHostFiles& files)
+      : terminal(std::move(made)) {
     sched = std::make_unique<ThreadScheduler>();
-    auto answer = [this](std::string_view message) -> std::optional<std::string> {
-      std::lock_guard lock(terminal_mutex);
-      std::string a = terminal.Receive(message);
-      if (a.empty()) return std::nullopt;
-      return a;
-    };
     if (setup.box == QzSimFeatureBox) {
       auto box = std::make_shared<SimFeatureBox>(*sched);
-      box->logic.terminal = [answer](const PortMessage& m) { return answer(m.data); };
+      box->logic.Connect(terminal);
       box->logic.faults.delay_ms = setup.answer_delay_ms;
       hids.push_back(box);
     } else if (setup.box == QzSimReportBox || setup.box == QzSimStorageBox) {
-      storages.push_back(std::make_unique<SimStorageBox>(platform, files, 'E'));
+      storages.push_back(std::make_unique<SimStorageBox>(platform, files, tick_clock, 'E'));
       SimStorageBox* storage = storages.back().get();
       if (setup.box == QzSimStorageBox) {
-        // The box hands the terminal what follows the port message's nine
-        // header bytes, and its answer goes into the volume's reply.
-        storage->terminal = [answer](const std::string& m) -> std::optional<std::string> {
-          if (m.size() < 9) return std::nullopt;
-          return answer(std::string_view(m).substr(9));
-        };
+        // The terminal's answer goes into the volume's reply.
+        storage->Connect(terminal);
         // The box answers as the control appends to its request file: a reply
         // that changed is a frame handed to the control.
         if (FakeHostFile* f = files.Find(storage->RequestPath())) {
@@ -74,11 +85,11 @@ struct Bench {
         // through the request file of the storage box, and the terminal's
         // answer comes back as the report box's input reports.
         auto box = std::make_shared<SimReportBox>(*sched);
-        box->logic.terminal = [answer](const PortMessage& m) { return answer(m.data); };
+        box->logic.Connect(terminal);
         box->logic.faults.delay_ms = setup.answer_delay_ms;
-        storage->terminal = [box](const std::string& m) -> std::optional<std::string> {
+        storage->terminal = [box](const std::string& m) -> TerminalReplies {
           box->TakeStoragePortMessage(m);
-          return std::nullopt;
+          return {};
         };
         hids.push_back(box);
       }
@@ -86,7 +97,7 @@ struct Bench {
   }
   // Boxes without a terminal, each answering about itself as `specs` say.
   Bench(std::span<const QzSimBoxSpec> specs, FakeDiskPlatform& platform, FakeHostFiles& files)
-      : terminal(1), sched(std::make_unique<ThreadScheduler>()) {
+      : sched(std::make_unique<ThreadScheduler>()) {
     for (const QzSimBoxSpec& spec : specs) {
       auto text = [](const char* bytes, UINT size, std::string& out) {
         if (bytes) out.assign(bytes, size);
@@ -94,7 +105,7 @@ struct Bench {
       Listed listed{spec.box};
       if (spec.box == QzSimStorageBox) {
         const char letter = static_cast<char>('E' + storages.size());
-        storages.push_back(std::make_unique<SimStorageBox>(platform, files, letter));
+        storages.push_back(std::make_unique<SimStorageBox>(platform, files, tick_clock, letter));
         listed.storage = storages.back().get();
         text(spec.information, spec.information_size, listed.storage->information);
         text(spec.serial_number, spec.serial_number_size, listed.storage->serial_number);
@@ -149,11 +160,11 @@ struct Bench {
     SimStorageBox* storage = nullptr;
   };
 
-  std::mutex terminal_mutex;
-  SimSadadTerminal terminal;
+  GuardedTerminal terminal;  // none on a bench of boxes
   std::atomic<SteadyClock::time_point> reply_written{};
   std::unique_ptr<ThreadScheduler> sched;
   std::vector<std::shared_ptr<SimHidDevice>> hids;  // plugged in this order
+  win32::WinTickClock tick_clock;  // the storage boxes' clock
   std::vector<std::unique_ptr<SimStorageBox>> storages;
   std::vector<Listed> boxes;  // QzSimBeginBoxes's, in its order
 };
@@ -213,7 +224,11 @@ extern "C" HRESULT WINAPI QzSimBegin(const QzSimSetup* setup) {
   if (!setup) return E_POINTER;
   if (Sim().bench) return E_UNEXPECTED;
   if (setup->box < QzSimNoBox || setup->box > QzSimStorageBox) return E_INVALIDARG;
-  Sim().bench = std::make_unique<Bench>(*setup, Sim().platform, Sim().files);
+  std::unique_ptr<SimTerminal> terminal =
+      MakeTerminal(setup->company, TerminalOptions{setup->terminal_model, setup->terminal_fault});
+  // A box needs the company's terminal behind it.
+  if (setup->box != QzSimNoBox && !terminal) return E_INVALIDARG;
+  Sim().bench = std::make_unique<Bench>(*setup, std::move(terminal), Sim().platform, Sim().files);
   return S_OK;
 }
 
@@ -228,18 +243,10 @@ extern "C" HRESULT WINAPI QzSimTerminalSeen(UINT* requests, UINT* purchases, cha
   if (!requests || !purchases || (!amount && capacity)) return E_POINTER;
   Bench* b = Sim().bench.get();
   if (!b) return E_UNEXPECTED;
-  std::lock_guard lock(b->terminal_mutex);
-  const auto& seen = b->terminal.seen();
-  *requests = static_cast<UINT>(seen.size());
-  *purchases = 0;
-  std::string last;
-  for (const SadadSeenRequest& s : seen) {
-    if (s.kind == SadadSeenRequest::Kind::Type1Purchase ||
-        s.kind == SadadSeenRequest::Kind::Type2Purchase) {
-      ++*purchases;
-      last = s.amount;
-    }
-  }
+  const TerminalTally tally = b->terminal.Tally();
+  *requests = static_cast<UINT>(tally.requests);
+  *purchases = static_cast<UINT>(tally.purchases);
+  const std::string& last = tally.last_amount;
   if (capacity) {
     const std::size_t n = std::min<std::size_t>(last.size(), capacity - 1);
     std::memcpy(amount, last.data(), n);

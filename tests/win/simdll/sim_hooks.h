@@ -1,10 +1,11 @@
 // The entry points that the simulated-box variant of the control DLL adds to
 // its four COM exports. The variant's controls run on simulated platform
 // pieces: a HID controller whose boxes are simulated, a disk platform and
-// request files in memory (where a simulated storage box lives), and a Sadad
-// terminal behind whichever box is plugged in. Boxes and terminal work in real
-// time on a thread of their own, so the control's waits, pumps and read-thread
-// hand-offs run as with real hardware.
+// request files in memory (where a simulated storage box lives), and the
+// simulated terminal of the company a bench names behind whichever box is
+// plugged in (tests/sim/terminals/terminal_table.h). Boxes and terminal work
+// in real time on a thread of their own, so the control's waits, pumps and
+// read-thread hand-offs run as with real hardware.
 #pragma once
 
 #include <windows.h>
@@ -23,19 +24,22 @@ enum QzSimBox : int {
 
 struct QzSimSetup {
   int box;              // a QzSimBox
-  int terminal_model;   // the Sadad terminal: 1 or 2
-  int terminal_fault;   // a qz::sim::SadadFault (0: answers as it should)
+  int company;          // the company number whose terminal is behind the box
+  int terminal_model;   // that terminal's model (Sadad: the POS type, 1 or 2)
+  int terminal_fault;   // one of that terminal's faults (Sadad: a qz::sim::SadadFault);
+                        // 0: it answers as it should
   UINT answer_delay_ms; // how long the terminal takes over an answer (HID boxes)
 };
 
 // Starts a bench: the box and terminal that the controls made from now on
-// find. Fails (E_UNEXPECTED) while another bench runs.
+// find. Fails (E_UNEXPECTED) while another bench runs, and (E_INVALIDARG)
+// for a box whose company has no simulated terminal.
 using QzSimBeginFn = HRESULT(WINAPI*)(const QzSimSetup* setup);
 // Ends the bench. Every control made during it must have been released.
 using QzSimEndFn = HRESULT(WINAPI*)();
-// What the terminal has seen: how many requests it read, how many of them
-// were purchases, and the amount of the last purchase (digits, padding
-// removed; at most `capacity` - 1 characters, terminated).
+// What the terminal has seen, as it read it: how many requests it read, how
+// many of them were purchases, and the amount of the last purchase (digits,
+// padding removed; at most `capacity` - 1 characters, terminated).
 using QzSimTerminalSeenFn = HRESULT(WINAPI*)(UINT* requests, UINT* purchases, char* amount,
                                              UINT capacity);
 // One box of a bench of boxes without a terminal (QzSimBeginBoxes): its

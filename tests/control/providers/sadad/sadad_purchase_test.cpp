@@ -1,105 +1,17 @@
-// Sadad's purchase and result methods over a test implementation of the
-// exchange steps that talks straight to the simulated terminal in virtual
-// time (the links and the event loop are not part of this).
+// Sadad's purchase and result methods over the simulated exchange, which
+// talks straight to the simulated terminal in virtual time (the links and the
+// event loop are not part of this).
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include "control/providers/sadad/sadad_exchange.h"
 #include "tests/sim/iconv_codepage.h"
+#include "tests/sim/terminal_exchange.h"
 #include "tests/sim/terminals/sadad_terminal.h"
-#include "tests/sim/virtual_clock.h"
 
 namespace qz {
 namespace {
 
 using Kind = sim::SadadSeenRequest::Kind;
-
-struct Sent {
-  uint8_t port;
-  std::string message;
-};
-
-// Answers arrive whole after `answer_delay_ms` and stay, as a long answer
-// on the HID link does, until a parser consumes them or the next send.
-class TerminalExchange : public ExchangeContext {
- public:
-  TerminalExchange(sim::SimSadadTerminal& terminal, ProviderResults& results)
-      : terminal_(terminal), results_(results) {}
-
-  bool DeviceReady() override { return true; }
-  bool WaitRunning() override { return waiting_; }
-  bool SendToPort(uint8_t port, std::string_view message, uint8_t, uint8_t) override {
-    complete_ = false;
-    long_answer_.clear();
-    if (delivery_fails) return false;
-    sent.push_back({port, std::string(message)});
-    pending_ = terminal_.Receive(message);
-    arrive_at_ = clock.TickCount() + answer_delay_ms;
-    return true;
-  }
-  std::u16string PollAnswer(const WaitTag& wait, uint32_t slice_ms, const AnswerParser& parse) override {
-    tags.emplace_back(wait.tag);
-    waiting_ = true;
-    stop_wait_ = false;
-    const uint32_t start = clock.TickCount();
-    std::u16string text;
-    bool taken = false;
-    while (!taken && TickDiff(clock.TickCount(), start) < slice_ms && !stop_wait_) {
-      if (!pending_.empty() && TickDiff(clock.TickCount(), arrive_at_) < 0x80000000u) {
-        long_answer_ = std::move(pending_);
-        pending_.clear();
-        complete_ = true;
-      }
-      if (complete_ && !long_answer_.empty()) {
-        const ParseOutcome out = parse(long_answer_);
-        if (out.consume_answer) long_answer_.clear();
-        text = out.text;
-        taken = true;
-      }
-      clock.Advance(10);  // the pump
-      if (on_pump) on_pump();
-    }
-    waiting_ = false;
-    if (stop_wait_) text = std::u16string(kCancelWaitText);
-    return text;
-  }
-  void BlockingPause(uint32_t ms) override {
-    pauses.push_back(ms);
-    clock.Advance(ms);
-  }
-  void ClearLongAnswer() override { long_answer_.clear(); }
-  CodePage& Codepage() override { return cp; }
-  LocalDateTime Now() override { return {2024, 8, 2, 10, 20, 30}; }
-  ClockTexts NowTexts() override { return {u"8/2/2024", u"10:20:30 AM"}; }
-
-  // Sadad_Cancel.
-  void Cancel() {
-    stop_wait_ = true;
-    results_.sadad.done = true;
-  }
-  void CancelAt(uint32_t tick) {
-    on_pump = [this, tick] {
-      if (TickDiff(clock.TickCount(), tick) < 0x80000000u) Cancel();
-    };
-  }
-
-  sim::VirtualClock clock;
-  sim::IconvCodePage cp{"CP1256"};
-  uint32_t answer_delay_ms = 300;
-  bool delivery_fails = false;
-  std::function<void()> on_pump;
-  std::vector<Sent> sent;
-  std::vector<std::string> tags;
-  std::vector<uint32_t> pauses;
-
- private:
-  sim::SimSadadTerminal& terminal_;
-  ProviderResults& results_;
-  std::string pending_, long_answer_;
-  uint32_t arrive_at_ = 0;
-  bool complete_ = false, waiting_ = false, stop_wait_ = false;
-};
 
 class SadadPurchaseTest : public ::testing::TestWithParam<int> {
  protected:
@@ -122,7 +34,8 @@ class SadadPurchaseTest : public ::testing::TestWithParam<int> {
   ProviderResults results;
   MessageBuffer buffer;
   sim::SimSadadTerminal terminal{GetParam()};
-  TerminalExchange ctx{terminal, results};
+  sim::IconvCodePage cp{"CP1256"};
+  sim::TerminalExchange ctx{terminal, results, Company::Sadad, cp};
 };
 
 TEST_P(SadadPurchaseTest, PurchaseAnsweredByTheTerminal) {
@@ -293,7 +206,8 @@ class SadadAckWaitTest : public ::testing::Test {
   ProviderResults results;
   MessageBuffer buffer;
   sim::SimSadadTerminal terminal{1};
-  TerminalExchange ctx{terminal, results};
+  sim::IconvCodePage cp{"CP1256"};
+  sim::TerminalExchange ctx{terminal, results, Company::Sadad, cp};
   bool Buy() { return SadadPurchase(ctx, buffer, results, SadadBuyArgs(1500, 7, 1, 1), true); }
 };
 

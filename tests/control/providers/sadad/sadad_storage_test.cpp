@@ -3,8 +3,6 @@
 // cycles; the test log, and a wait that only a cancel ends.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "control/exchange/bridge_exchange.h"
 #include "control/links/port_transfer.h"
 #include "control/providers/common/code_table.h"
@@ -27,14 +25,7 @@ class SadadStorage : public ::testing::TestWithParam<int>, public test::BridgeBe
     selection.HidSelected = false;
     selection.FeatureMode = false;
     selection.DeviceReady = true;
-    box.terminal = [this](const std::string& port_message) -> std::optional<std::string> {
-      messages.push_back(port_message);
-      // The box hands the terminal what follows the nine header bytes.
-      if (port_message.size() < 9) return std::nullopt;
-      std::string answer = terminal.Receive(port_message.substr(9));
-      if (answer.empty()) return std::nullopt;
-      return answer;
-    };
+    box.Connect(terminal);
   }
   bool Buy(int32_t amount = 1500, int16_t port_no = 2) {
     return SadadPurchase(ctx, port.MessageBuffer, results, SadadBuyArgs(amount, 7, 1, port_no), true);
@@ -55,7 +46,6 @@ class SadadStorage : public ::testing::TestWithParam<int>, public test::BridgeBe
 
   sim::SimStorageBox& box = AddStorageBox('E');
   sim::SimSadadTerminal terminal{GetParam()};
-  std::vector<std::string> messages;
   PortState port;
   ProviderResults results;
   sim::FixedLocalClock local_clock;
@@ -71,9 +61,9 @@ TEST_P(SadadStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   const std::vector<Kind> expected =
       GetParam() == 1 ? std::vector<Kind>{Kind::Status, Kind::Type1Purchase} : std::vector<Kind>{Kind::Type2Purchase};
   EXPECT_EQ(Kinds(), expected);
-  ASSERT_FALSE(messages.empty());
+  ASSERT_FALSE(box.port_messages.empty());
   // Port 2 at 9600 baud, extra header bytes 0 and 0.
-  EXPECT_EQ(messages.back().substr(2, 7), std::string("\x02\x00\x00\x25\x80\x00\x00", 7));
+  EXPECT_EQ(box.port_messages.back().substr(2, 7), std::string("\x02\x00\x00\x25\x80\x00\x00", 7));
   EXPECT_EQ(results.sadad.last_text, kSadadSuccessText);
   EXPECT_EQ(results.sadad.result.Response_Code, u"00");
   EXPECT_EQ(results.sadad.result.Amount, u"0000000001500");

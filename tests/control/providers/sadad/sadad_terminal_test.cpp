@@ -20,7 +20,7 @@ class SadadTerminalTest : public ::testing::TestWithParam<int> {
     const bool ok = GetParam() == 1 ? BuildSadadType1Purchase(w, cp, amount, factor)
                                     : BuildSadadType2Purchase(w, cp, amount, factor, now);
     EXPECT_TRUE(ok);
-    return terminal.Receive(w.Text());
+    return sim::Joined(terminal.Receive(w.Text()));
   }
   std::string ToAscii(const std::u16string& t) { return std::string(t.begin(), t.end()); }
 
@@ -111,12 +111,12 @@ TEST_P(SadadTerminalTest, FaultsGiveTheirTexts) {
 TEST_P(SadadTerminalTest, StatusRequestAndAcknowledgement) {
   ByteWriter w(buffer.From(0));
   ASSERT_TRUE(BuildSadadStatusRequest(w));
-  const std::string reply = terminal.Receive(w.Text());
+  const std::string reply = sim::Joined(terminal.Receive(w.Text()));
   EXPECT_EQ(terminal.seen().back().kind, Kind::Status);
   // Only model 1 acknowledges the status request.
   EXPECT_EQ(SadadAckSeen(reply), GetParam() == 1);
   terminal.fault = sim::SadadFault::NoAck;
-  EXPECT_EQ(terminal.Receive(w.Text()), "");
+  EXPECT_TRUE(terminal.Receive(w.Text()).empty());
 }
 
 TEST_P(SadadTerminalTest, TerminalRejectsDamagedRequests) {
@@ -130,7 +130,7 @@ TEST_P(SadadTerminalTest, TerminalRejectsDamagedRequests) {
   bad_amount[GetParam() == 1 ? 9 : 34] = 'x';
   bad_amount.back() ^= static_cast<char>('x' ^ good[GetParam() == 1 ? 9 : 34]);  // keep the LRC right
   for (const std::string& r : {bad_lrc, good.substr(0, good.size() - 1), bad_amount, "\x02\x03\x01"s}) {
-    EXPECT_EQ(terminal.Receive(r), "");
+    EXPECT_TRUE(terminal.Receive(r).empty());
     EXPECT_EQ(terminal.seen().back().kind, Kind::Rejected);
     EXPECT_NE(terminal.seen().back().problem, "");
   }
@@ -138,7 +138,7 @@ TEST_P(SadadTerminalTest, TerminalRejectsDamagedRequests) {
   ByteWriter other(buffer.From(0));
   ASSERT_TRUE(GetParam() == 2 ? BuildSadadType1Purchase(other, cp, u"1500", u"7")
                               : BuildSadadType2Purchase(other, cp, u"1500", u"7", now));
-  EXPECT_EQ(terminal.Receive(other.Text()), "");
+  EXPECT_TRUE(terminal.Receive(other.Text()).empty());
   EXPECT_EQ(terminal.seen().back().kind, Kind::Rejected);
 }
 

@@ -1,0 +1,28 @@
+#include "tests/sim/terminals/terminal_table.h"
+
+#include "control/providers/common/companies.h"
+#include "tests/sim/terminals/sadad_terminal.h"
+
+namespace qz::sim {
+
+namespace {
+
+struct TerminalRow {
+  Company company;
+  TerminalFactory make;
+};
+
+// One row a simulated terminal, in company order.
+constexpr TerminalRow kTerminals[] = {
+    {Company::Sadad, &MakeSadadTerminal},
+};
+
+}  // namespace
+
+std::unique_ptr<SimTerminal> MakeTerminal(int company, const TerminalOptions& options) {
+  for (const TerminalRow& row : kTerminals)
+    if (static_cast<int>(row.company) == company) return row.make(options);
+  return nullptr;
+}
+
+}  // namespace qz::sim
