@@ -126,4 +126,15 @@ class HidController {
   bool rescan_asked_ = false;
 };
 
+// The controller of no interfaces: it reports and opens nothing. For a
+// control being designed, and for code that needs a controller but no HID.
+class NullHidController : public HidController {
+ public:
+  std::vector<HidInterfaceInfo> Enumerate() override { return {}; }
+  std::unique_ptr<HidHandle> OpenInterface(uint16_t, uint16_t, int) override { return nullptr; }
+
+ protected:
+  std::shared_ptr<HidDevice> MakeDevice(const HidInterfaceInfo&) override { return nullptr; }
+};
+
 }  // namespace qz

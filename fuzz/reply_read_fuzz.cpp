@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "control/discovery/discovery.h"
+#include "control/hid.h"
 #include "control/links/hid_link.h"
 #include "control/discovery/selection_state.h"
 #include "control/links/storage_link.h"
@@ -71,15 +72,6 @@ class NoFiles : public HostFiles {
   bool Append(const std::string&, std::string_view) override { return false; }
 };
 
-class NoHid : public HidController {
- public:
-  std::vector<HidInterfaceInfo> Enumerate() override { return {}; }
-  std::unique_ptr<HidHandle> OpenInterface(uint16_t, uint16_t, int) override { return nullptr; }
-
- protected:
-  std::shared_ptr<HidDevice> MakeDevice(const HidInterfaceInfo&) override { return nullptr; }
-};
-
 class ZeroRandom : public RandomSource {
  public:
   uint32_t Below(uint32_t) override { return 0; }
@@ -115,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string arian;
   StorageLink storage(StorageLinkDeps{link_state, selection, hid, disk, devices, drives, files,
                                       codepage, random, loop, arian});
-  NoHid controller;
+  NullHidController controller;
   DiscoveryState shared;
   HidSlotTable slots;
   std::vector<DevInfo> dev_info;

@@ -1,6 +1,7 @@
-// Small RAII helpers for COM: an interface pointer, a BSTR, a VARIANT, and
-// text conversions between UTF-16 forms. Header-only; used by the server,
-// the test container and the tests.
+// Small RAII helpers for COM: an interface pointer, the one BSTR owner, a
+// VARIANT, and the views of UTF-16 texts as BSTRs and wide strings (UTF-8
+// conversions: win32/text.h). Header-only; used by the server, the test
+// container and the tests.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "win32/text.h"
 
 namespace qz::win32 {
 
@@ -153,30 +156,6 @@ inline const wchar_t* Wide(const std::u16string& s) {
   return reinterpret_cast<const wchar_t*>(s.c_str());
 }
 inline const wchar_t* Wide(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
-
-inline std::u16string Utf8ToU16(std::string_view s) {
-  if (s.empty()) return {};
-  int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
-  if (n > 0) {
-    ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()),
-                          reinterpret_cast<wchar_t*>(out.data()), n);
-  }
-  return out;
-}
-
-inline std::string U16ToUtf8(std::u16string_view s) {
-  if (s.empty()) return {};
-  const wchar_t* w = reinterpret_cast<const wchar_t*>(s.data());
-  int n = ::WideCharToMultiByte(CP_UTF8, 0, w, static_cast<int>(s.size()), nullptr, 0, nullptr,
-                                nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) {
-    ::WideCharToMultiByte(CP_UTF8, 0, w, static_cast<int>(s.size()), out.data(), n, nullptr,
-                          nullptr);
-  }
-  return out;
-}
 
 inline VARIANT_BOOL ToVariantBool(bool b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
 

@@ -3,8 +3,6 @@
 #include <objbase.h>
 
 #include "control/win32/class_factory.h"
-#include "control/win32/event_loop_win.h"
-#include "control/win32/hid_win32.h"
 #include "control/win32/module.h"
 #include "control/win32/registration.h"
 #include "control/win32/window_util.h"
@@ -19,8 +17,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     // Unloaded by FreeLibrary (not at process exit): the window classes go
     // with the code of their window procedures.
     UnregisterWindowClasses();
-    WinEventLoop::UnregisterWindowClass();
-    WinHidController::UnregisterWindowClass();
   }
   return TRUE;
 }

@@ -4,24 +4,18 @@
 
 #include "control/win32/com_util.h"
 #include "control/win32/module.h"
+#include "win32/text.h"
 
 namespace qz::win32 {
 
 std::u16string Utf8Message(const char* what) noexcept {
   try {
-    if (!what) return u"";
-    std::string_view s(what);
-    int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(),
-                                  static_cast<int>(s.size()), nullptr, 0);
-    if (n > 0 || s.empty()) return Utf8ToU16(s);
+    if (!what || !*what) return u"";
+    const std::string_view s(what);
+    std::u16string text = ToUtf16(CP_UTF8, s, MB_ERR_INVALID_CHARS);
     // Not UTF-8: a system message in the ANSI code page.
-    n = ::MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
-    if (n > 0) {
-      ::MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()),
-                            reinterpret_cast<wchar_t*>(out.data()), n);
-    }
-    return out;
+    if (text.empty()) text = ToUtf16(CP_ACP, s);
+    return text;
   } catch (...) {
     return {};
   }

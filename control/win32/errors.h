@@ -49,6 +49,12 @@ inline void ThrowIfFailed(HRESULT hr, const char* text) {
   if (FAILED(hr)) throw ComError(hr, text);
 }
 
+// Throws E_POINTER when any of a member's out pointers is null.
+template <class... P>
+void CheckOutPointer(const P*... out) {
+  if ((!out || ...)) throw ComError(E_POINTER, "Invalid pointer");
+}
+
 // The message of an exception (UTF-8, or failing that the ANSI code page).
 std::u16string Utf8Message(const char* what) noexcept;
 

@@ -9,7 +9,6 @@ namespace qz::win32 {
 namespace {
 
 constexpr UINT kRunTasks = WM_APP + 0x51;
-constexpr wchar_t kWindowClass[] = L"QZTALLIX.EventLoop";
 
 }  // namespace
 
@@ -20,7 +19,7 @@ class WinEventLoop::WinTimer : public Timer {
     loop_.timers_[id_] = this;
   }
   ~WinTimer() override {
-    if (loop_.hwnd_) ::KillTimer(loop_.hwnd_, id_);
+    if (loop_.Window()) ::KillTimer(loop_.Window(), id_);
     loop_.timers_.erase(id_);
   }
   void SetEnabled(bool enabled) override {
@@ -43,11 +42,11 @@ class WinEventLoop::WinTimer : public Timer {
  private:
   // Setting a timer again with its id restarts its countdown.
   void Apply() {
-    if (!loop_.hwnd_) return;
+    if (!loop_.Window()) return;
     if (Running())
-      ::SetTimer(loop_.hwnd_, id_, interval_, nullptr);
+      ::SetTimer(loop_.Window(), id_, interval_, nullptr);
     else
-      ::KillTimer(loop_.hwnd_, id_);
+      ::KillTimer(loop_.Window(), id_);
   }
 
   WinEventLoop& loop_;
@@ -58,46 +57,27 @@ class WinEventLoop::WinTimer : public Timer {
 };
 
 WinEventLoop::WinEventLoop() : thread_id_(::GetCurrentThreadId()) {
-  HINSTANCE module = CodeModule();
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = &WinEventLoop::WndProc;
-  wc.hInstance = module;
-  wc.lpszClassName = kWindowClass;
-  ::RegisterClassExW(&wc);  // fails harmlessly when another loop registered it
-  hwnd_ = MakeWindow(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, this);
+  // Made once the loop is whole; a failure leaves its last error for the
+  // caller (Window() is null).
+  window_.Reset(CreateHandledWindow(WindowKind::EventLoop, 0, 0, 0, 0, 0, 0, HWND_MESSAGE, this));
 }
 
-WinEventLoop::~WinEventLoop() {
-  if (hwnd_) {
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    ::DestroyWindow(hwnd_);
-    hwnd_ = nullptr;
-  }
-}
+// The window goes while the loop is whole: its last messages find it so.
+WinEventLoop::~WinEventLoop() { window_.Reset(); }
 
-LRESULT CALLBACK WinEventLoop::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+LRESULT WinEventLoop::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kRunTasks) {
+    RunTasks();
+    return 0;
   }
-  auto* self = reinterpret_cast<WinEventLoop*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self) {
-    if (msg == kRunTasks) {
-      self->RunTasks();
-      return 0;
-    }
-    if (msg == WM_TIMER) {
-      // A tick already queued when its timer was stopped is dropped.
-      auto it = self->timers_.find(static_cast<UINT_PTR>(wp));
-      if (it != self->timers_.end() && it->second->Running()) it->second->Fire();
-      return 0;
-    }
+  if (msg == WM_TIMER) {
+    // A tick already queued when its timer was stopped is dropped.
+    auto it = timers_.find(static_cast<UINT_PTR>(wp));
+    if (it != timers_.end() && it->second->Running()) it->second->Fire();
+    return 0;
   }
   return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
-
-void WinEventLoop::UnregisterWindowClass() { ::UnregisterClassW(kWindowClass, CodeModule()); }
 
 uint32_t WinEventLoop::TickCount() { return ::GetTickCount(); }
 
@@ -110,7 +90,7 @@ void WinEventLoop::Post(Task task) {
     wake_posted_ = true;
   }
   // One wake-up message at a time: the window runs every task queued by then.
-  if (wake && !(hwnd_ && ::PostMessageW(hwnd_, kRunTasks, 0, 0))) {
+  if (wake && !(Window() && ::PostMessageW(Window(), kRunTasks, 0, 0))) {
     std::lock_guard lock(mutex_);
     wake_posted_ = false;  // the next post or pump takes care of them
   }

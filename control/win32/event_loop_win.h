@@ -1,8 +1,8 @@
 // The UI thread's event loop on Windows: waits block in
 // MsgWaitForMultipleObjectsEx until a message arrives (so a wait costs no
 // CPU), then PeekMessage dispatches everything waiting. Posted tasks and
-// timers go through a message-only window of the loop's own, so the host's
-// message loop runs them too.
+// timers go through a message-only window of the loop's own (of the class
+// WindowKind::EventLoop), so the host's message loop runs them too.
 //
 // Make the loop on the UI thread; it must outlive every thread that posts to
 // it.
@@ -17,10 +17,11 @@
 #include <mutex>
 
 #include "control/event_loop.h"
+#include "control/win32/window_util.h"
 
 namespace qz::win32 {
 
-class WinEventLoop : public EventLoop {
+class WinEventLoop : public EventLoop, private WindowHandler {
  public:
   WinEventLoop();
   ~WinEventLoop() override;
@@ -36,19 +37,15 @@ class WinEventLoop : public EventLoop {
   // A WM_QUIT came through a pump. It is posted again for the host's own
   // loop; from then on waits only pass their time and dispatch nothing.
   bool QuitRequested() const override { return quit_; }
-  HWND Window() const { return hwnd_; }
-
-  // Removes the loops' window class (when the DLL unloads: the class's
-  // procedure goes with its code).
-  static void UnregisterWindowClass();
+  HWND Window() const { return window_.Get(); }
 
  private:
   class WinTimer;
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
   bool PumpWaiting();
   void RunTasks();
 
-  HWND hwnd_ = nullptr;
+  UniqueWindow window_;
   DWORD thread_id_ = 0;
   bool quit_ = false;
 

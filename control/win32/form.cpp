@@ -45,11 +45,10 @@ DWORD BorderExStyleBits(TxBorderStyle b) {
 const char16_t* ControlForm::LabelCaption() { return kLabelCaption; }
 
 void ControlForm::CreationFailed() {
-  const HRESULT hr = LastErrorHResult();
   // The windows made so far go with the members that hold them; they do not
   // report their end to the control.
   closing_ = true;
-  throw ComError(hr, "Cannot create the form");
+  ThrowLastError("Cannot create the form");
 }
 
 ControlForm::ControlForm(FormEvents& events) : events_(events) {
@@ -287,7 +286,7 @@ LRESULT ControlForm::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY:
       if (!closing_) {
         // Destroyed from outside: forget the windows, and tell the control.
-        form_.Forget();
+        form_.Detach();
         combo_ = nullptr;
         docked_ = false;
         events_.FormWindowLost();

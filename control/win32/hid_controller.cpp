@@ -11,12 +11,11 @@ namespace qz::win32 {
 namespace {
 
 constexpr UINT kRescan = WM_APP + 0x52;
-constexpr wchar_t kWindowClass[] = L"QZTALLIX.HidNotify";
 // Interfaces examined per enumeration.
 constexpr int kMaxEnumerated = 1024;
 
-WinHandle OpenForQuery(const std::wstring& path, DWORD access, DWORD flags) {
-  return WinHandle(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+UniqueFile OpenForQuery(const std::wstring& path, DWORD access, DWORD flags) {
+  return UniqueFile(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_EXISTING, flags, nullptr));
 }
 
@@ -24,70 +23,52 @@ WinHandle OpenForQuery(const std::wstring& path, DWORD access, DWORD flags) {
 
 WinHidController::WinHidController() : api_(HidApi::Load()) {}
 
+// The notifications stop first, then the window goes while the controller
+// is whole.
 WinHidController::~WinHidController() {
-  if (notify_) ::UnregisterDeviceNotification(notify_);
-  if (hwnd_) {
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    ::DestroyWindow(hwnd_);
-  }
+  notify_.Reset();
+  window_.Reset();
 }
 
 bool WinHidController::Start() {
   if (!api_) return false;
-  if (!hwnd_) {
-    HINSTANCE module = CodeModule();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &WinHidController::WndProc;
-    wc.hInstance = module;
-    wc.lpszClassName = kWindowClass;
-    ::RegisterClassExW(&wc);  // fails harmlessly when already registered
+  if (!window_) {
     // A hidden top-level window rather than a message-only one, so that
     // broadcast device changes reach it as well as the registered ones.
-    hwnd_ = MakeWindow(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                       module, this);
-    if (!hwnd_) return false;
+    window_.Reset(CreateHandledWindow(WindowKind::HidNotify, WS_EX_TOOLWINDOW, WS_POPUP, 0, 0, 0,
+                                      0, nullptr, this));
+    if (!window_) return false;
     DEV_BROADCAST_DEVICEINTERFACE_W filter{};
     filter.dbcc_size = sizeof(filter);
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
     filter.dbcc_classguid = api_->hid_guid;
-    notify_ = ::RegisterDeviceNotificationW(hwnd_, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+    notify_.Reset(::RegisterDeviceNotificationW(window_.Get(), &filter,
+                                                DEVICE_NOTIFY_WINDOW_HANDLE));
   }
   AskRescan();
   return true;
 }
 
-LRESULT CALLBACK WinHidController::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+LRESULT WinHidController::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DEVICECHANGE) {
+    // Whatever changed, the next scan finds it; the scan itself runs from
+    // the message loop, not inside the system's notification.
+    ++device_changes_;
+    AskRescan();
+    return TRUE;
   }
-  auto* self = reinterpret_cast<WinHidController*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self) {
-    if (msg == WM_DEVICECHANGE) {
-      // Whatever changed, the next scan finds it; the scan itself runs from
-      // the message loop, not inside the system's notification.
-      ++self->device_changes_;
-      self->AskRescan();
-      return TRUE;
-    }
-    if (msg == kRescan) {
-      self->rescan_posted_ = false;
-      ++self->scans_;
-      self->Rescan();
-      return 0;
-    }
+  if (msg == kRescan) {
+    rescan_posted_ = false;
+    ++scans_;
+    Rescan();
+    return 0;
   }
   return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-void WinHidController::UnregisterWindowClass() {
-  ::UnregisterClassW(kWindowClass, CodeModule());
-}
-
 void WinHidController::AskRescan() {
-  if (rescan_posted_ || !hwnd_) return;
-  rescan_posted_ = ::PostMessageW(hwnd_, kRescan, 0, 0) != 0;
+  if (rescan_posted_ || !window_) return;
+  rescan_posted_ = ::PostMessageW(window_.Get(), kRescan, 0, 0) != 0;
 }
 
 std::vector<HidInterfaceInfo> WinHidController::Enumerate() {
@@ -96,10 +77,10 @@ std::vector<HidInterfaceInfo> WinHidController::Enumerate() {
   for (const std::wstring& path : api_->InterfacePaths(kMaxEnumerated)) {
     // No access asked: enough for the attributes, and it works for
     // interfaces that others hold open (keyboards, mice).
-    WinHandle h = OpenForQuery(path, 0, 0);
+    UniqueFile h = OpenForQuery(path, 0, 0);
     if (!h) continue;
     HidInterfaceInfo info;
-    if (!api_->Attributes(h.get(), info.vendor_id, info.product_id)) continue;
+    if (!api_->Attributes(h.Get(), info.vendor_id, info.product_id)) continue;
     info.path.assign(path.begin(), path.end());
     present.push_back(std::move(info));
   }
@@ -110,10 +91,10 @@ std::unique_ptr<HidHandle> WinHidController::OpenInterface(uint16_t vendor_id,
                                                            uint16_t product_id, int max_members) {
   if (!api_) return nullptr;
   for (const std::wstring& path : api_->InterfacePaths(max_members)) {
-    WinHandle h = OpenForQuery(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
+    UniqueFile h = OpenForQuery(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
     if (!h) continue;
     uint16_t vid = 0, pid = 0;
-    if (api_->Attributes(h.get(), vid, pid) && vid == vendor_id && pid == product_id)
+    if (api_->Attributes(h.Get(), vid, pid) && vid == vendor_id && pid == product_id)
       return std::make_unique<WinHidHandle>(api_, std::move(h));
   }
   return nullptr;

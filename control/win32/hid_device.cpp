@@ -19,8 +19,8 @@ constexpr DWORD kWriteTimeoutMs = 1000;
 
 std::u16string ToU16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
-WinHandle OpenPath(const std::wstring& path, DWORD access, DWORD flags) {
-  return WinHandle(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+UniqueFile OpenPath(const std::wstring& path, DWORD access, DWORD flags) {
+  return UniqueFile(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_EXISTING, flags, nullptr));
 }
 
@@ -67,11 +67,11 @@ WinHidDevice::~WinHidDevice() { CheckIn(); }
 
 std::u16string WinHidDevice::ProductName() {
   if (!product_.empty() || !api_) return product_;
-  WinHandle h = OpenPath(path_, 0, 0);
+  UniqueFile h = OpenPath(path_, 0, 0);
   if (!h) return {};
   // USB strings hold at most 126 characters; keep room for a terminator.
   wchar_t buffer[128] = {};
-  if (!api_->GetProductString(h.get(), buffer, sizeof(buffer) - sizeof(wchar_t))) return {};
+  if (!api_->GetProductString(h.Get(), buffer, sizeof(buffer) - sizeof(wchar_t))) return {};
   std::size_t len = 0;
   while (len < 127 && buffer[len] != L'\0') ++len;
   product_.assign(buffer, buffer + len);
@@ -80,11 +80,11 @@ std::u16string WinHidDevice::ProductName() {
 
 bool WinHidDevice::CheckOut() {
   if (gone_ || handle_) return false;
-  WinHandle h = OpenPath(path_, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
+  UniqueFile h = OpenPath(path_, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
   if (!h) return false;
-  WinHandle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  UniqueHandle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop) return false;
-  lengths_ = ReadLengths(api_.get(), h.get());
+  lengths_ = ReadLengths(api_.get(), h.Get());
   handle_ = std::move(h);
   stop_event_ = std::move(stop);
   if (HasDataHandler()) StartReader();
@@ -113,30 +113,30 @@ bool WinHidDevice::HasDataHandler() const {
 
 void WinHidDevice::StartReader() {
   if (reader_.joinable() || !handle_ || !stop_event_) return;
-  ::ResetEvent(stop_event_.get());
+  ::ResetEvent(stop_event_.Get());
   reader_ = std::thread([this] { ReadLoop(); });
 }
 
 void WinHidDevice::StopReader() {
   if (!reader_.joinable()) return;
-  ::SetEvent(stop_event_.get());
+  ::SetEvent(stop_event_.Get());
   reader_.join();
 }
 
 void WinHidDevice::ReadLoop() {
   const std::size_t length = std::max<std::size_t>(lengths_.input, 1);
   std::vector<uint8_t> buffer(length);
-  WinHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  UniqueHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!done) return;
   for (;;) {
     OVERLAPPED ov{};
-    ov.hEvent = done.get();
-    ::ResetEvent(done.get());
-    if (!::ReadFile(handle_.get(), buffer.data(), static_cast<DWORD>(length), nullptr, &ov) &&
+    ov.hEvent = done.Get();
+    ::ResetEvent(done.Get());
+    if (!::ReadFile(handle_.Get(), buffer.data(), static_cast<DWORD>(length), nullptr, &ov) &&
         ::GetLastError() != ERROR_IO_PENDING)
       return;  // the device is gone
     DWORD got = 0;
-    if (!Finish(handle_.get(), ov, stop_event_.get(), INFINITE, got)) return;
+    if (!Finish(handle_.Get(), ov, stop_event_.Get(), INFINITE, got)) return;
     if (got == 0) return;
     DataHandler handler;
     {
@@ -149,28 +149,28 @@ void WinHidDevice::ReadLoop() {
 
 bool WinHidDevice::WriteOutputReport(std::span<const uint8_t> report) {
   if (!handle_ || report.empty()) return false;
-  WinHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  UniqueHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!done) return false;
   OVERLAPPED ov{};
-  ov.hEvent = done.get();
-  if (!::WriteFile(handle_.get(), report.data(), static_cast<DWORD>(report.size()), nullptr,
+  ov.hEvent = done.Get();
+  if (!::WriteFile(handle_.Get(), report.data(), static_cast<DWORD>(report.size()), nullptr,
                    &ov) &&
       ::GetLastError() != ERROR_IO_PENDING)
     return false;
   DWORD written = 0;
-  return Finish(handle_.get(), ov, nullptr, kWriteTimeoutMs, written) &&
+  return Finish(handle_.Get(), ov, nullptr, kWriteTimeoutMs, written) &&
          written == report.size();
 }
 
 bool WinHidHandle::SetFeature(std::span<const uint8_t> report) {
   if (!handle_ || report.empty()) return false;
   std::vector<uint8_t> buffer(report.begin(), report.end());
-  return api_->SetFeature(handle_.get(), buffer.data(), static_cast<ULONG>(buffer.size())) != 0;
+  return api_->SetFeature(handle_.Get(), buffer.data(), static_cast<ULONG>(buffer.size())) != 0;
 }
 
 bool WinHidHandle::GetFeature(std::span<uint8_t> report) {
   if (!handle_ || report.empty()) return false;
-  return api_->GetFeature(handle_.get(), report.data(), static_cast<ULONG>(report.size())) != 0;
+  return api_->GetFeature(handle_.Get(), report.data(), static_cast<ULONG>(report.size())) != 0;
 }
 
 }  // namespace qz::win32

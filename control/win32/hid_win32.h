@@ -17,35 +17,10 @@
 
 #include "control/event_loop.h"
 #include "control/hid.h"
+#include "control/win32/window_util.h"
+#include "win32/unique_any.h"
 
 namespace qz::win32 {
-
-// A kernel handle, closed when it goes.
-class WinHandle {
- public:
-  WinHandle() = default;
-  explicit WinHandle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  ~WinHandle() { Reset(); }
-  WinHandle(WinHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  WinHandle& operator=(WinHandle&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      h_ = std::exchange(o.h_, nullptr);
-    }
-    return *this;
-  }
-  WinHandle(const WinHandle&) = delete;
-  WinHandle& operator=(const WinHandle&) = delete;
-  HANDLE get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-  void Reset() {
-    if (h_) ::CloseHandle(h_);
-    h_ = nullptr;
-  }
-
- private:
-  HANDLE h_ = nullptr;
-};
 
 // The entry points of hid.dll and setupapi.dll, loaded from the system folder.
 class HidApi {
@@ -76,8 +51,8 @@ class HidApi {
 
  private:
   HidApi() = default;
-  HMODULE hid_ = nullptr;
-  HMODULE setupapi_ = nullptr;
+  UniqueModule hid_;
+  UniqueModule setupapi_;
 };
 
 // Report lengths of an open interface (report id included); 0 when unknown.
@@ -123,9 +98,9 @@ class WinHidDevice : public HidDevice {
   std::u16string product_;
   bool gone_ = false;
 
-  WinHandle handle_;  // the checked-out interface, overlapped
+  UniqueFile handle_;  // the checked-out interface, overlapped
   HidReportLengths lengths_;
-  WinHandle stop_event_;
+  UniqueHandle stop_event_;
   std::thread reader_;
   mutable std::mutex handler_mutex_;
   DataHandler handler_;
@@ -134,21 +109,21 @@ class WinHidDevice : public HidDevice {
 // An interface open for feature reports.
 class WinHidHandle : public HidHandle {
  public:
-  WinHidHandle(std::shared_ptr<HidApi> api, WinHandle handle)
+  WinHidHandle(std::shared_ptr<HidApi> api, UniqueFile handle)
       : api_(std::move(api)), handle_(std::move(handle)) {}
   bool SetFeature(std::span<const uint8_t> report) override;
   bool GetFeature(std::span<uint8_t> report) override;
 
  private:
   std::shared_ptr<HidApi> api_;
-  WinHandle handle_;
+  UniqueFile handle_;
 };
 
-// The HID controller: a hidden window registered for the HID interface
-// class's arrivals and removals. Each device-change message asks for one
+// The HID controller: a hidden window (of the class WindowKind::HidNotify)
+// registered for the HID interface class's arrivals and removals. Each device-change message asks for one
 // rescan, run from the message loop, which compares the present interfaces
 // with the last enumeration.
-class WinHidController : public HidController {
+class WinHidController : public HidController, private WindowHandler {
  public:
   WinHidController();
   ~WinHidController() override;
@@ -163,9 +138,7 @@ class WinHidController : public HidController {
   std::unique_ptr<HidHandle> OpenInterface(uint16_t vendor_id, uint16_t product_id,
                                            int max_members = 128) override;
 
-  HWND NotifyWindow() const { return hwnd_; }
-  // Removes the controllers' window class (when the DLL unloads).
-  static void UnregisterWindowClass();
+  HWND NotifyWindow() const { return window_.Get(); }
   bool Available() const { return static_cast<bool>(api_); }
   int DeviceChangeMessages() const { return device_changes_; }
   int Scans() const { return scans_; }
@@ -175,12 +148,12 @@ class WinHidController : public HidController {
   void DeviceGone(HidDevice& device) override;
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
   void AskRescan();
 
   std::shared_ptr<HidApi> api_;
-  HWND hwnd_ = nullptr;
-  HDEVNOTIFY notify_ = nullptr;
+  UniqueWindow window_;
+  UniqueDevNotify notify_;
   bool rescan_posted_ = false;
   int device_changes_ = 0;
   int scans_ = 0;

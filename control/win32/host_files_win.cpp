@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "control/win32/hid_win32.h"
+#include "win32/unique_any.h"
 
 namespace qz::win32 {
 
@@ -22,24 +22,24 @@ bool WinHostFiles::FileExists(const std::string& path) {
 
 bool WinHostFiles::Truncate(const std::string& path) {
   // TRUNCATE_EXISTING never creates the file.
-  WinHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, kShare, nullptr, TRUNCATE_EXISTING,
+  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, kShare, nullptr, TRUNCATE_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
   return static_cast<bool>(file);
 }
 
 bool WinHostFiles::Append(const std::string& path, std::string_view bytes) {
-  WinHandle file(::CreateFileA(path.c_str(), FILE_APPEND_DATA, kShare, nullptr, OPEN_EXISTING,
+  UniqueFile file(::CreateFileA(path.c_str(), FILE_APPEND_DATA, kShare, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   std::size_t done = 0;
   while (done < bytes.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
     DWORD written = 0;
-    if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
+    if (!::WriteFile(file.Get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
       return false;
     done += written;
   }
-  return ::FlushFileBuffers(file.get()) != 0;
+  return ::FlushFileBuffers(file.Get()) != 0;
 }
 
 }  // namespace qz::win32

@@ -7,26 +7,11 @@
 #include "control/win32/com_util.h"
 #include "control/win32/module.h"
 #include "control/win32/tqzpos.h"
+#include "win32/unique_any.h"
 
 namespace qz::win32 {
 
 namespace {
-
-// Owns an open registry key.
-class RegKey {
- public:
-  RegKey() = default;
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  ~RegKey() {
-    if (h_) ::RegCloseKey(h_);
-  }
-  HKEY* Put() { return &h_; }
-  HKEY Get() const { return h_; }
-
- private:
-  HKEY h_ = nullptr;
-};
 
 std::wstring GuidText(REFGUID g) {
   wchar_t buf[64] = {};
@@ -40,7 +25,7 @@ std::wstring Wstr(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s
 // and one named value (when given).
 LSTATUS SetKey(const std::wstring& path, const std::wstring* value,
                const wchar_t* name = nullptr, const std::wstring* named = nullptr) {
-  RegKey key;
+  UniqueKey key;
   LSTATUS st = ::RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
                                  nullptr, key.Put(), nullptr);
   if (st != ERROR_SUCCESS) return st;
@@ -99,14 +84,14 @@ LSTATUS WriteClassKeys(const std::wstring& dll) {
 REGSAM OtherView() { return sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY; }
 
 bool KeyExists(const std::wstring& path, REGSAM view = 0) {
-  RegKey key;
+  UniqueKey key;
   return ::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE | view, key.Put()) ==
          ERROR_SUCCESS;
 }
 
 // The number of subkeys of HKEY_CLASSES_ROOT\path; 0 when it cannot be read.
 DWORD SubkeyCount(const std::wstring& path) {
-  RegKey key;
+  UniqueKey key;
   DWORD count = 0;
   if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE, key.Put()) !=
           ERROR_SUCCESS ||
@@ -120,7 +105,7 @@ DWORD SubkeyCount(const std::wstring& path) {
 // Removes HKEY_CLASSES_ROOT\path with everything under it, in one view.
 void DeleteTree(const std::wstring& path, REGSAM view = 0) {
   {
-    RegKey key;
+    UniqueKey key;
     if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0,
                         DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | view,
                         key.Put()) != ERROR_SUCCESS) {
@@ -134,7 +119,7 @@ void DeleteTree(const std::wstring& path, REGSAM view = 0) {
 // True when HKEY_CLASSES_ROOT\path's default value, in one view, is this
 // text (case aside).
 bool DefaultValueIs(const std::wstring& path, const std::wstring& text, REGSAM view = 0) {
-  RegKey key;
+  UniqueKey key;
   if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE | view, key.Put()) !=
       ERROR_SUCCESS) {
     return false;
@@ -182,7 +167,7 @@ std::wstring TypeLibVersionKey() {
 // (locale\platform) of any locale.
 bool TypeLibPlatformLeft() {
   const std::wstring version = TypeLibVersionKey();
-  RegKey key;
+  UniqueKey key;
   if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, version.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, key.Put()) !=
       ERROR_SUCCESS) {
     return false;

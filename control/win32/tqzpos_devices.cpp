@@ -12,30 +12,13 @@
 #include "control/links/storage_link.h"
 #include "control/win32/adapters.h"
 #include "control/win32/event_loop_win.h"
+#include "control/win32/result_texts.h"
 #include "control/exchange/storage_channel.h"
 #include "control/win32/tqzpos.h"
 
 namespace qz::win32 {
 
 namespace {
-
-// The HID controller of a control being designed: it reports and opens
-// nothing.
-class NoHidController : public HidController {
- public:
-  std::vector<HidInterfaceInfo> Enumerate() override { return {}; }
-  std::unique_ptr<HidHandle> OpenInterface(uint16_t, uint16_t, int) override { return nullptr; }
-
- protected:
-  std::shared_ptr<HidDevice> MakeDevice(const HidInterfaceInfo&) override { return nullptr; }
-};
-
-// Hands a text to the host as a new BSTR.
-void PutText(BSTR* out, std::u16string_view text) {
-  BSTR b = ToBstr(text);
-  if (!b) throw std::bad_alloc();
-  *out = b;
-}
 
 }  // namespace
 
@@ -45,7 +28,7 @@ void TQZPOS::UpdateDiscovery() {
   if (!storage_) {
     hostFiles_ = Adapters().MakeHostFiles();
     random_ = std::make_unique<SystemRandomSource>();
-    noHidController_ = std::make_unique<NoHidController>();
+    noHidController_ = std::make_unique<NullHidController>();
     storage_ = std::make_unique<StorageLink>(StorageLinkDeps{
         state_.StorageLink, state_.Selection, *hidLink_, state_.Disk, state_.DeviceList,
         state_.DriveList, *hostFiles_, state_.services.codePage, *random_, *loop_,
@@ -179,14 +162,14 @@ HRESULT TQZPOS::POS_Search_Devices() {
 
 HRESULT TQZPOS::POS_DeviceCount(short* Dev_Count) {
   return Run([&] {
-    if (!Dev_Count) throw ComError(E_POINTER, "Invalid pointer");
+    CheckOutPointer(Dev_Count);
     *Dev_Count = discovery_->POS_DeviceCount();
   });
 }
 
 HRESULT TQZPOS::POS_Select_Device(short Indx, BSTR* D_Name) {
   return Run([&] {
-    if (!D_Name) throw ComError(E_POINTER, "Invalid pointer");
+    CheckOutPointer(D_Name);
     *D_Name = nullptr;
     DeviceCall call(this);
     const std::u16string name = discovery_->POS_Select_Device(Indx);
@@ -196,7 +179,7 @@ HRESULT TQZPOS::POS_Select_Device(short Indx, BSTR* D_Name) {
 
 HRESULT TQZPOS::POS_Set_Vol(BSTR Volume, VARIANT_BOOL* Res) {
   return Run([&] {
-    if (!Res) throw ComError(E_POINTER, "Invalid pointer");
+    CheckOutPointer(Res);
     *Res = VARIANT_FALSE;
     DeviceCall call(this);
     bool ok = false;
@@ -212,7 +195,7 @@ HRESULT TQZPOS::POS_Set_Vol(BSTR Volume, VARIANT_BOOL* Res) {
 
 HRESULT TQZPOS::POS_Dev_INFO(BSTR* Info) {
   return Run([&] {
-    if (!Info) throw ComError(E_POINTER, "Invalid pointer");
+    CheckOutPointer(Info);
     *Info = nullptr;
     DeviceCall call(this);
     std::u16string text;
@@ -228,7 +211,7 @@ HRESULT TQZPOS::POS_Dev_INFO(BSTR* Info) {
 
 HRESULT TQZPOS::Get_S_N(BSTR* Res) {
   return Run([&] {
-    if (!Res) throw ComError(E_POINTER, "Invalid pointer");
+    CheckOutPointer(Res);
     *Res = nullptr;
     DeviceCall call(this);
     // An error fails the call.

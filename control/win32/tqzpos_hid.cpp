@@ -1,11 +1,12 @@
 // TQZPOS: the HID link's members, Timer1 and the control's HID controller.
-#include <new>
+#include <span>
 #include <string>
 
 #include "control/links/hid_link.h"
 #include "control/state.h"
 #include "control/win32/adapters.h"
 #include "control/win32/event_loop_win.h"
+#include "control/win32/result_texts.h"
 #include "control/win32/tqzpos.h"
 
 namespace qz::win32 {
@@ -14,16 +15,13 @@ namespace qz::win32 {
 
 HRESULT TQZPOS::R_Last_Data(long* CMD_NO, BSTR* STR_D, VARIANT_BOOL* Res) {
   return Run([&] {
-    if (!CMD_NO || !STR_D || !Res) throw ComError(E_POINTER, "Invalid pointer");
+    CheckOutPointer(CMD_NO, STR_D, Res);
     int32_t cmd = *CMD_NO;
     std::u16string text;
     const bool got = hidLink_->R_Last_Data(cmd, text);
     if (got) {
       // In-out: the text the host passed in is ours to free once replaced.
-      BSTR b = ToBstr(text);
-      if (!b) throw std::bad_alloc();
-      ::SysFreeString(*STR_D);
-      *STR_D = b;
+      ReplaceTexts(std::span(&STR_D, 1), std::span(&text, 1), nullptr, {});
       *CMD_NO = cmd;
     }
     *Res = ToVariantBool(got);

@@ -6,15 +6,12 @@
 #include "control/version.h"
 #include "control/win32/about_box.h"
 #include "control/win32/font_sink.h"
+#include "control/win32/result_texts.h"
 #include "control/win32/tqzpos.h"
 
 namespace qz::win32 {
 
 namespace {
-
-void CheckOut(const void* p) {
-  if (!p) throw ComError(E_POINTER, "Invalid pointer");
-}
 
 [[noreturn]] void InvalidValue() {
   throw ComError(CTL_E_INVALIDPROPERTYVALUE, "Invalid property value");
@@ -108,7 +105,7 @@ void TQZPOS::PropertyChanged(DISPID id) {
 #define QZ_BOOL_PROPERTY(Name, id)                                  \
   HRESULT TQZPOS::get_##Name(VARIANT_BOOL* Value) {                 \
     return Run([&] {                                                \
-      CheckOut(Value);                                              \
+      CheckOutPointer(Value);                                              \
       *Value = ToVariantBool(form_->Props().Name);                  \
     });                                                             \
   }                                                                 \
@@ -122,11 +119,9 @@ void TQZPOS::PropertyChanged(DISPID id) {
 #define QZ_TEXT_PROPERTY(Name, id)                                  \
   HRESULT TQZPOS::get_##Name(BSTR* Value) {                         \
     return Run([&] {                                                \
-      CheckOut(Value);                                              \
+      CheckOutPointer(Value);                                              \
       *Value = nullptr;                                             \
-      Bstr b(form_->Props().Name);                                  \
-      if (!b.Get()) throw std::bad_alloc();                         \
-      *Value = b.Detach();                                          \
+      PutText(Value, form_->Props().Name);                          \
     });                                                             \
   }                                                                 \
   HRESULT TQZPOS::put_##Name(BSTR Value) {                          \
@@ -153,7 +148,7 @@ QZ_TEXT_PROPERTY(HelpKeyword, kHelpKeyword)
 
 HRESULT TQZPOS::get_AxBorderStyle(::TxActiveFormBorderStyle* Value) {
   return Run([&] {
-    CheckOut(Value);
+    CheckOutPointer(Value);
     *Value = static_cast<::TxActiveFormBorderStyle>(form_->Props().AxBorderStyle);
   });
 }
@@ -168,7 +163,7 @@ HRESULT TQZPOS::put_AxBorderStyle(::TxActiveFormBorderStyle Value) {
 
 HRESULT TQZPOS::get_Color(OLE_COLOR* Value) {
   return Run([&] {
-    CheckOut(Value);
+    CheckOutPointer(Value);
     *Value = form_->Props().Color;
   });
 }
@@ -184,11 +179,10 @@ HRESULT TQZPOS::put_Color(OLE_COLOR Value) {
 
 HRESULT TQZPOS::get_Font(IFontDisp** Value) {
   return Run([&] {
-    CheckOut(Value);
+    CheckOutPointer(Value);
     *Value = nullptr;
     ComPtr<IFontDisp> disp;
-    HRESULT hr = font_.As(disp);
-    if (FAILED(hr)) throw ComError(hr, "The font is not available");
+    ThrowIfFailed(font_.As(disp), "The font is not available");
     *Value = disp.Detach();
   });
 }
@@ -228,7 +222,7 @@ HRESULT TQZPOS::putref_Font(IFontDisp* Value) { return put_Font(Value); }
 
 HRESULT TQZPOS::get_PixelsPerInch(long* Value) {
   return Run([&] {
-    CheckOut(Value);
+    CheckOutPointer(Value);
     *Value = form_->Props().PixelsPerInch;
   });
 }
@@ -243,7 +237,7 @@ HRESULT TQZPOS::put_PixelsPerInch(long Value) {
 
 HRESULT TQZPOS::get_PrintScale(::TxPrintScale* Value) {
   return Run([&] {
-    CheckOut(Value);
+    CheckOutPointer(Value);
     *Value = static_cast<::TxPrintScale>(form_->Props().PrintScale);
   });
 }
@@ -258,28 +252,28 @@ HRESULT TQZPOS::put_PrintScale(::TxPrintScale Value) {
 
 HRESULT TQZPOS::get_Active(VARIANT_BOOL* Value) {
   return Run([&] {
-    CheckOut(Value);
+    CheckOutPointer(Value);
     *Value = ToVariantBool(uiActive_ || form_->HasFocus());
   });
 }
 
 HRESULT TQZPOS::get_AlignDisabled(VARIANT_BOOL* Value) {
   return Run([&] {
-    CheckOut(Value);
+    CheckOutPointer(Value);
     *Value = VARIANT_FALSE;  // the form never disables its alignment
   });
 }
 
 HRESULT TQZPOS::get_VisibleDockClientCount(long* Value) {
   return Run([&] {
-    CheckOut(Value);
+    CheckOutPointer(Value);
     *Value = 0;  // nothing docks on the form
   });
 }
 
 HRESULT TQZPOS::get_Cursor(short* Value) {
   return Run([&] {
-    CheckOut(Value);
+    CheckOutPointer(Value);
     *Value = form_->Props().Cursor;
   });
 }
@@ -293,7 +287,7 @@ HRESULT TQZPOS::put_Cursor(short Value) {
 
 HRESULT TQZPOS::get_HelpType(::TxHelpType* Value) {
   return Run([&] {
-    CheckOut(Value);
+    CheckOutPointer(Value);
     *Value = static_cast<::TxHelpType>(form_->Props().HelpType);
   });
 }
@@ -321,8 +315,8 @@ void TQZPOS::SyncFontObject() {
     desc.fItalic = fontValues.Italic;
     desc.fUnderline = fontValues.Underline;
     desc.fStrikethrough = fontValues.Strikethrough;
-    HRESULT hr = ::OleCreateFontIndirect(&desc, IID_IFont, font_.PutVoid());
-    if (FAILED(hr)) throw ComError(hr, "Cannot create the font");
+    ThrowIfFailed(::OleCreateFontIndirect(&desc, IID_IFont, font_.PutVoid()),
+                  "Cannot create the font");
     // Changes made to the font object reach the form.
     fontSink_ = ComPtr<FontNotifySink>::Attach(new FontNotifySink(this));
     ComPtr<IConnectionPointContainer> cpc;
@@ -374,11 +368,9 @@ HRESULT TQZPOS::AboutBox() {
 
 HRESULT TQZPOS::POS_Ver(BSTR* Res) {
   return Run([&] {
-    CheckOut(Res);
+    CheckOutPointer(Res);
     *Res = nullptr;
-    Bstr b(kVersionText);
-    if (!b.Get()) throw std::bad_alloc();
-    *Res = b.Detach();
+    PutText(Res, kVersionText);
   });
 }
 

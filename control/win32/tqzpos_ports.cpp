@@ -10,7 +10,7 @@ namespace qz::win32 {
 HRESULT TQZPOS::Set_Baud(long Port1_BaudRate, long Port2_BaudRate, long Port3_BaudRate,
                          VARIANT_BOOL* Res) {
   return Run([&] {
-    if (!Res) throw ComError(E_POINTER, "Invalid pointer");
+    CheckOutPointer(Res);
     // Stored as given, without a check.
     *Res = ToVariantBool(state_.Port.PortBaud.Set(Port1_BaudRate, Port2_BaudRate, Port3_BaudRate));
   });

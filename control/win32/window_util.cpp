@@ -46,31 +46,12 @@ ClassInfo g_classes[] = {
     {L"QZTALLIX.Parking", 0, false},
     {L"QZTALLIX.QZPOS", CS_DBLCLKS, false},
     {L"QZTALLIX.DeviceWnd", 0, false},
+    {L"QZTALLIX.EventLoop", 0, false},
+    {L"QZTALLIX.HidNotify", 0, false},
 };
 std::mutex g_classes_mutex;
 
-LRESULT CALLBACK HandledWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* handler = reinterpret_cast<WindowHandler*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-    handler = static_cast<WindowHandler*>(cs->lpCreateParams);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(handler));
-  }
-  if (!handler) return ::DefWindowProcW(hwnd, msg, wp, lp);
-  LRESULT r = handler->HandleMessage(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-  return r;
-}
-
 }  // namespace
-
-HINSTANCE CodeModule() {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&CodeModule), &module);
-  return module;
-}
 
 const wchar_t* WindowClassName(WindowKind kind) {
   ClassInfo& c = g_classes[static_cast<int>(kind)];

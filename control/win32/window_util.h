@@ -1,81 +1,22 @@
-// RAII for window handles and GDI objects, the window classes of the
-// control (registered once per process, removed when the DLL unloads), and
-// MakeWindow, through which every window of the DLL is made.
+// The window classes of the control (registered once per process, removed
+// when the DLL unloads; their windows are handled by C++ objects through
+// win32/window_handler.h), MakeWindow, through which every window of the DLL is made,
+// and small GDI scopes. The owners of windows and GDI objects are those of
+// win32/unique_any.h.
 #pragma once
 
 #include <windows.h>
 
-#include <utility>
+#include "win32/code_module.h"
+#include "win32/unique_any.h"
+#include "win32/window_handler.h"
 
 namespace qz::win32 {
 
-// Owns a window and destroys it.
-class UniqueWindow {
+// A memory device context compatible with a given one.
+class MemoryDC : public UniqueDC {
  public:
-  UniqueWindow() = default;
-  explicit UniqueWindow(HWND h) : h_(h) {}
-  UniqueWindow(const UniqueWindow&) = delete;
-  UniqueWindow& operator=(const UniqueWindow&) = delete;
-  UniqueWindow(UniqueWindow&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  UniqueWindow& operator=(UniqueWindow&& o) noexcept {
-    Reset(std::exchange(o.h_, nullptr));
-    return *this;
-  }
-  ~UniqueWindow() { Reset(); }
-  void Reset(HWND h = nullptr) {
-    HWND old = std::exchange(h_, h);
-    if (old && ::IsWindow(old)) ::DestroyWindow(old);
-  }
-  // Forgets a window that was destroyed by other means.
-  void Forget() { h_ = nullptr; }
-  HWND Get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-
- private:
-  HWND h_ = nullptr;
-};
-
-// Owns a GDI object (font, brush, bitmap).
-template <class H>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(H h) : h_(h) {}
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  GdiObject(GdiObject&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& o) noexcept {
-    Reset(std::exchange(o.h_, nullptr));
-    return *this;
-  }
-  ~GdiObject() { Reset(); }
-  void Reset(H h = nullptr) {
-    H old = std::exchange(h_, h);
-    if (old) ::DeleteObject(old);
-  }
-  H Get() const { return h_; }
-
- private:
-  H h_ = nullptr;
-};
-
-using UniqueFont = GdiObject<HFONT>;
-using UniqueBrush = GdiObject<HBRUSH>;
-using UniqueBitmap = GdiObject<HBITMAP>;
-
-// A memory device context, deleted at the end of its scope.
-class MemoryDC {
- public:
-  explicit MemoryDC(HDC compatible) : dc_(::CreateCompatibleDC(compatible)) {}
-  MemoryDC(const MemoryDC&) = delete;
-  MemoryDC& operator=(const MemoryDC&) = delete;
-  ~MemoryDC() {
-    if (dc_) ::DeleteDC(dc_);
-  }
-  HDC Get() const { return dc_; }
-
- private:
-  HDC dc_;
+  explicit MemoryDC(HDC compatible) : UniqueDC(::CreateCompatibleDC(compatible)) {}
 };
 
 // Selects a GDI object into a DC for the length of a scope.
@@ -93,9 +34,6 @@ class SelectObjectScope {
   HGDIOBJ old_;
 };
 
-// The module whose code this is: the DLL, or a program that links the code.
-HINSTANCE CodeModule();
-
 // CreateWindowExW, unless a failure was armed for this window (below).
 HWND MakeWindow(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x,
                 int y, int w, int h, HWND parent, HMENU menu, HINSTANCE instance, void* param);
@@ -110,18 +48,14 @@ bool WindowFailurePending();
 
 // The control's window classes. Each returns the class name after making
 // sure the class is registered; the window procedure hands messages to the
-// C++ object given as the creation parameter.
-enum class WindowKind { Parking, Form, Device };
+// C++ object given as the creation parameter. Parking, Form, Device: the
+// control's own windows; EventLoop: the event loop's message-only window;
+// HidNotify: the HID controller's hidden window.
+enum class WindowKind { Parking, Form, Device, EventLoop, HidNotify };
 const wchar_t* WindowClassName(WindowKind kind);
 
-// A C++ object that receives the messages of its window.
-class WindowHandler {
- public:
-  virtual ~WindowHandler() = default;
-  virtual LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) = 0;
-};
-
-// Creates a window of one of the control's classes, handled by handler.
+// Creates a window of one of the control's classes, handled by handler
+// (HWND_MESSAGE as parent: a message-only window).
 HWND CreateHandledWindow(WindowKind kind, DWORD exStyle, DWORD style, int x, int y, int w, int h,
                          HWND parent, WindowHandler* handler);
 

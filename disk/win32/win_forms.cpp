@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "disk/win32/win_module.h"
-#include "disk/win32/win_utf8.h"
+#include "win32/code_module.h"
+#include "win32/text.h"
 
 namespace qz::win32 {
 
@@ -133,7 +133,7 @@ void Form::RegisterClasses() {
     ::InitCommonControlsEx(&icc);
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
-    wc.hInstance = ThisModule();
+    wc.hInstance = CodeModule();
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpfnWndProc = FormProc;
@@ -164,7 +164,7 @@ Form::Form(HWND owner, std::wstring_view caption, int width, int height, const T
   const int y = (::GetSystemMetrics(SM_CYSCREEN) - h) / 2;
   const std::wstring title(caption);
   hwnd_ = ::CreateWindowExW(exStyle, kFormClass, title.c_str(), style, x, y, w, h, owner, nullptr,
-                            ThisModule(), this);
+                            CodeModule(), this);
   if (hwnd_) ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 
@@ -267,7 +267,7 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
   const std::wstring title(text);
   HWND wnd = ::CreateWindowExW(exStyle, cls, title.c_str(), style, Scale(x), Scale(y), w, h,
                                parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               ThisModule(), container.get());
+                               CodeModule(), container.get());
   if (!wnd) return nullptr;
   if (container) containers_.push_back(std::move(container));
   ::SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
@@ -302,7 +302,7 @@ HWND Form::AddTabSheet(HWND pageControl, int id, std::wstring_view caption) {
   HWND sheet = ::CreateWindowExW(WS_EX_CONTROLPARENT, kTabSheetClass, title.c_str(),
                                  WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
                                  pageControl, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 ThisModule(), container.get());
+                                 CodeModule(), container.get());
   if (!sheet) {
     ::SendMessageW(pageControl, TCM_DELETEITEM, index, 0);
     return nullptr;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "disk/win32/win_utf8.h"
+#include "win32/text.h"
 
 namespace qz::win32 {
 

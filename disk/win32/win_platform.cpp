@@ -5,7 +5,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "disk/win32/win_utf8.h"
+#include "win32/text.h"
 
 namespace qz::win32 {
 

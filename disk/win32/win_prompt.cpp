@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "disk/win32/win_module.h"
-#include "disk/win32/win_utf8.h"
 #include "disk/win32/win_yesnoall.h"
+#include "win32/code_module.h"
+#include "win32/text.h"
 
 namespace qz::win32 {
 
@@ -14,7 +14,7 @@ int ShowYesNoAll(BoxIcon icon, const std::wstring& caption, const std::wstring& 
   YesNoAllTemplate dialog(caption, text);
   YesNoAllState state;
   state.icon = SystemIconOf(icon);
-  INT_PTR r = ::DialogBoxIndirectParamW(ThisModule(), dialog.get(), nullptr, YesNoAllProc,
+  INT_PTR r = ::DialogBoxIndirectParamW(CodeModule(), dialog.get(), nullptr, YesNoAllProc,
                                         reinterpret_cast<LPARAM>(&state));
   return r > 0 ? static_cast<int>(r) : 0;
 }

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
-#include "disk/win32/win_utf8.h"
+#include "win32/text.h"
+#include "win32/unique_any.h"
 
 #include <climits>
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qz::win32 {
@@ -53,26 +55,9 @@ std::string TypeName(DWORD type) {
   return "registry type " + std::to_string(type);
 }
 
-// An open key, closed when it goes.
-class KeyHandle {
- public:
-  KeyHandle() = default;
-  explicit KeyHandle(HKEY h) : h_(h) {}
-  KeyHandle(const KeyHandle&) = delete;
-  KeyHandle& operator=(const KeyHandle&) = delete;
-  ~KeyHandle() {
-    if (h_) ::RegCloseKey(h_);
-  }
-  HKEY get() const { return h_; }
-  HKEY* out() { return &h_; }
-
- private:
-  HKEY h_ = nullptr;
-};
-
 class WinKey : public RegistryKey {
  public:
-  explicit WinKey(HKEY h) : key_(h) {}
+  explicit WinKey(UniqueKey key) : key_(std::move(key)) {}
 
   RegResult ReadDword(const std::string& name, uint32_t& value) override {
     std::wstring wname;
@@ -85,7 +70,7 @@ class WinKey : public RegistryKey {
     if (size != sizeof(DWORD)) return WrongSize(name, size);
     DWORD data = 0;
     size = sizeof data;
-    LONG rc = ::RegQueryValueExW(key_.get(), wname.c_str(), nullptr, &type,
+    LONG rc = ::RegQueryValueExW(key_.Get(), wname.c_str(), nullptr, &type,
                                  reinterpret_cast<BYTE*>(&data), &size);
     if (rc == ERROR_FILE_NOT_FOUND) return Fail(RegResult::Missing, rc);
     if (rc == ERROR_MORE_DATA) return WrongSize(name, size);  // changed meanwhile
@@ -109,7 +94,7 @@ class WinKey : public RegistryKey {
       // Room for the data, rounded up to whole characters, and a terminator.
       std::vector<wchar_t> buf(size / sizeof(wchar_t) + 2, L'\0');
       DWORD cb = static_cast<DWORD>((buf.size() - 1) * sizeof(wchar_t));
-      LONG rc = ::RegQueryValueExW(key_.get(), wname.c_str(), nullptr, &type,
+      LONG rc = ::RegQueryValueExW(key_.Get(), wname.c_str(), nullptr, &type,
                                    reinterpret_cast<BYTE*>(buf.data()), &cb);
       if (rc == ERROR_MORE_DATA) {
         size = cb;
@@ -135,7 +120,7 @@ class WinKey : public RegistryKey {
     std::wstring wname;
     if (!Widen(name, wname)) return FailWrite(ERROR_INVALID_PARAMETER);
     DWORD data = value;
-    LONG rc = ::RegSetValueExW(key_.get(), wname.c_str(), 0, REG_DWORD,
+    LONG rc = ::RegSetValueExW(key_.Get(), wname.c_str(), 0, REG_DWORD,
                                reinterpret_cast<const BYTE*>(&data), sizeof data);
     return rc == ERROR_SUCCESS || FailWrite(rc);
   }
@@ -145,7 +130,7 @@ class WinKey : public RegistryKey {
     if (!Widen(name, wname) || !Widen(value, wvalue)) return FailWrite(ERROR_INVALID_PARAMETER);
     const size_t bytes = (wvalue.size() + 1) * sizeof(wchar_t);  // with the terminator
     if (bytes > MAXDWORD) return FailWrite(ERROR_INVALID_PARAMETER);
-    LONG rc = ::RegSetValueExW(key_.get(), wname.c_str(), 0, REG_SZ,
+    LONG rc = ::RegSetValueExW(key_.Get(), wname.c_str(), 0, REG_SZ,
                                reinterpret_cast<const BYTE*>(wvalue.c_str()),
                                static_cast<DWORD>(bytes));
     return rc == ERROR_SUCCESS || FailWrite(rc);
@@ -156,7 +141,7 @@ class WinKey : public RegistryKey {
  private:
   // The type and size of a value, without its data.
   RegResult QueryType(const std::wstring& wname, DWORD& type, DWORD& size) {
-    LONG rc = ::RegQueryValueExW(key_.get(), wname.c_str(), nullptr, &type, nullptr, &size);
+    LONG rc = ::RegQueryValueExW(key_.Get(), wname.c_str(), nullptr, &type, nullptr, &size);
     if (rc == ERROR_FILE_NOT_FOUND) return Fail(RegResult::Missing, rc);
     if (rc != ERROR_SUCCESS) return Fail(RegResult::Failed, rc);
     return RegResult::Ok;
@@ -178,7 +163,7 @@ class WinKey : public RegistryKey {
     return false;
   }
 
-  KeyHandle key_;
+  UniqueKey key_;
   std::string lastError_;
 };
 
@@ -207,21 +192,21 @@ std::unique_ptr<RegistryKey> WinRegistry::OpenKey(RegRoot root, const std::strin
     return nullptr;
   }
   const REGSAM view = ViewBits(view_);
-  HKEY h = nullptr;
+  UniqueKey key;
   LONG rc;
   if (create) {
     rc = ::RegCreateKeyExW(RootKey(root), wpath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           KEY_READ | KEY_WRITE | view, nullptr, &h, nullptr);
+                           KEY_READ | KEY_WRITE | view, nullptr, key.Put(), nullptr);
   } else {
-    rc = ::RegOpenKeyExW(RootKey(root), wpath.c_str(), 0, KEY_READ | KEY_WRITE | view, &h);
+    rc = ::RegOpenKeyExW(RootKey(root), wpath.c_str(), 0, KEY_READ | KEY_WRITE | view, key.Put());
     if (rc == ERROR_ACCESS_DENIED)
-      rc = ::RegOpenKeyExW(RootKey(root), wpath.c_str(), 0, KEY_READ | view, &h);
+      rc = ::RegOpenKeyExW(RootKey(root), wpath.c_str(), 0, KEY_READ | view, key.Put());
   }
   if (rc != ERROR_SUCCESS) {
     SetError(error, SystemErrorText(static_cast<DWORD>(rc)));
     return nullptr;
   }
-  return std::make_unique<WinKey>(h);
+  return std::make_unique<WinKey>(std::move(key));
 }
 
 bool WinRegistry::DeleteTree(RegRoot root, const std::string& path, std::string* error) {
@@ -231,13 +216,13 @@ bool WinRegistry::DeleteTree(RegRoot root, const std::string& path, std::string*
     return false;
   }
   const REGSAM view = ViewBits(view_);
-  KeyHandle key;
+  UniqueKey key;
   LONG rc = ::RegOpenKeyExW(RootKey(root), wpath.c_str(), 0,
                             DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | view,
-                            key.out());
+                            key.Put());
   if (rc == ERROR_FILE_NOT_FOUND) return true;
   // Subkeys and values first (in the key's own view), then the key itself.
-  if (rc == ERROR_SUCCESS) rc = ::RegDeleteTreeW(key.get(), nullptr);
+  if (rc == ERROR_SUCCESS) rc = ::RegDeleteTreeW(key.Get(), nullptr);
   if (rc == ERROR_SUCCESS) rc = ::RegDeleteKeyExW(RootKey(root), wpath.c_str(), view, 0);
   if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) return true;
   SetError(error, SystemErrorText(static_cast<DWORD>(rc)));

@@ -230,14 +230,14 @@ class PipeDeviceTest : public HandOffTest {
  protected:
   void SetUp() override {
     name = L"\\\\.\\pipe\\qz-hid-test-" + std::to_wstring(::GetCurrentProcessId());
-    server = WinHandle(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
-                                          PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
-                                          1, 4096, 4096, 0, nullptr));
+    server = UniqueFile(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
+                                           PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
+                                           1, 4096, 4096, 0, nullptr));
     ASSERT_TRUE(server);
     device = std::make_shared<WinHidDevice>(HidApi::Load(), name, kReportBoxVendorId,
                                             kReportBoxProductId);
     ASSERT_TRUE(device->CheckOut());
-    BOOL connected = ::ConnectNamedPipe(server.get(), nullptr);
+    BOOL connected = ::ConnectNamedPipe(server.Get(), nullptr);
     ASSERT_TRUE(connected || ::GetLastError() == ERROR_PIPE_CONNECTED);
   }
   bool Send(const std::string& frame) {
@@ -245,11 +245,11 @@ class PipeDeviceTest : public HandOffTest {
     report += frame;
     report.resize(65, '\0');
     DWORD written = 0;
-    return ::WriteFile(server.get(), report.data(), 65, &written, nullptr) && written == 65;
+    return ::WriteFile(server.Get(), report.data(), 65, &written, nullptr) && written == 65;
   }
 
   std::wstring name;
-  WinHandle server;
+  UniqueFile server;
   std::shared_ptr<WinHidDevice> device;
 };
 
@@ -271,7 +271,7 @@ TEST_F(PipeDeviceTest, OutputReportsGoOutWholeWithReportIdZero) {
   std::string got(100, '\0');
   DWORD read = 0;
   std::thread server_side([&] {
-    ::ReadFile(server.get(), got.data(), static_cast<DWORD>(got.size()), &read, nullptr);
+    ::ReadFile(server.Get(), got.data(), static_cast<DWORD>(got.size()), &read, nullptr);
   });
   link.SendBridgeCommand(kCmdInformation, "");
   server_side.join();

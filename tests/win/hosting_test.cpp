@@ -14,6 +14,7 @@
 #include "tests/win/container/ax_container.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/event_sink.h"
+#include "win32/unique_any.h"
 
 namespace qz::win32::test {
 namespace {
@@ -47,15 +48,15 @@ class Frame {
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = L"QZTALLIX.TestFrame";
     ::RegisterClassExW(&wc);
-    hwnd_ = ::CreateWindowExW(0, wc.lpszClassName, L"Till", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                              0, 0, 640, 480, nullptr, nullptr, wc.hInstance, nullptr);
-    ::ShowWindow(hwnd_, SW_SHOW);
+    window_.Reset(::CreateWindowExW(0, wc.lpszClassName, L"Till",
+                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 640, 480, nullptr,
+                                    nullptr, wc.hInstance, nullptr));
+    ::ShowWindow(window_.Get(), SW_SHOW);
   }
-  ~Frame() { ::DestroyWindow(hwnd_); }
-  HWND Get() const { return hwnd_; }
+  HWND Get() const { return window_.Get(); }
 
  private:
-  HWND hwnd_;
+  UniqueWindow window_;
 };
 
 class Hosting : public ComTest {};

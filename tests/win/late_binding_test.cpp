@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/win/support/com_test.h"
+#include "win32/unique_any.h"
 
 namespace qz::win32::test {
 namespace {
@@ -660,9 +661,9 @@ struct ProgramRun {
 };
 std::optional<ProgramRun> RunProgram(const std::wstring& exe, const std::wstring& args) {
   SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return std::nullopt;
-  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  UniqueHandle readEnd, writeEnd;
+  if (!::CreatePipe(readEnd.Put(), writeEnd.Put(), &sa, 0)) return std::nullopt;
+  ::SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
   std::wstring cmd = L"\"" + exe + L"\" " + args;
   std::vector<wchar_t> line(cmd.begin(), cmd.end());
   line.push_back(0);
@@ -670,33 +671,28 @@ std::optional<ProgramRun> RunProgram(const std::wstring& exe, const std::wstring
   si.cb = sizeof(si);
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-  si.hStdOutput = writeEnd;
-  si.hStdError = writeEnd;
+  si.hStdOutput = writeEnd.Get();
+  si.hStdError = writeEnd.Get();
   PROCESS_INFORMATION pi{};
   const BOOL started = ::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, nullptr, &si, &pi);
-  ::CloseHandle(writeEnd);
-  if (!started) {
-    ::CloseHandle(readEnd);
-    return std::nullopt;
-  }
+  writeEnd.Reset();
+  if (!started) return std::nullopt;
+  UniqueHandle process(pi.hProcess), thread(pi.hThread);
   ProgramRun run;
   // The reader ends when the program and its children close the pipe.
   std::thread reader([&] {
     char buf[4096];
     DWORD got = 0;
-    while (::ReadFile(readEnd, buf, sizeof(buf), &got, nullptr) && got > 0) {
+    while (::ReadFile(readEnd.Get(), buf, sizeof(buf), &got, nullptr) && got > 0) {
       run.output.append(buf, got);
     }
   });
-  const bool ended = ::WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
-  if (!ended) ::TerminateProcess(pi.hProcess, 1);
-  ::WaitForSingleObject(pi.hProcess, INFINITE);
+  const bool ended = ::WaitForSingleObject(process.Get(), 60000) == WAIT_OBJECT_0;
+  if (!ended) ::TerminateProcess(process.Get(), 1);
+  ::WaitForSingleObject(process.Get(), INFINITE);
   reader.join();
-  ::GetExitCodeProcess(pi.hProcess, &run.exitCode);
-  ::CloseHandle(pi.hProcess);
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(readEnd);
+  ::GetExitCodeProcess(process.Get(), &run.exitCode);
   if (!ended) return std::nullopt;
   return run;
 }
@@ -726,12 +722,12 @@ TEST_F(LateBinding, WinesScriptHostCreatesTheControlAndCallsIt) {
   const std::wstring script =
       std::wstring(temp) + L"qz_late_binding_" + std::to_wstring(::GetCurrentProcessId()) +
       L".vbs";
-  HANDLE file = ::CreateFileW(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  UniqueFile file(::CreateFileW(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(file.Get(), INVALID_HANDLE_VALUE);
   DWORD written = 0;
-  ASSERT_TRUE(::WriteFile(file, kScript, sizeof(kScript) - 1, &written, nullptr));
-  ::CloseHandle(file);
+  ASSERT_TRUE(::WriteFile(file.Get(), kScript, sizeof(kScript) - 1, &written, nullptr));
+  file.Reset();
 
   wchar_t system[MAX_PATH] = {};
   ::GetSystemDirectoryW(system, MAX_PATH);

@@ -11,7 +11,7 @@
 
 #include "disk/diskio.h"
 #include "disk/win32/win_platform.h"
-#include "disk/win32/win_utf8.h"
+#include "win32/text.h"
 
 namespace qz::win32 {
 namespace {

@@ -6,20 +6,13 @@
 #include <new>
 
 #include "control/win32/errors.h"
+#include "win32/code_module.h"
 
 namespace qz::win32 {
 
 namespace {
 
 constexpr wchar_t kHostClass[] = L"QZTALLIX.AxHost";
-
-HINSTANCE ThisModule() {
-  HMODULE m = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &m);
-  return m;
-}
 
 void VariantBool(VARIANT* v, bool b) {
   v->vt = VT_BOOL;
@@ -93,7 +86,7 @@ class ContainerSite final : public IOleClientSite,
   // IOleWindow (of the in-place site and the frame)
   HRESULT STDMETHODCALLTYPE GetWindow(HWND* hwnd) override {
     if (!hwnd) return E_POINTER;
-    *hwnd = host_ ? host_->hwnd_ : nullptr;
+    *hwnd = host_ ? host_->window_.Get() : nullptr;
     return *hwnd ? S_OK : E_FAIL;
   }
   HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
@@ -116,11 +109,11 @@ class ContainerSite final : public IOleClientSite,
     AddRef();
     *doc = nullptr;
     RECT rc{};
-    if (host_) ::GetClientRect(host_->hwnd_, &rc);
+    if (host_) ::GetClientRect(host_->window_.Get(), &rc);
     *pos = rc;
     *clip = rc;
     info->fMDIApp = FALSE;
-    info->hwndFrame = host_ ? ::GetAncestor(host_->hwnd_, GA_ROOT) : nullptr;
+    info->hwndFrame = host_ ? ::GetAncestor(host_->window_.Get(), GA_ROOT) : nullptr;
     info->haccel = nullptr;
     info->cAccelEntries = 0;
     return S_OK;
@@ -255,8 +248,8 @@ HRESULT AxHost::Create(HWND parent, const RECT& rect, REFCLSID clsid,
   if (!registered) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &HostProc;
-    wc.hInstance = ThisModule();
+    wc.lpfnWndProc = &HandledWindowProc;
+    wc.hInstance = CodeModule();
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kHostClass;
@@ -269,11 +262,12 @@ HRESULT AxHost::Create(HWND parent, const RECT& rect, REFCLSID clsid,
 
   auto host = std::make_unique<AxHost>(Token{});
   host->ambient_ = ambient;
-  host->hwnd_ = ::CreateWindowExW(0, kHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                  rect.left, rect.top, rect.right - rect.left,
-                                  rect.bottom - rect.top, parent, nullptr, ThisModule(),
-                                  host.get());
-  if (!host->hwnd_) return LastErrorHResult();
+  host->window_.Reset(::CreateWindowExW(0, kHostClass, L"",
+                                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect.left,
+                                        rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                                        parent, nullptr, CodeModule(),
+                                        static_cast<WindowHandler*>(host.get())));
+  if (!host->window_) return LastErrorHResult();
   host->site_ = ComPtr<ContainerSite>::Attach(new (std::nothrow) ContainerSite(host.get()));
   if (!host->site_) return E_OUTOFMEMORY;
 
@@ -317,19 +311,15 @@ void AxHost::Close() {
   control_ = nullptr;
   if (site_) site_->Detach();
   site_ = nullptr;
-  if (hwnd_) {
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    ::DestroyWindow(hwnd_);
-    hwnd_ = nullptr;
-  }
+  window_.Reset();
 }
 
 HRESULT AxHost::DoVerb(LONG verb) {
   if (!oleObject_) return E_UNEXPECTED;
   RECT rc{};
-  ::GetClientRect(hwnd_, &rc);
-  return oleObject_->DoVerb(verb, nullptr, static_cast<IOleClientSite*>(site_.Get()), 0, hwnd_,
-                            &rc);
+  ::GetClientRect(window_.Get(), &rc);
+  return oleObject_->DoVerb(verb, nullptr, static_cast<IOleClientSite*>(site_.Get()), 0,
+                            window_.Get(), &rc);
 }
 
 HRESULT AxHost::Deactivate() {
@@ -340,7 +330,7 @@ HRESULT AxHost::Deactivate() {
 }
 
 void AxHost::Move(const RECT& rect) {
-  ::MoveWindow(hwnd_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+  ::MoveWindow(window_.Get(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
 }
 
 void AxHost::SetUserMode(std::optional<bool> userMode) {
@@ -351,15 +341,10 @@ void AxHost::SetUserMode(std::optional<bool> userMode) {
 
 const SiteLog& AxHost::Log() const { return site_->log; }
 
-LRESULT CALLBACK AxHost::HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-  }
-  auto* host = reinterpret_cast<AxHost*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (host && msg == WM_SIZE && host->oleObject_) {
+LRESULT AxHost::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SIZE && oleObject_) {
     RECT rc = {0, 0, LOWORD(lp), HIWORD(lp)};
-    ComPtr<IOleInPlaceObject> ip = host->Query<IOleInPlaceObject>();
+    ComPtr<IOleInPlaceObject> ip = Query<IOleInPlaceObject>();
     if (ip) ip->SetObjectRects(&rc, &rc);
   }
   return ::DefWindowProcW(hwnd, msg, wp, lp);

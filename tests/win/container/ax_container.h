@@ -13,6 +13,8 @@
 #include <string>
 
 #include "control/win32/com_util.h"
+#include "win32/unique_any.h"
+#include "win32/window_handler.h"
 
 namespace qz::win32 {
 
@@ -41,11 +43,11 @@ struct SiteLog {
 
 class ContainerSite;
 
-class AxHost {
+class AxHost : private WindowHandler {
  public:
   AxHost(const AxHost&) = delete;
   AxHost& operator=(const AxHost&) = delete;
-  ~AxHost();
+  ~AxHost() override;
 
   // Creates a host window (a child of parent at rect) and in it the control
   // of clsid, loaded from state (a stream written by IPersistStreamInit)
@@ -54,7 +56,7 @@ class AxHost {
                         const AmbientProperties& ambient, std::unique_ptr<AxHost>& out,
                         IStream* state = nullptr);
 
-  HWND Window() const { return hwnd_; }
+  HWND Window() const { return window_.Get(); }
   IUnknown* Control() const { return control_.Get(); }
   template <class I>
   ComPtr<I> Query() const {
@@ -84,10 +86,10 @@ class AxHost {
   explicit AxHost(Token);
 
  private:
-  static LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
   void Close();
 
-  HWND hwnd_ = nullptr;
+  UniqueWindow window_;
   AmbientProperties ambient_;
   ComPtr<ContainerSite> site_;
   ComPtr<IUnknown> control_;

@@ -1,30 +1,20 @@
 #include "tests/win/support/com_test.h"
 
-#include <memory>
-#include <type_traits>
 #include <vector>
+
+#include "win32/unique_any.h"
 
 namespace qz::win32::test {
 
 namespace {
 
-struct KeyCloser {
-  void operator()(HKEY k) const { ::RegCloseKey(k); }
-};
-using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
-
-struct HandleCloser {
-  void operator()(HANDLE h) const { ::CloseHandle(h); }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
 UniqueKey OpenClassesRoot(const std::wstring& path, REGSAM view) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE | view, &key) !=
+  UniqueKey key;
+  if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE | view, key.Put()) !=
       ERROR_SUCCESS) {
-    return nullptr;
+    return {};  // the call leaves no key on failure
   }
-  return UniqueKey(key);
+  return key;
 }
 
 }  // namespace
@@ -53,9 +43,9 @@ long RunRegsvr32(const std::wstring& options) {
     return -1;
   }
   UniqueHandle process(pi.hProcess), thread(pi.hThread);
-  ::WaitForSingleObject(process.get(), INFINITE);
+  ::WaitForSingleObject(process.Get(), INFINITE);
   DWORD code = 0;
-  ::GetExitCodeProcess(process.get(), &code);
+  ::GetExitCodeProcess(process.Get(), &code);
   return static_cast<long>(code);
 }
 
@@ -71,12 +61,12 @@ std::optional<std::wstring> ClassesRootValue(const std::wstring& path, const wch
   UniqueKey key = OpenClassesRoot(path, view);
   if (!key) return std::nullopt;
   DWORD type = 0, size = 0;
-  if (::RegQueryValueExW(key.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+  if (::RegQueryValueExW(key.Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
       type != REG_SZ) {
     return std::nullopt;
   }
   std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-  if (::RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
+  if (::RegQueryValueExW(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
                          &size) != ERROR_SUCCESS) {
     return std::nullopt;
   }
@@ -85,7 +75,7 @@ std::optional<std::wstring> ClassesRootValue(const std::wstring& path, const wch
 }
 
 bool ClassesRootKeyExists(const std::wstring& path, REGSAM view) {
-  return OpenClassesRoot(path, view) != nullptr;
+  return static_cast<bool>(OpenClassesRoot(path, view));
 }
 
 std::wstring GuidString(REFGUID g) {
