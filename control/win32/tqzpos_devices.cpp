@@ -18,10 +18,6 @@
 
 namespace qz::win32 {
 
-namespace {
-
-}  // namespace
-
 // --- The parts and their lifetime -------------------------------------------------
 
 void TQZPOS::UpdateDiscovery() {
