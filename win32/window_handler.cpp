@@ -15,4 +15,12 @@ LRESULT CALLBACK HandledWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return r;
 }
 
+WindowHandler* HandlerOf(HWND hwnd) {
+  if (!hwnd || ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) !=
+                   reinterpret_cast<LONG_PTR>(&HandledWindowProc)) {
+    return nullptr;
+  }
+  return reinterpret_cast<WindowHandler*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
 }  // namespace qz::win32

@@ -18,4 +18,8 @@ class WindowHandler {
 
 LRESULT CALLBACK HandledWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
+// The handler of a window whose procedure is HandledWindowProc; null for
+// any other window, and for one that has none.
+WindowHandler* HandlerOf(HWND hwnd);
+
 }  // namespace qz::win32

@@ -54,9 +54,9 @@ TFont FontOf(const LOGFONTW& lf, int ppi, const TFont& like) {
   return font;
 }
 
-UniqueFontHandle CreateFontHandle(const TFont& font, int ppi) {
+UniqueFont CreateFontHandle(const TFont& font, int ppi) {
   const LOGFONTW lf = LogFontOf(font, ppi);
-  return UniqueFontHandle(::CreateFontIndirectW(&lf));
+  return UniqueFont(::CreateFontIndirectW(&lf));
 }
 
 std::wstring WindowText(HWND wnd) {
@@ -108,19 +108,26 @@ bool IsEdit(HWND wnd) {
   return ::lstrcmpiW(cls, L"Edit") == 0;
 }
 
-// Read-only edits keep the window colour, as editable ones have.
-bool EditColours(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-  if (msg != WM_CTLCOLORSTATIC || !IsEdit(reinterpret_cast<HWND>(lp))) return false;
-  HDC dc = reinterpret_cast<HDC>(wp);
-  ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-  ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
-  result = reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
-  return true;
+// What the form and its containers do with the messages they leave: read-only
+// edits keep the window colour, as editable ones have; the rest is the
+// default processing.
+LRESULT DefaultHandling(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CTLCOLORSTATIC && IsEdit(reinterpret_cast<HWND>(lp))) {
+    HDC dc = reinterpret_cast<HDC>(wp);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+  }
+  return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 }  // namespace
 
-struct Form::Container {
+// A group box, tab sheet or panel: the handler of its window.
+struct Form::Container final : WindowHandler {
+  Container(ContainerKind kind, int ppi) : kind(kind), ppi(ppi) {}
+  LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
+
   ContainerKind kind;
   int ppi;
   HFONT font = nullptr;  // not owned
@@ -136,10 +143,9 @@ void Form::RegisterClasses() {
     wc.hInstance = CodeModule();
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpfnWndProc = FormProc;
+    wc.lpfnWndProc = HandledWindowProc;
     wc.lpszClassName = kFormClass;
     ::RegisterClassExW(&wc);
-    wc.lpfnWndProc = ContainerProc;
     wc.style = CS_HREDRAW | CS_VREDRAW;
     for (ContainerKind k : {ContainerKind::GroupBox, ContainerKind::TabSheet, ContainerKind::Panel}) {
       wc.lpszClassName = ClassOf(k);
@@ -163,27 +169,30 @@ Form::Form(HWND owner, std::wstring_view caption, int width, int height, const T
   const int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2;
   const int y = (::GetSystemMetrics(SM_CYSCREEN) - h) / 2;
   const std::wstring title(caption);
-  hwnd_ = ::CreateWindowExW(exStyle, kFormClass, title.c_str(), style, x, y, w, h, owner, nullptr,
-                            CodeModule(), this);
-  if (hwnd_) ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  window_.Reset(::CreateWindowExW(exStyle, kFormClass, title.c_str(), style, x, y, w, h, owner,
+                                  nullptr, CodeModule(), static_cast<WindowHandler*>(this)));
+  if (window_) {
+    ::SendMessageW(window_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+  }
 }
 
 Form::~Form() {
   if (ownerDisabled_) ::EnableWindow(owner_, TRUE);
-  if (hwnd_) ::DestroyWindow(hwnd_);
+  // The form keeps its window while it goes (until WM_NCDESTROY).
+  if (window_) ::DestroyWindow(window_.Get());
 }
 
 SIZE Form::TextExtent(std::wstring_view text, bool wrap, int width) const {
   SIZE size = {0, 0};
-  HDC dc = ::GetDC(hwnd_);
+  HDC dc = ::GetDC(window_.Get());
   if (!dc) return size;
-  HGDIOBJ old = ::SelectObject(dc, font_.get());
+  HGDIOBJ old = ::SelectObject(dc, font_.Get());
   RECT r = {0, 0, width, 0};
   const std::wstring s(text.empty() ? L" " : text);
   ::DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &r,
               DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
   if (old) ::SelectObject(dc, old);
-  ::ReleaseDC(hwnd_, dc);
+  ::ReleaseDC(window_.Get(), dc);
   size.cx = r.right - r.left;
   size.cy = r.bottom - r.top;
   return size;
@@ -191,8 +200,8 @@ SIZE Form::TextExtent(std::wstring_view text, bool wrap, int width) const {
 
 HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, int height,
                std::wstring_view text) {
-  if (!hwnd_) return nullptr;
-  if (!parent) parent = hwnd_;
+  if (!window_) return nullptr;
+  if (!parent) parent = window_.Get();
   const wchar_t* cls = L"Button";
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
   DWORD exStyle = 0;
@@ -243,10 +252,10 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
       if (height == 0) h = Scale(17);
       break;
     case ControlKind::GroupBox:
-      container = std::make_unique<Container>(Container{ContainerKind::GroupBox, ppi_});
+      container = std::make_unique<Container>(ContainerKind::GroupBox, ppi_);
       break;
     case ControlKind::LoweredPanel:
-      container = std::make_unique<Container>(Container{ContainerKind::Panel, ppi_});
+      container = std::make_unique<Container>(ContainerKind::Panel, ppi_);
       break;
     case ControlKind::PageControl:
       cls = WC_TABCONTROLW;
@@ -267,20 +276,19 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
   const std::wstring title(text);
   HWND wnd = ::CreateWindowExW(exStyle, cls, title.c_str(), style, Scale(x), Scale(y), w, h,
                                parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               CodeModule(), container.get());
+                               CodeModule(), static_cast<WindowHandler*>(container.get()));
   if (!wnd) return nullptr;
   if (container) containers_.push_back(std::move(container));
-  ::SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  ::SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   if (kind == ControlKind::ProgressBar) ::SendMessageW(wnd, PBM_SETRANGE32, 0, 100);
   if (kind == ControlKind::PageControl) pages_.push_back({wnd, {}});
   // A frame is its edge alone: what it frames shows through, and the
   // controls inside take their clicks.
   if (kind == ControlKind::Bevel && w > 4 && h > 4) {
-    HRGN edge = ::CreateRectRgn(0, 0, w, h);
-    HRGN inside = ::CreateRectRgn(2, 2, w - 2, h - 2);
-    ::CombineRgn(edge, edge, inside, RGN_DIFF);
-    ::DeleteObject(inside);
-    if (!::SetWindowRgn(wnd, edge, FALSE)) ::DeleteObject(edge);  // else the window owns it
+    UniqueGdiObject<HRGN> edge(::CreateRectRgn(0, 0, w, h));
+    UniqueGdiObject<HRGN> inside(::CreateRectRgn(2, 2, w - 2, h - 2));
+    ::CombineRgn(edge.Get(), edge.Get(), inside.Get(), RGN_DIFF);
+    if (::SetWindowRgn(wnd, edge.Get(), FALSE)) edge.Detach();  // the window owns it now
   }
   if (fit) fitted_.push_back(wnd);
   controls_[id] = wnd;
@@ -298,17 +306,17 @@ HWND Form::AddTabSheet(HWND pageControl, int id, std::wstring_view caption) {
   const auto index = static_cast<WPARAM>(pages->sheets.size());
   if (::SendMessageW(pageControl, TCM_INSERTITEMW, index, reinterpret_cast<LPARAM>(&item)) < 0)
     return nullptr;
-  auto container = std::make_unique<Container>(Container{ContainerKind::TabSheet, ppi_});
+  auto container = std::make_unique<Container>(ContainerKind::TabSheet, ppi_);
   HWND sheet = ::CreateWindowExW(WS_EX_CONTROLPARENT, kTabSheetClass, title.c_str(),
                                  WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
                                  pageControl, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 CodeModule(), container.get());
+                                 CodeModule(), static_cast<WindowHandler*>(container.get()));
   if (!sheet) {
     ::SendMessageW(pageControl, TCM_DELETEITEM, index, 0);
     return nullptr;
   }
   containers_.push_back(std::move(container));
-  ::SendMessageW(sheet, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  ::SendMessageW(sheet, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   pages->sheets.push_back(sheet);
   controls_[id] = sheet;
   LayoutSheets(*pages);
@@ -369,7 +377,7 @@ void Form::FitToNeighbours() {
 void Form::OnClick(int id, std::function<void()> handler) { clicks_[id] = std::move(handler); }
 
 void Form::SetPanelFont(HWND panel, HFONT font, COLORREF color) {
-  auto* c = reinterpret_cast<Container*>(::GetWindowLongPtrW(panel, GWLP_USERDATA));
+  auto* c = dynamic_cast<Container*>(HandlerOf(panel));
   if (!c) return;
   c->font = font;
   c->color = color;
@@ -377,26 +385,27 @@ void Form::SetPanelFont(HWND panel, HFONT font, COLORREF color) {
 }
 
 void Form::Dispatch(MSG& msg) {
-  if (hwnd_ && ::IsDialogMessageW(hwnd_, &msg)) return;
+  if (window_ && ::IsDialogMessageW(window_.Get(), &msg)) return;
   ::TranslateMessage(&msg);
   ::DispatchMessageW(&msg);
 }
 
 int Form::ShowModal() {
-  if (!hwnd_) return IDCANCEL;
+  if (!window_) return IDCANCEL;
+  const HWND hwnd = window_.Get();
   modal_ = true;
   modalResult_ = 0;
   const bool disable = owner_ && ::IsWindowEnabled(owner_);
   if (disable) ::EnableWindow(owner_, FALSE);
-  ::ShowWindow(hwnd_, SW_SHOWNORMAL);
-  if (HWND first = ::GetNextDlgTabItem(hwnd_, nullptr, FALSE)) ::SetFocus(first);
+  ::ShowWindow(hwnd, SW_SHOWNORMAL);
+  if (HWND first = ::GetNextDlgTabItem(hwnd, nullptr, FALSE)) ::SetFocus(first);
   MSG msg;
   while (modalResult_ == 0) {
     const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0) {
       ::PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
       modalResult_ = IDCANCEL;
-    } else if (got < 0 || !::IsWindow(hwnd_)) {
+    } else if (got < 0 || !::IsWindow(hwnd)) {
       modalResult_ = IDCANCEL;
     } else {
       Dispatch(msg);
@@ -404,18 +413,18 @@ int Form::ShowModal() {
   }
   // The owner comes back first, so that it is the window activated next.
   if (disable) ::EnableWindow(owner_, TRUE);
-  if (::IsWindow(hwnd_)) ::ShowWindow(hwnd_, SW_HIDE);
+  if (::IsWindow(hwnd)) ::ShowWindow(hwnd, SW_HIDE);
   modal_ = false;
   return modalResult_;
 }
 
 void Form::Show(bool disableOwner) {
-  if (!hwnd_) return;
+  if (!window_) return;
   if (disableOwner && !ownerDisabled_ && owner_ && ::IsWindowEnabled(owner_)) {
     ::EnableWindow(owner_, FALSE);
     ownerDisabled_ = true;
   }
-  ::ShowWindow(hwnd_, SW_SHOW);
+  ::ShowWindow(window_.Get(), SW_SHOW);
 }
 
 void Form::Hide() {
@@ -423,18 +432,24 @@ void Form::Hide() {
     ::EnableWindow(owner_, TRUE);
     ownerDisabled_ = false;
   }
-  if (hwnd_) ::ShowWindow(hwnd_, SW_HIDE);
+  if (window_) ::ShowWindow(window_.Get(), SW_HIDE);
 }
 
 void Form::PumpMessages() {
-  if (!hwnd_) return;
+  if (!window_) return;
   // Bounded, so that a control that keeps posting cannot hold up the scan.
   MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageW(&msg, hwnd_, 0, 0, PM_REMOVE); ++i) Dispatch(msg);
+  for (int i = 0; i < 1000 && ::PeekMessageW(&msg, window_.Get(), 0, 0, PM_REMOVE); ++i) Dispatch(msg);
 }
 
-LRESULT Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT Form::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_NCCREATE:
+      window_.Reset(hwnd);  // before CreateWindowExW returns it
+      break;
+    case WM_NCDESTROY:
+      window_.Detach();  // gone
+      break;
     case WM_COMMAND: {
       if (HIWORD(wp) != BN_CLICKED) break;
       const int id = LOWORD(wp);
@@ -462,29 +477,10 @@ LRESULT Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         EndModal(IDCANCEL);
       }
       return 0;
-    default: {
-      LRESULT r = 0;
-      if (EditColours(msg, wp, lp, r)) return r;
+    default:
       break;
-    }
   }
-  return ::DefWindowProcW(hwnd_, msg, wp, lp);
-}
-
-LRESULT CALLBACK Form::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
-    auto* form = static_cast<Form*>(cs->lpCreateParams);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    if (form) form->hwnd_ = hwnd;
-  }
-  auto* form = reinterpret_cast<Form*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (msg == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    if (form) form->hwnd_ = nullptr;
-    return ::DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  return form ? form->Handle(msg, wp, lp) : ::DefWindowProcW(hwnd, msg, wp, lp);
+  return DefaultHandling(hwnd, msg, wp, lp);
 }
 
 namespace {
@@ -524,14 +520,8 @@ void PaintPanel(HWND hwnd, HDC dc, const RECT& client, HFONT font, COLORREF colo
 
 }  // namespace
 
-LRESULT CALLBACK Form::ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-  }
-  auto* c = reinterpret_cast<Container*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+LRESULT Form::Container::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_NCDESTROY: ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0); break;
     // The commands of the controls inside go to the form.
     case WM_COMMAND:
     case WM_NOTIFY:
@@ -539,10 +529,10 @@ LRESULT CALLBACK Form::ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
         return ::SendMessageW(form, msg, wp, lp);
       return 0;
     case WM_SETFONT:
-      if (c) c->font = reinterpret_cast<HFONT>(wp);
+      font = reinterpret_cast<HFONT>(wp);
       if (LOWORD(lp)) ::InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return c ? reinterpret_cast<LRESULT>(c->font) : 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
     case WM_ENABLE:
     case WM_SETTEXT: {
       const LRESULT r = ::DefWindowProcW(hwnd, msg, wp, lp);
@@ -552,22 +542,19 @@ LRESULT CALLBACK Form::ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(hwnd, &ps);
-      if (dc && c) {
+      if (dc) {
         RECT client;
         ::GetClientRect(hwnd, &client);
-        if (c->kind == ContainerKind::GroupBox) PaintGroupBox(hwnd, dc, client, c->font, c->ppi);
-        if (c->kind == ContainerKind::Panel) PaintPanel(hwnd, dc, client, c->font, c->color);
+        if (kind == ContainerKind::GroupBox) PaintGroupBox(hwnd, dc, client, font, ppi);
+        if (kind == ContainerKind::Panel) PaintPanel(hwnd, dc, client, font, color);
       }
       ::EndPaint(hwnd, &ps);
       return 0;
     }
-    default: {
-      LRESULT r = 0;
-      if (EditColours(msg, wp, lp, r)) return r;
+    default:
       break;
-    }
   }
-  return ::DefWindowProcW(hwnd, msg, wp, lp);
+  return DefaultHandling(hwnd, msg, wp, lp);
 }
 
 }  // namespace qz::win32

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "disk/options.h"
+#include "win32/unique_any.h"
+#include "win32/window_handler.h"
 
 namespace qz::win32 {
 
@@ -44,13 +46,7 @@ LOGFONTW LogFontOf(const TFont& font, int ppi);
 // the colour and the pixels per inch of like.
 TFont FontOf(const LOGFONTW& lf, int ppi, const TFont& like);
 
-struct FontDeleter {
-  void operator()(HFONT font) const {
-    if (font) ::DeleteObject(font);
-  }
-};
-using UniqueFontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-UniqueFontHandle CreateFontHandle(const TFont& font, int ppi);
+UniqueFont CreateFontHandle(const TFont& font, int ppi);
 
 // A window's text.
 std::wstring WindowText(HWND wnd);
@@ -98,18 +94,18 @@ inline constexpr const wchar_t* kGroupBoxClass = L"QzGroupBox";
 inline constexpr const wchar_t* kTabSheetClass = L"QzTabSheet";
 inline constexpr const wchar_t* kPanelClass = L"QzPanel";
 
-class Form {
+class Form : private WindowHandler {
  public:
   // A hidden form owned by owner (none: a form of its own): the client area
   // width x height, a dialog border with a title bar and a close box,
   // centred on the screen, its controls in font.
   Form(HWND owner, std::wstring_view caption, int width, int height, const TFont& font);
-  ~Form();
+  ~Form() override;
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
   // Null when the window could not be made; every call is then harmless.
-  HWND Window() const { return hwnd_; }
+  HWND Window() const { return window_.Get(); }
   int PixelsPerInch() const { return ppi_; }
   int Scale(int value) const { return ScaleFrom96(value, ppi_); }
 
@@ -147,7 +143,7 @@ class Form {
   // Modeless. With disableOwner the owner takes no input while it shows.
   void Show(bool disableOwner);
   void Hide();
-  bool Visible() const { return hwnd_ && ::IsWindowVisible(hwnd_); }
+  bool Visible() const { return window_ && ::IsWindowVisible(window_.Get()); }
   // Runs the messages waiting for the form and its controls, and no others.
   void PumpMessages();
 
@@ -158,19 +154,17 @@ class Form {
     std::vector<HWND> sheets;
   };
   static void RegisterClasses();
-  static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  static LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
   SIZE TextExtent(std::wstring_view text, bool wrap, int width) const;
   void LayoutSheets(Pages& pages);
   void ShowSelectedSheet(HWND tab);
   void Dispatch(MSG& msg);
 
-  HWND hwnd_ = nullptr;
+  UniqueWindow window_;  // known from WM_NCCREATE to WM_NCDESTROY
   HWND owner_ = nullptr;
   bool ownerDisabled_ = false;
   int ppi_ = 96;
-  UniqueFontHandle font_;
+  UniqueFont font_;
   int defaultId_ = 0;
   bool modal_ = false;
   int modalResult_ = 0;

@@ -129,8 +129,8 @@ OptionsDialogValues WinOptionsForm::Values() {
 
 void WinOptionsForm::SetSampleFont(const TFont& font) {
   sampleFont_ = font;
-  UniqueFontHandle handle = CreateFontHandle(font, form_.PixelsPerInch());
-  form_.SetPanelFont(form_.Control(kPanelSample), handle.get(), ColorRefOf(font.Color));
+  UniqueFont handle = CreateFontHandle(font, form_.PixelsPerInch());
+  form_.SetPanelFont(form_.Control(kPanelSample), handle.Get(), ColorRefOf(font.Color));
   sampleHandle_ = std::move(handle);  // the old font goes once the panel holds the new one
   ::SetWindowTextW(form_.Control(kEditFont), WidenUtf8(font.Name).c_str());
 }

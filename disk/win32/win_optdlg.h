@@ -70,7 +70,7 @@ class WinOptionsForm : public OptionsForm {
   Form form_;
   FontDialog::Chooser chooser_;
   TFont sampleFont_;
-  UniqueFontHandle sampleHandle_;
+  UniqueFont sampleHandle_;
 };
 
 // Makes the options dialog's forms, owned by the program's main window.
