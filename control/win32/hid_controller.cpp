@@ -14,11 +14,6 @@ constexpr UINT kRescan = WM_APP + 0x52;
 // Interfaces examined per enumeration.
 constexpr int kMaxEnumerated = 1024;
 
-UniqueFile OpenForQuery(const std::wstring& path, DWORD access, DWORD flags) {
-  return UniqueFile(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, flags, nullptr));
-}
-
 }  // namespace
 
 WinHidController::WinHidController() : api_(HidApi::Load()) {}
@@ -77,7 +72,7 @@ std::vector<HidInterfaceInfo> WinHidController::Enumerate() {
   for (const std::wstring& path : api_->InterfacePaths(kMaxEnumerated)) {
     // No access asked: enough for the attributes, and it works for
     // interfaces that others hold open (keyboards, mice).
-    UniqueFile h = OpenForQuery(path, 0, 0);
+    UniqueFile h = OpenHidInterface(path, 0, 0);
     if (!h) continue;
     HidInterfaceInfo info;
     if (!api_->Attributes(h.Get(), info.vendor_id, info.product_id)) continue;
@@ -91,7 +86,7 @@ std::unique_ptr<HidHandle> WinHidController::OpenInterface(uint16_t vendor_id,
                                                            uint16_t product_id, int max_members) {
   if (!api_) return nullptr;
   for (const std::wstring& path : api_->InterfacePaths(max_members)) {
-    UniqueFile h = OpenForQuery(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
+    UniqueFile h = OpenHidInterface(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
     if (!h) continue;
     uint16_t vid = 0, pid = 0;
     if (api_->Attributes(h.Get(), vid, pid) && vid == vendor_id && pid == product_id)

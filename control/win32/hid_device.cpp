@@ -19,11 +19,6 @@ constexpr DWORD kWriteTimeoutMs = 1000;
 
 std::u16string ToU16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
-UniqueFile OpenPath(const std::wstring& path, DWORD access, DWORD flags) {
-  return UniqueFile(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, flags, nullptr));
-}
-
 HidReportLengths ReadLengths(HidApi* api, HANDLE device) {
   HidReportLengths lengths;
   void* preparsed = nullptr;
@@ -58,6 +53,11 @@ bool Finish(HANDLE file, OVERLAPPED& ov, HANDLE stop, DWORD timeout, DWORD& coun
 
 }  // namespace
 
+UniqueFile OpenHidInterface(const std::wstring& path, DWORD access, DWORD flags) {
+  return UniqueFile(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, flags, nullptr));
+}
+
 WinHidDevice::WinHidDevice(std::shared_ptr<HidApi> api, std::wstring path, uint16_t vendor_id,
                            uint16_t product_id)
     : api_(std::move(api)), path_(std::move(path)), path16_(ToU16(path_)),
@@ -67,7 +67,7 @@ WinHidDevice::~WinHidDevice() { CheckIn(); }
 
 std::u16string WinHidDevice::ProductName() {
   if (!product_.empty() || !api_) return product_;
-  UniqueFile h = OpenPath(path_, 0, 0);
+  UniqueFile h = OpenHidInterface(path_, 0, 0);
   if (!h) return {};
   // USB strings hold at most 126 characters; keep room for a terminator.
   wchar_t buffer[128] = {};
@@ -80,7 +80,7 @@ std::u16string WinHidDevice::ProductName() {
 
 bool WinHidDevice::CheckOut() {
   if (gone_ || handle_) return false;
-  UniqueFile h = OpenPath(path_, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
+  UniqueFile h = OpenHidInterface(path_, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
   if (!h) return false;
   UniqueHandle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop) return false;

@@ -55,6 +55,10 @@ class HidApi {
   UniqueModule setupapi_;
 };
 
+// Opens a HID interface by its device path (access 0: for its attributes
+// and strings only, which works while others hold it open).
+UniqueFile OpenHidInterface(const std::wstring& path, DWORD access, DWORD flags);
+
 // Report lengths of an open interface (report id included); 0 when unknown.
 struct HidReportLengths {
   std::size_t input = 0;

@@ -23,13 +23,13 @@ bool WinHostFiles::FileExists(const std::string& path) {
 bool WinHostFiles::Truncate(const std::string& path) {
   // TRUNCATE_EXISTING never creates the file.
   UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, kShare, nullptr, TRUNCATE_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   return static_cast<bool>(file);
 }
 
 bool WinHostFiles::Append(const std::string& path, std::string_view bytes) {
   UniqueFile file(::CreateFileA(path.c_str(), FILE_APPEND_DATA, kShare, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   std::size_t done = 0;
   while (done < bytes.size()) {
