@@ -17,6 +17,7 @@
 #include "control/providers/common/companies.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/win/support/com_test.h"
+#include "tests/win/support/sadad_calls.h"
 #include "tests/win/support/sim_control.h"
 
 namespace qz::win32::test {
@@ -26,17 +27,7 @@ constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد
 constexpr char16_t kDecline[] = u"موجودي کافي نيست51";
 constexpr char16_t kCancelWait[] = u"Cancel Wait";
 
-// R_Sadad_Buy's eleven in-out texts, in order.
-enum Field {
-  kResponseCode, kAmount, kCardNumber, kProcessingCode, kTransactionNumber, kRrn,
-  kApprovalCode, kTransactionDate, kTransactionTime, kMerchantId, kTerminalId, kFieldCount
-};
-
-struct Result {
-  HRESULT hr = E_FAIL;
-  std::u16string res;
-  std::array<std::u16string, kFieldCount> fields;
-};
+using Result = SadadResult;
 
 using Param = std::tuple<int, int>;  // box, terminal model
 
@@ -65,17 +56,7 @@ class SadadThroughCom : public SimBenchTest, public testing::WithParamInterface<
     return res;
   }
 
-  Result ReadBack() {
-    std::array<BSTR, kFieldCount> texts{};
-    for (BSTR& t : texts) t = ::SysAllocString(L"host");
-    BSTR res = nullptr;
-    Result r;
-    r.hr = pos_->R_Sadad_Buy(&texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5],
-                             &texts[6], &texts[7], &texts[8], &texts[9], &texts[10], &res);
-    for (int i = 0; i < kFieldCount; ++i) r.fields[i] = Bstr::Attach(texts[i]).Text();
-    r.res = Bstr::Attach(res).Text();
-    return r;
-  }
+  Result ReadBack() { return ReadSadadResult(pos_.Get()); }
 };
 
 TEST_P(SadadThroughCom, PurchaseIsAnsweredByTheTerminalAndReadBack) {
@@ -87,14 +68,7 @@ TEST_P(SadadThroughCom, PurchaseIsAnsweredByTheTerminalAndReadBack) {
   EXPECT_EQ(seen.amount, "1500");
 
   const Result r = ReadBack();
-  ASSERT_EQ(r.hr, S_OK);
-  EXPECT_EQ(r.res, kSuccess);
-  EXPECT_EQ(r.fields[kResponseCode], u"00");
-  EXPECT_EQ(r.fields[kAmount], u"0000000001500");
-  EXPECT_NE(r.fields[kCardNumber].find(u"6037991234567890"), std::u16string::npos);
-  EXPECT_NE(r.fields[kRrn].find(u"123456789012"), std::u16string::npos);
-  EXPECT_NE(r.fields[kMerchantId].find(u"987654321098765"), std::u16string::npos);
-  EXPECT_NE(r.fields[kTerminalId].find(u"12345678"), std::u16string::npos);
+  ExpectTerminalSuccess(r, u"0000000001500");
   // Date and time of the purchase come from the machine's clock.
   EXPECT_FALSE(r.fields[kTransactionDate].empty());
   EXPECT_NE(r.fields[kTransactionDate], u"host");
@@ -110,28 +84,17 @@ TEST_P(SadadThroughCom, DeclineGivesThePersianMessage) {
   EXPECT_EQ(r.fields[kResponseCode], u"-1");
 }
 
-// The host's timer, on the host's thread, cancels while the control waits.
-IQZPOS* g_cancelling = nullptr;
-int g_cancels = 0;
-void CALLBACK CancelTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  ::KillTimer(nullptr, id);
-  ++g_cancels;
-  if (g_cancelling) EXPECT_EQ(g_cancelling->Sadad_Cancel(), S_OK);
-}
-
 using SadadWaitEndedThroughCom = SadadThroughCom;
 
 TEST_P(SadadWaitEndedThroughCom, WaitWithoutAnswerEndsWithACancelFromTheHostsTimer) {
   // The terminal answers with bytes that are no answer: only a cancel ends
   // the wait.
   Start(sim::SadadFault::Garbage);
-  g_cancelling = pos_.Get();
-  g_cancels = 0;
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 2500, &CancelTimer);
-  ASSERT_NE(timer, 0u);
+  // The host's timer, on the host's thread, cancels while the control waits.
+  const SadadCancelTimer cancel(pos_.Get(), 2500);
+  ASSERT_TRUE(cancel.started());
   EXPECT_EQ(Buy(1500), VARIANT_TRUE);
-  g_cancelling = nullptr;
-  EXPECT_EQ(g_cancels, 1);
+  EXPECT_EQ(cancel.fired(), 1);
   const Result r = ReadBack();
   ASSERT_EQ(r.hr, S_OK);
   EXPECT_EQ(r.res, kCancelWait);
