@@ -204,8 +204,8 @@ class BoxTest : public testing::Test {
 
 std::vector<uint8_t> ReadSector(DiskPlatform& os, uint32_t sector) {
   std::vector<uint8_t> buf(512);
-  const OsHandle h = os.Open(kVolume, winval::kGenericRead, winval::kShareRead | winval::kShareWrite,
-                             winval::kOpenExisting, 0);
+  const OsHandle h = os.Open(kVolume, winval::kGenericRead,
+                             winval::kShareRead | winval::kShareWrite, winval::kOpenExisting, 0);
   if (h == kInvalidHandle) return {};
   uint32_t done = 0;
   const bool ok = os.Seek(h, uint64_t{sector} * 512) &&
@@ -274,7 +274,8 @@ TEST(StickGeometry, EveryOtherCallGoesToTheSystemUnchanged) {
   WinDiskPlatform system;
   StickGeometryPlatform stick(system);
   // A geometry that Wine gives (its own disks) comes back as Wine gives it.
-  const OsHandle disk = stick.Open("\\\\.\\PhysicalDrive0", 0, winval::kShareRead | winval::kShareWrite,
+  const OsHandle disk = stick.Open("\\\\.\\PhysicalDrive0", 0,
+                                   winval::kShareRead | winval::kShareWrite,
                                    winval::kOpenExisting, 0);
   ASSERT_NE(disk, kInvalidHandle);
   uint8_t mine[kDiskGeometrySize] = {}, wines[kDiskGeometrySize] = {};
@@ -400,8 +401,9 @@ TEST_F(BoxVolume, SadadPurchaseIsAnsweredByTheTerminalBehindTheBox) {
   ASSERT_EQ(log.Count(kFunPortData), 1);
   // The port message: its length with these nine bytes, port 1, 115200
   // baud, two zero bytes, then the terminal's request.
-  const auto port = std::find_if(log.requests.begin(), log.requests.end(),
-                                 [](const BoxLog::Request& r) { return r.function == kFunPortData; });
+  const auto port =
+      std::find_if(log.requests.begin(), log.requests.end(),
+                   [](const BoxLog::Request& r) { return r.function == kFunPortData; });
   const std::string& m = port->payload;
   ASSERT_GT(m.size(), 9u);
   EXPECT_EQ(m.substr(0, 9), std::string("\x00", 1) + static_cast<char>(m.size()) +

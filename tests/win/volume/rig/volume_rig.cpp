@@ -100,6 +100,7 @@ int Skip(const std::string& why) {
 
 // What the kernel and the machine must give; 0 when all is there.
 int CheckMachine() {
+  if (::geteuid() != 0) return Skip("it needs root, for its loop device and its mount");
   if (::access("/dev/fuse", R_OK | W_OK) != 0)
     return Skip("this machine has no usable /dev/fuse (the kernel gives no FUSE here)");
   if (::access("/dev/loop-control", R_OK | W_OK) != 0)
@@ -125,7 +126,8 @@ int CheckMachine() {
 
 bool WriteImage(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out.flush());
 }
 
@@ -148,7 +150,8 @@ bool RunPhase(const Options& o, const Phase& phase) {
   std::string error;
   LoopDevice loop;
   FatMount mount;
-  if (!loop.Attach(image, error) || !mount.Mount(loop.path(), mount_dir, (dir / "fusefat.log").string(), error) ||
+  const std::string fusefat_log = (dir / "fusefat.log").string();
+  if (!loop.Attach(image, error) || !mount.Mount(loop.path(), mount_dir, fusefat_log, error) ||
       !PointDriveE(o.prefix, mount_dir, loop.path(), error)) {
     std::fprintf(stderr, "phase %s: %s\n", phase.name, error.c_str());
     return false;
@@ -173,7 +176,8 @@ bool RunPhase(const Options& o, const Phase& phase) {
   EndWine(o.prefix);
   const int status = Run({o.wine_run, o.program, std::string("--gtest_filter=") + phase.filter},
                          {"WINEPREFIX=" + o.prefix, "QZ_BOX_LOG=" + log});
-  if (status != 0) std::fprintf(stderr, "phase %s: the cases ended with status %d\n", phase.name, status);
+  if (status != 0)
+    std::fprintf(stderr, "phase %s: the cases ended with status %d\n", phase.name, status);
   return status == 0;
 }
 
