@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "control/links/bridge_protocol.h"
@@ -41,9 +42,14 @@ std::string Hex(std::string_view bytes) {
 
 }  // namespace
 
+uint32_t VolumeBox::SteadyTickClock::TickCount() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
 VolumeBox::VolumeBox(const VolumeBoxSetup& setup)
     : setup_(setup),
-      box_(platform_, files_, 'E'),
+      box_(platform_, files_, clock_, 'E'),
       terminal_(setup.terminal_model),
       request_index_(setup.faults.outdated ? kOutdatedRequestEntry : kReplyEntry) {
   box_.faults = setup_.faults;
@@ -54,13 +60,7 @@ VolumeBox::VolumeBox(const VolumeBoxSetup& setup)
                            sim::ShortEntry("QZTALLIXTXT", kAttrArchive, 0, 0));
   }
   box_.Refresh();
-  // The terminal gets what follows the port message's nine header bytes.
-  box_.terminal = [this](const std::string& m) -> std::optional<std::string> {
-    if (m.size() < 9) return std::nullopt;
-    std::string answer = terminal_.Receive(std::string_view(m).substr(9));
-    if (answer.empty()) return std::nullopt;
-    return answer;
-  };
+  box_.Connect(terminal_);
 }
 
 VolumeBox::~VolumeBox() {

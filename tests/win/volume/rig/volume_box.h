@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "disk/clock.h"
 #include "tests/sim/fake_disk.h"
 #include "tests/sim/fake_host_files.h"
 #include "tests/sim/storage_box.h"
@@ -68,7 +69,14 @@ class VolumeBox {
   void LogNew();
   void Log(const std::string& line);
 
+  // The box's clock, by which the terminal behind it sends its replies.
+  class SteadyTickClock : public TickClock {
+   public:
+    uint32_t TickCount() override;
+  };
+
   VolumeBoxSetup setup_;
+  SteadyTickClock clock_;
   sim::FakeDiskPlatform platform_;
   sim::FakeHostFiles files_;
   sim::SimStorageBox box_;
