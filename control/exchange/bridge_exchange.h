@@ -71,6 +71,7 @@ class BridgeExchange : public ExchangeContext {
   void AwaitNews(uint32_t max_ms) override;
   void BlockingPause(uint32_t ms) override { d_.loop.Sleep(ms); }
   void ClearLongAnswer() override { d_.hid_state.LongAnswer.clear(); }
+  bool& AckSeen() override { return d_.port.AckSeen; }
   bool BeginExchange() override;
   void EndExchange() override;
 

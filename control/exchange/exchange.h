@@ -47,6 +47,9 @@ class ExchangeContext {
   virtual void BlockingPause(uint32_t ms) = 0;
   // Empties the answer gathered on the HID link.
   virtual void ClearLongAnswer() = 0;
+  // The terminal acknowledged a handshake (AckSeen): cleared by the workers
+  // that test it, set by their parsers or by a wait that marks it.
+  virtual bool& AckSeen() { return ack_seen_; }
 
   // Starts one purchase's exchange: false, and nothing may be sent, while
   // another exchange or an answer wait runs (both would share one buffer and
@@ -59,6 +62,9 @@ class ExchangeContext {
   virtual CodePage& Codepage() = 0;
   virtual LocalDateTime Now() = 0;
   virtual ClockTexts NowTexts() = 0;
+
+ private:
+  bool ack_seen_ = false;
 };
 
 // Holds one exchange for the length of a purchase.

@@ -17,6 +17,7 @@
 #include "control/providers/common/companies.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/win/support/com_test.h"
+#include "tests/win/support/dispatch_call.h"
 #include "tests/win/support/sadad_calls.h"
 #include "tests/win/support/sim_control.h"
 
@@ -134,65 +135,33 @@ TEST_P(SadadThroughCom, PurchaseAndReadBackThroughIDispatch) {
   Start();
   ComPtr<IDispatch> disp;
   ASSERT_EQ(pos_.As(disp), S_OK);
-  auto id_of = [&](const wchar_t* name) {
-    LPOLESTR n = const_cast<LPOLESTR>(name);
-    DISPID id = DISPID_UNKNOWN;
-    EXPECT_EQ(disp->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK);
-    return id;
-  };
-  const DISPID buy2 = id_of(L"Sadad_Buy2");
-  const DISPID result = id_of(L"R_Sadad_Buy");
+  const DISPID buy2 = DispIdOf(disp.Get(), L"Sadad_Buy2");
+  const DISPID result = DispIdOf(disp.Get(), L"R_Sadad_Buy");
   EXPECT_EQ(buy2, 246);
   EXPECT_EQ(result, 226);
 
   {
-    // Arguments in reverse order.
-    Bstr amount(u"98000"), factor(u"12"), message(u"3");
-    VARIANT args[5];
-    for (VARIANT& v : args) ::VariantInit(&v);
-    args[4].vt = VT_I2, args[4].iVal = 1;                  // DeviceNO
-    args[3].vt = VT_BSTR, args[3].bstrVal = amount.Get();  // Amount
-    args[2].vt = VT_BSTR, args[2].bstrVal = factor.Get();  // FactorNO
-    args[1].vt = VT_BSTR, args[1].bstrVal = message.Get(); // MessageID
-    args[0].vt = VT_I2, args[0].iVal = 1;                  // PortNO
-    DISPPARAMS params{args, nullptr, 5, 0};
+    const Bstr amount(u"98000"), factor(u"12"), message(u"3");
     Variant ret;
-    ASSERT_EQ(disp->Invoke(buy2, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
-                           ret.Put(), nullptr, nullptr),
+    ASSERT_EQ(InvokeMethod(disp.Get(), buy2, {I2Arg(1), TextArg(amount), TextArg(factor), TextArg(message), I2Arg(1)},
+                           &ret),
               S_OK);
     ASSERT_EQ(ret.Get().vt, VT_BOOL);
     EXPECT_EQ(ret.Get().boolVal, VARIANT_TRUE);
   }
   EXPECT_EQ(SimControlDll::TerminalSeen().amount, "98000");
 
-  std::array<BSTR, kFieldCount> texts{};
-  for (BSTR& t : texts) t = ::SysAllocString(L"host");
-  VARIANT args[kFieldCount];
-  for (int i = 0; i < kFieldCount; ++i) {
-    ::VariantInit(&args[i]);
-    args[i].vt = VT_BSTR | VT_BYREF;
-    args[i].pbstrVal = &texts[kFieldCount - 1 - i];
-  }
-  DISPPARAMS params{args, nullptr, kFieldCount, 0};
-  Variant ret;
-  ASSERT_EQ(disp->Invoke(result, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
-                         ret.Put(), nullptr, nullptr),
-            S_OK);
-  std::array<std::u16string, kFieldCount> fields;
-  for (int i = 0; i < kFieldCount; ++i) fields[i] = Bstr::Attach(texts[i]).Text();
-  ASSERT_EQ(ret.Get().vt, VT_BSTR);
-  EXPECT_EQ(FromBstr(ret.Get().bstrVal), kSuccess);
-  EXPECT_EQ(fields[kResponseCode], u"00");
-  EXPECT_EQ(fields[kAmount], u"0000000098000");
-  EXPECT_NE(fields[kCardNumber].find(u"6037991234567890"), std::u16string::npos);
+  const InOutTextsCall r = InvokeWithInOutTexts(disp.Get(), result, kFieldCount);
+  ASSERT_EQ(r.hr, S_OK);
+  ASSERT_EQ(r.result_type, VT_BSTR);
+  EXPECT_EQ(r.result, kSuccess);
+  EXPECT_EQ(r.texts[kResponseCode], u"00");
+  EXPECT_EQ(r.texts[kAmount], u"0000000098000");
+  EXPECT_NE(r.texts[kCardNumber].find(u"6037991234567890"), std::u16string::npos);
 }
 
 std::string CaseName(const testing::TestParamInfo<Param>& info) {
-  const int box = std::get<0>(info.param);
-  const char* kind = box == QzSimFeatureBox  ? "feature_box"
-                     : box == QzSimReportBox ? "report_box"
-                                             : "storage_box";
-  return std::string(kind) + "_model" + std::to_string(std::get<1>(info.param));
+  return BoxCaseName(std::get<0>(info.param)) + "_model" + std::to_string(std::get<1>(info.param));
 }
 
 const auto kBoxesAndModels =

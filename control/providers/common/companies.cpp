@@ -1,6 +1,7 @@
 #include "control/providers/common/companies.h"
 
 #include "control/providers/common/result_slots.h"
+#include "control/providers/behpardakht/behpardakht_exchange.h"
 #include "control/providers/sadad/sadad_exchange.h"
 
 namespace qz {
@@ -14,7 +15,7 @@ constexpr CompanyInfo kCompanies[] = {
     {Company::Parsian, "PARSIAN", "Parsian", true, 100, false, {}},
     {Company::Fanava, "FANAVA", "Fan Ava", true, 100, false, {}},
     {Company::Pasargad, "PASARGAD", "Pasargad", true, 100, false, {}},
-    {Company::Behpardakht, "BEHPARDAKHT", "Behpardakht Mellat", true, 10, false, {}},
+    {Company::Behpardakht, "BEHPARDAKHT", "Behpardakht Mellat", true, 10, false, kBehpardakhtEntry},
     {Company::IranKish, "IRANKISH", "Iran Kish", true, 100, false, {}},
     {Company::Asan, "ASANPARDAKHT", "Asan Pardakht", true, 100, false, {}},
     {Company::Sadad, "SADAD", "Sadad", false, 100, false, kSadadEntry},

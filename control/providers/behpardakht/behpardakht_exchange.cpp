@@ -1,0 +1,117 @@
+#include "control/providers/behpardakht/behpardakht_exchange.h"
+
+#include "control/providers/common/provider_common.h"
+
+namespace qz {
+
+namespace {
+
+const CompanyInfo& Behpardakht() { return CompanyOf(Company::Behpardakht); }
+
+}  // namespace
+
+void SelectBehpardakhtProtocol(ProviderResults& results, int16_t select_type) {
+  results.settings.BehpardakhtProtocol = BehpardakhtProtocolOf(select_type);
+}
+
+AnswerParser BehpardakhtParser(ExchangeContext& ctx, ProviderResults& results) {
+  return [&ctx, &results](std::string_view raw) {
+    return ParseBehpardakhtAnswer(raw, results.settings.BehpardakhtProtocol, results.behpardakht.result,
+                                  ctx.Codepage(), ctx.AckSeen());
+  };
+}
+
+bool SendBehpardakhtRequest1(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
+                             const BehpardakhtPurchaseArgs& args) {
+  if (!ctx.DeviceReady()) return false;
+  const uint8_t port = static_cast<uint8_t>(args.PortNO);
+  if (!IsBridgePort(port)) return false;
+  auto build = [&](ByteWriter& w) {
+    return BuildBehpardakht1Purchase(w, ctx.Codepage(), args.Amount, args.RequestNO, args.Message_Chap);
+  };
+  // Check the purchase request before the ready query goes out.
+  {
+    BoundedRequest check(MessageBuffer::kMaxMessage);
+    if (!build(check.writer())) return false;
+  }
+
+  ExchangeScope exchange(ctx);
+  if (!exchange) return false;
+  ProviderSlots<BehpardakhtFields>& slots = results.behpardakht;
+  ResetBehpardakht1Result(slots.result);
+
+  ByteWriter query(buffer.From(0));
+  if (!BuildBehpardakhtReadyQuery(query)) return false;
+  ctx.AckSeen() = false;
+  if (!ctx.SendToPort(port, query.Text(), 0, 0)) return false;
+  // Any answer to the query acknowledges it; a cancel ends the purchase.
+  slots.last_text = ctx.PollAnswer(Behpardakht().Wait(), behpardakht::kReadyWaitMs, BehpardakhtParser(ctx, results));
+  if (!ctx.AckSeen() || slots.last_text == kCancelWaitText) return false;
+
+  ByteWriter request(buffer.From(0));
+  if (!build(request) || !ctx.SendToPort(port, request.Text(), 0, 0)) return false;
+  RunWaitLoop(ctx, slots, Behpardakht().Wait(), behpardakht::kSliceMs, BehpardakhtParser(ctx, results));
+  return true;
+}
+
+bool SendBehpardakhtRequest3(ExchangeContext& ctx, ProviderResults& results, const BehpardakhtPurchaseArgs& args) {
+  const uint8_t port = static_cast<uint8_t>(args.PortNO);
+  if (!IsBridgePort(port)) return false;
+  // Built in storage of its own and sent as its bytes.
+  BoundedRequest request(behpardakht::kMaxRequest3);
+  if (!BuildBehpardakht3Purchase(request.writer(), args.Amount)) return false;
+
+  ExchangeScope exchange(ctx);
+  if (!exchange) return false;
+  ProviderSlots<BehpardakhtFields>& slots = results.behpardakht;
+  SetAllTexts(slots.result, u"");
+  if (!ctx.SendToPort(port, request.writer().Text(), 0, 0)) return false;
+  RunWaitLoop(ctx, slots, Behpardakht().Wait(), behpardakht::kSliceMs, BehpardakhtParser(ctx, results));
+  return true;
+}
+
+bool BehpardakhtPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
+                         const BehpardakhtPurchaseArgs& args) {
+  if (results.settings.BehpardakhtProtocol == behpardakht::kProtocol1)
+    return SendBehpardakhtRequest1(ctx, buffer, results, args);
+  return SendBehpardakhtRequest3(ctx, results, args);
+}
+
+template <size_t N>
+std::u16string BehpardakhtResultMethod(ExchangeContext& ctx, ProviderResults& results,
+                                       const std::array<std::u16string*, N>& params) {
+  static_assert(N >= 8 && N <= 10);
+  // The eight-text form starts at Transaction_SN; the texts a form lacks
+  // are copied nowhere.
+  std::u16string unused[2];
+  std::array<std::u16string*, 10> all{&unused[0], nullptr, nullptr, nullptr, nullptr,
+                                      nullptr,    nullptr, nullptr, nullptr, &unused[1]};
+  const size_t first = N == 8 ? 1 : 0;
+  for (size_t i = 0; i < N; ++i) all[first + i] = params[i];
+  return RunResultMethod(ctx, results.behpardakht, Behpardakht().Wait(), Behpardakht().result_slice_ms,
+                         BehpardakhtParser(ctx, results), all);
+}
+
+template std::u16string BehpardakhtResultMethod<8>(ExchangeContext&, ProviderResults&,
+                                                   const std::array<std::u16string*, 8>&);
+template std::u16string BehpardakhtResultMethod<9>(ExchangeContext&, ProviderResults&,
+                                                   const std::array<std::u16string*, 9>&);
+template std::u16string BehpardakhtResultMethod<10>(ExchangeContext&, ProviderResults&,
+                                                    const std::array<std::u16string*, 10>&);
+
+bool BehpardakhtCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+  return BehpardakhtPurchase(call.ctx, call.buffer, call.results,
+                             BehpardakhtBuy2Args(args.amount, args.factor_no, args.prn_message, args.port));
+}
+
+AnswerParser BehpardakhtCommonParser(ProviderCall& call) { return BehpardakhtParser(call.ctx, call.results); }
+
+void BehpardakhtCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const BehpardakhtFields& f = results.behpardakht.result;
+  const std::u16string none;
+  const std::u16string* from[] = {&f.Response_Code, &f.Card_Number, &none,           &f.RRN,
+                                  &f.Trace_Number,  &f.Terminal_ID, &f.Transaction_SN};
+  for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
+}
+
+}  // namespace qz

@@ -1,0 +1,50 @@
+// Any bytes as a Behpardakht protocol-3 answer: the parser must stay within
+// the answer's own length and never throw, the same bytes give the same
+// outcome, the success text comes only with the success code, and an answer
+// without a code field ends nothing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "control/providers/behpardakht/behpardakht.h"
+#include "control/providers/common/decimal_text.h"
+#include "fuzz/fuzz_disk.h"
+
+namespace {
+
+constexpr std::u16string_view kSuccess = u"تراکنش با موفقيت انجام شد";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qz::fuzz::Latin1 cp;
+  const std::string_view answer(reinterpret_cast<const char*>(data), size);
+  qz::BehpardakhtFields first, second;
+  qz::SetAllTexts(first, u"untouched");
+  qz::SetAllTexts(second, u"untouched");
+  bool ack = false;
+  const qz::ParseOutcome a = qz::ParseBehpardakhtAnswer(answer, 3, first, cp, ack);
+  if (!ack || a.consume_answer) std::abort();
+  const qz::ParseOutcome b = qz::ParseBehpardakhtAnswer(answer, 3, second, cp, ack);
+  if (a.text != b.text) std::abort();
+  const auto x = first.Texts(), y = second.Texts();
+  for (size_t i = 0; i < x.size(); ++i)
+    if (*x[i] != *y[i]) std::abort();
+  if (a.text == kSuccess && qz::ParseDecimal(first.Response_Code) != 0) std::abort();
+  if (!a.text.empty() && first.Response_Code.empty()) std::abort();
+  if (first.Response_Code == u"untouched") {
+    if (!a.text.empty()) std::abort();
+    return 0;
+  }
+  // Stored: every value from within the answer (hex values two digits a byte).
+  size_t bytes = first.Response_Code.size() + first.Trans_Date.size() + first.Trans_Time.size();
+  for (const std::u16string* hex : {&first.Amount, &first.Transaction_SN, &first.RRN, &first.Card_Number,
+                                    &first.Terminal_ID, &first.Shomare_Hesab}) {
+    if (hex->size() % 2) std::abort();
+    bytes += hex->size() / 2;
+  }
+  if (bytes + 4 > size) std::abort();
+  if (first.Trace_Number.size() > 6 || first.RRN.size() < first.Trace_Number.size()) std::abort();
+  return 0;
+}
