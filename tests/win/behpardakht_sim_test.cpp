@@ -196,15 +196,9 @@ TEST_P(BehpardakhtOnTheFeatureBox, PurchaseAndReadBackThroughIDispatch) {
   EXPECT_EQ(buy2, 251);
   EXPECT_EQ(result, 244);
   ASSERT_EQ(InvokeMethod(disp.Get(), protocol, {I2Arg(static_cast<SHORT>(Protocol()))}), S_OK);
-  {
-    const Bstr amount(u"98000"), request(u"12"), message(u"abc");
-    Variant ret;
-    ASSERT_EQ(InvokeMethod(disp.Get(), buy2, {I2Arg(1), TextArg(amount), TextArg(request), TextArg(message), I2Arg(1)},
-                           &ret),
-              S_OK);
-    ASSERT_EQ(ret.Get().vt, VT_BOOL);
-    EXPECT_EQ(ret.Get().boolVal, VARIANT_TRUE);
-  }
+  VARIANT_BOOL bought = VARIANT_FALSE;
+  ASSERT_EQ(InvokeTextPurchase(disp.Get(), buy2, u"98000", u"12", u"abc", 1, &bought), S_OK);
+  EXPECT_EQ(bought, VARIANT_TRUE);
   EXPECT_EQ(SimControlDll::TerminalSeen().amount, "98000");
 
   const InOutTextsCall r = InvokeWithInOutTexts(disp.Get(), result, 9);

@@ -140,15 +140,9 @@ TEST_P(SadadThroughCom, PurchaseAndReadBackThroughIDispatch) {
   EXPECT_EQ(buy2, 246);
   EXPECT_EQ(result, 226);
 
-  {
-    const Bstr amount(u"98000"), factor(u"12"), message(u"3");
-    Variant ret;
-    ASSERT_EQ(InvokeMethod(disp.Get(), buy2, {I2Arg(1), TextArg(amount), TextArg(factor), TextArg(message), I2Arg(1)},
-                           &ret),
-              S_OK);
-    ASSERT_EQ(ret.Get().vt, VT_BOOL);
-    EXPECT_EQ(ret.Get().boolVal, VARIANT_TRUE);
-  }
+  VARIANT_BOOL bought = VARIANT_FALSE;
+  ASSERT_EQ(InvokeTextPurchase(disp.Get(), buy2, u"98000", u"12", u"3", 1, &bought), S_OK);
+  EXPECT_EQ(bought, VARIANT_TRUE);
   EXPECT_EQ(SimControlDll::TerminalSeen().amount, "98000");
 
   const InOutTextsCall r = InvokeWithInOutTexts(disp.Get(), result, kFieldCount);

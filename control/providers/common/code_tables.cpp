@@ -620,7 +620,7 @@ constexpr TextCodeRow kMabnaMessageTypesRows[] = {
 constexpr std::u16string_view kFixedTexts[] = {
     kErrorWithCodeText,       kCancelWaitText,     kSadadSuccessText,  kSadadTerminalCancelText,
     kSayanBusyText,           kPasargadInvalidDataText, kPasargadCancelledText, kMabnaSendErrorText,
-    kTestText,
+    kTestText,                kAsanMessageIdPcText, kAsanMessageIdButText, kAsanMessageIdPosText,
 };
 
 }  // namespace

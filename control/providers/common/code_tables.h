@@ -16,6 +16,10 @@ inline constexpr std::u16string_view kPasargadInvalidDataText = u"داده نا�
 inline constexpr std::u16string_view kPasargadCancelledText = u"تراکنش لغو شده است";
 inline constexpr std::u16string_view kMabnaSendErrorText = u"خطاي ارسال پيام";
 inline constexpr std::u16string_view kTestText = u"Test";
+// Asan Pardakht's message-number mismatch, in three pieces around the two numbers.
+inline constexpr std::u16string_view kAsanMessageIdPcText = u"Message ID PC is: ";
+inline constexpr std::u16string_view kAsanMessageIdButText = u" ,but Message ID that";
+inline constexpr std::u16string_view kAsanMessageIdPosText = u" POS send to PC is: ";
 
 // Sadad: the code read from the answer; the parser appends the code to every text.
 extern const CodeTable kSadadCodes;

@@ -1,6 +1,7 @@
 #include "control/providers/common/companies.h"
 
 #include "control/providers/common/result_slots.h"
+#include "control/providers/asan/asan_exchange.h"
 #include "control/providers/behpardakht/behpardakht_exchange.h"
 #include "control/providers/sadad/sadad_exchange.h"
 
@@ -17,7 +18,7 @@ constexpr CompanyInfo kCompanies[] = {
     {Company::Pasargad, "PASARGAD", "Pasargad", true, 100, false, {}},
     {Company::Behpardakht, "BEHPARDAKHT", "Behpardakht Mellat", true, 10, false, kBehpardakhtEntry},
     {Company::IranKish, "IRANKISH", "Iran Kish", true, 100, false, {}},
-    {Company::Asan, "ASANPARDAKHT", "Asan Pardakht", true, 100, false, {}},
+    {Company::Asan, "ASANPARDAKHT", "Asan Pardakht", true, 100, false, kAsanEntry},
     {Company::Sadad, "SADAD", "Sadad", false, 100, false, kSadadEntry},
     {Company::Mabna, "MABNA", "Mabna Card", false, 100, false, {}},
     {Company::Navaco, "NAVACO", "NavaCo", false, 100, false, {}},

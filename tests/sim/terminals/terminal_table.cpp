@@ -1,6 +1,7 @@
 #include "tests/sim/terminals/terminal_table.h"
 
 #include "control/providers/common/companies.h"
+#include "tests/sim/terminals/asan_terminal.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 
@@ -16,6 +17,7 @@ struct TerminalRow {
 // One row a simulated terminal, in company order.
 constexpr TerminalRow kTerminals[] = {
     {Company::Behpardakht, &MakeBehpardakhtTerminal},
+    {Company::Asan, &MakeAsanTerminal},
     {Company::Sadad, &MakeSadadTerminal},
 };
 

@@ -38,6 +38,18 @@ InOutTextsCall InvokeWithInOutTexts(IDispatch* disp, DISPID id, size_t count, co
   return call;
 }
 
+HRESULT InvokeTextPurchase(IDispatch* disp, DISPID id, std::u16string_view first, std::u16string_view second,
+                           std::u16string_view third, SHORT port, VARIANT_BOOL* res) {
+  const Bstr a(first), b(second), c(third);
+  Variant ret;
+  const HRESULT hr = InvokeMethod(disp, id, {I2Arg(1), TextArg(a), TextArg(b), TextArg(c), I2Arg(port)}, &ret);
+  *res = VARIANT_FALSE;
+  if (hr != S_OK) return hr;
+  EXPECT_EQ(ret.Get().vt, VT_BOOL);
+  if (ret.Get().vt == VT_BOOL) *res = ret.Get().boolVal;
+  return hr;
+}
+
 VARIANT I2Arg(SHORT value) {
   VARIANT v;
   ::VariantInit(&v);

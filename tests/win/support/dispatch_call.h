@@ -8,6 +8,7 @@
 #include <oleauto.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control/win32/com_util.h"
@@ -30,6 +31,12 @@ struct InOutTextsCall {
   std::u16string result;
 };
 InOutTextsCall InvokeWithInOutTexts(IDispatch* disp, DISPID id, size_t count, const wchar_t* initial = L"host");
+
+// A purchase method of the form (DeviceNO, three texts, PortNO) with
+// DeviceNO 1: its Boolean result in *res (VARIANT_FALSE and a test failure
+// when the result is no Boolean).
+HRESULT InvokeTextPurchase(IDispatch* disp, DISPID id, std::u16string_view first, std::u16string_view second,
+                           std::u16string_view third, SHORT port, VARIANT_BOOL* res);
 
 // Arguments for InvokeMethod.
 VARIANT I2Arg(SHORT value);
