@@ -155,6 +155,13 @@ TEST_F(AsanStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   EXPECT_NE(log.data.find("Company=ASANPARDAKHT -Return = $POSBUY,"), std::string::npos);
 }
 
+TEST_F(AsanStorage, DeclineGivesThePersianMessage) {
+  terminal.fault = Fault::Decline;
+  ASSERT_TRUE(Buy());
+  EXPECT_EQ(results.asan.last_text, u"موجودي کافي نيست");
+  EXPECT_EQ(results.asan.result.Response_Code, u"51");
+}
+
 TEST_F(AsanStorage, WaitWithoutAReplyRunsUntilACancel) {
   box.faults.answer_failed = true;
   std::unique_ptr<Timer> cancel = loop.CreateTimer([&] {

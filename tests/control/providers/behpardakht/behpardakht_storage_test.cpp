@@ -79,6 +79,13 @@ TEST_P(BehpardakhtStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   EXPECT_EQ(results.behpardakht.result.RRN, u"123456789012");
 }
 
+TEST_P(BehpardakhtStorage, DeclineGivesThePersianMessage) {
+  terminal.fault = Fault::Decline;
+  ASSERT_TRUE(Buy());
+  EXPECT_EQ(results.behpardakht.last_text, u"موجودي حساب کافي نيست");
+  EXPECT_EQ(results.behpardakht.result.Response_Code, u"51");
+}
+
 TEST_P(BehpardakhtStorage, TestLogNamesTheCompany) {
   sim::FakeHostFile& log = files.Add(kTestLogFileName);
   ASSERT_TRUE(Buy());
