@@ -15,6 +15,7 @@
 
 #include "control/providers/common/companies.h"
 #include "tests/sim/terminals/asan_terminal.h"
+#include "tests/win/support/cancel_timer.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/dispatch_call.h"
 #include "tests/win/support/sim_control.h"
@@ -87,23 +88,13 @@ TEST_P(AsanThroughCom, PurchaseIsAnsweredByTheTerminalAndReadBack) {
   EXPECT_EQ(r.fields[kMessageId], u"10");
 }
 
-IQZPOS* g_cancelling = nullptr;
-int g_cancels = 0;
-void CALLBACK CancelTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  ::KillTimer(nullptr, id);
-  ++g_cancels;
-  if (g_cancelling) EXPECT_EQ(g_cancelling->Asan_Cancel(), S_OK);
-}
-
 TEST_P(AsanThroughCom, WaitWithoutAnAnswerEndsWithACancelFromTheHostsTimer) {
   // An answer whose fields never end: only a cancel ends the wait.
   Start(sim::AsanFault::Unterminated);
-  g_cancelling = pos_.Get();
-  g_cancels = 0;
-  ASSERT_NE(::SetTimer(nullptr, 0, 2500, &CancelTimer), 0u);
+  const HostCancelTimer cancel(pos_.Get(), 2500, &IQZPOS::Asan_Cancel);
+  ASSERT_TRUE(cancel.started());
   EXPECT_EQ(Buy(1500), VARIANT_TRUE);
-  g_cancelling = nullptr;
-  EXPECT_EQ(g_cancels, 1);
+  EXPECT_EQ(cancel.fired(), 1);
   const Result r = ReadBack();
   ASSERT_EQ(r.hr, S_OK);
   EXPECT_EQ(r.res, kCancelWait);

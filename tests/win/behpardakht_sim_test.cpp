@@ -17,6 +17,7 @@
 
 #include "control/providers/common/companies.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
+#include "tests/win/support/cancel_timer.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/dispatch_call.h"
 #include "tests/win/support/sim_control.h"
@@ -137,26 +138,14 @@ TEST_P(BehpardakhtThroughCom, PurchaseIsAnsweredAndReadBackByEachResultMethod) {
   }
 }
 
-// The host's timer, on the host's thread, cancels while the control waits.
-IQZPOS* g_cancelling = nullptr;
-int g_cancels = 0;
-void CALLBACK CancelTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  ::KillTimer(nullptr, id);
-  ++g_cancels;
-  if (g_cancelling) EXPECT_EQ(g_cancelling->BehPardakht_Cancel(), S_OK);
-}
-
 TEST_P(BehpardakhtThroughCom, WaitWithoutAResultEndsWithACancelFromTheHostsTimer) {
   // Protocol 1: an answer that never completes; protocol 3: a code without
   // a row. Only a cancel ends the wait.
   Start(Protocol() == 1 ? sim::BehpardakhtFault::ShortAnswer : sim::BehpardakhtFault::UnknownCode);
-  g_cancelling = pos_.Get();
-  g_cancels = 0;
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 2500, &CancelTimer);
-  ASSERT_NE(timer, 0u);
+  const HostCancelTimer cancel(pos_.Get(), 2500, &IQZPOS::BehPardakht_Cancel);
+  ASSERT_TRUE(cancel.started());
   EXPECT_EQ(Buy(1500), VARIANT_TRUE);
-  g_cancelling = nullptr;
-  EXPECT_EQ(g_cancels, 1);
+  EXPECT_EQ(cancel.fired(), 1);
   const Result r = ReadAll();
   ASSERT_EQ(r.hr, S_OK);
   EXPECT_EQ(r.res, kCancelWait);

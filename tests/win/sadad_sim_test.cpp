@@ -92,7 +92,7 @@ TEST_P(SadadWaitEndedThroughCom, WaitWithoutAnswerEndsWithACancelFromTheHostsTim
   // the wait.
   Start(sim::SadadFault::Garbage);
   // The host's timer, on the host's thread, cancels while the control waits.
-  const SadadCancelTimer cancel(pos_.Get(), 2500);
+  const HostCancelTimer cancel(pos_.Get(), 2500);
   ASSERT_TRUE(cancel.started());
   EXPECT_EQ(Buy(1500), VARIANT_TRUE);
   EXPECT_EQ(cancel.fired(), 1);

@@ -29,22 +29,4 @@ void ExpectTerminalSuccess(const SadadResult& r, const std::u16string& amount) {
   EXPECT_NE(r.fields[kTerminalId].find(u"12345678"), std::u16string::npos);
 }
 
-SadadCancelTimer::SadadCancelTimer(IQZPOS* pos, UINT ms) : pos_(pos) {
-  current_ = this;
-  id_ = ::SetTimer(nullptr, 0, ms, &Fire);
-}
-
-SadadCancelTimer::~SadadCancelTimer() {
-  if (id_ != 0 && fired_ == 0) ::KillTimer(nullptr, id_);
-  if (current_ == this) current_ = nullptr;
-}
-
-void CALLBACK SadadCancelTimer::Fire(HWND, UINT, UINT_PTR id, DWORD) {
-  ::KillTimer(nullptr, id);
-  SadadCancelTimer* timer = current_;
-  if (timer == nullptr || timer->id_ != id) return;
-  ++timer->fired_;
-  EXPECT_EQ(timer->pos_->Sadad_Cancel(), S_OK);
-}
-
 }  // namespace qz::win32::test

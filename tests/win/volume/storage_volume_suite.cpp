@@ -173,7 +173,7 @@ class BoxTest : public testing::Test {
   // that is broken ends the case instead of hanging it.
   VARIANT_BOOL Buy(long amount, UINT cancel_ms, int& cancels) {
     EXPECT_EQ(pos_->Sadad_POS_Type(2), S_OK);
-    const SadadCancelTimer cancel(pos_.Get(), cancel_ms);
+    const HostCancelTimer cancel(pos_.Get(), cancel_ms);
     EXPECT_TRUE(cancel.started());
     VARIANT_BOOL res = VARIANT_FALSE;
     EXPECT_EQ(pos_->Sadad_Buy(1, amount, 7, 1, 1, &res), S_OK);
