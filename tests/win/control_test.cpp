@@ -436,11 +436,11 @@ TEST_F(Control, MembersOfPartsNotInThisBuildFailWithTheirNameInTheErrorInformati
   Variant out;
   VARIANT arg = VI2(3);
   DISPPARAMS one{&arg, nullptr, 1, 0};
-  EXPECT_EQ(disp->Invoke(DispId(disp.Get(), L"BehPardakht_Protochol"), IID_NULL,
+  EXPECT_EQ(disp->Invoke(DispId(disp.Get(), L"Set_Mabna_Version"), IID_NULL,
                          LOCALE_USER_DEFAULT, DISPATCH_METHOD, &one, out.Put(), &ex, nullptr),
             DISP_E_EXCEPTION);
   EXPECT_EQ(ex.scode, E_NOTIMPL);
-  EXPECT_NE(FromBstr(ex.bstrDescription).find(u"BehPardakht_Protochol"), std::u16string::npos);
+  EXPECT_NE(FromBstr(ex.bstrDescription).find(u"Set_Mabna_Version"), std::u16string::npos);
   ::SysFreeString(ex.bstrSource);
   ::SysFreeString(ex.bstrDescription);
   ::SysFreeString(ex.bstrHelpFile);
