@@ -1,7 +1,7 @@
 // A small form library over Win32 for the disk layer's dialogs: top-level
 // forms with a dialog border, the controls they hold (buttons, labels,
 // edits, check and radio buttons, group boxes, a page control with its tab
-// sheets, lowered panels, bevels, progress bars), the font dialog, and fonts
+// sheets, lowered panels, bevels, progress bars, track bars), the font dialog, and fonts
 // and colours as the options keep them.
 //
 // Places are pixels given for 96 pixels per inch, scaled to the screen's.
@@ -86,6 +86,7 @@ enum class ControlKind {
   LoweredPanel,   // container with a lowered edge and a centred caption
   Bevel,          // etched frame
   ProgressBar,    // range 0 to 100
+  TrackBar,       // horizontal, range 0 to 100 until set; its moves reach OnChange
 };
 
 // The window classes of the form library's own windows.
@@ -128,6 +129,8 @@ class Form : private WindowHandler {
   // A click on the button id (or Enter on the default button, Escape for
   // IDCANCEL) runs handler.
   void OnClick(int id, std::function<void()> handler);
+  // A move of the track bar id (by mouse or keys) runs handler.
+  void OnChange(int id, std::function<void()> handler);
   // Closing the form by its close box or Alt+F4 runs this; without one a
   // modal form ends as cancelled and a modeless one stays.
   std::function<void()> onClose;
@@ -169,6 +172,7 @@ class Form : private WindowHandler {
   bool modal_ = false;
   int modalResult_ = 0;
   std::map<int, std::function<void()>> clicks_;
+  std::map<int, std::function<void()>> changes_;
   std::map<int, HWND> controls_;
   std::vector<Pages> pages_;
   std::vector<std::unique_ptr<Container>> containers_;
