@@ -25,7 +25,10 @@ bool HasDriveAt(const TDriveList& list, uint32_t start) {
 // A boot sector found at device sector cur: added as a lost drive unless a
 // drive starts there already. A FAT32 boot sector is its volume's backup
 // when the sector BPB_BkBootSec before it holds an equal one (then it adds
-// nothing); with none there, the volume is mounted from the backup.
+// nothing); with none there, the volume is mounted from the backup at that
+// start when its first FAT begins where that start puts it (a primary boot
+// sector, whose backup field points back just as far, has its FAT where
+// its own start puts it).
 bool AddFoundBootSector(TDevice& dev, TDriveList& list, uint32_t cur,
                         std::span<const uint8_t> sector, std::vector<uint8_t>& other) {
   const TBootSec32 b = TBootSec32::Decode(sector);
@@ -36,7 +39,10 @@ bool AddFoundBootSector(TDevice& dev, TDriveList& list, uint32_t cur,
     if (dev.ReadSec(primary, 1, other, false) && TFATAnalyser::IsBootSecB(other) &&
         TFATAnalyser::AreBootSecEqualB(other, sector))
       return false;
-    start = primary;
+    const uint64_t fat = uint64_t{primary} + b.BPB_RsvdSecCnt;
+    if (fat <= UINT32_MAX && dev.ReadSec(static_cast<uint32_t>(fat), 1, other, false) &&
+        TFATAnalyser::IsFATbeginB(other, 3))
+      start = primary;
   }
   if (HasDriveAt(list, start)) return false;
   list.AddVirtualDrive(&dev, cur, start, 0, true);
