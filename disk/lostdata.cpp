@@ -95,9 +95,11 @@ void TFATdrive::MarkFileChain(uint32_t first) {
     return;
   }
   // A chain ends at a free or end-of-chain value, at a cluster already
-  // marked, or after as many steps as the volume has clusters.
+  // marked, or after as many steps as the volume has clusters (those of
+  // them the device can hold).
   uint32_t c = first;
-  for (uint64_t steps = 0; ValidCluster(c) && steps < CountOfClusters; ++steps) {
+  const uint64_t limit = ChainLimit();
+  for (uint64_t steps = 0; ValidCluster(c) && steps < limit; ++steps) {
     if (inRange(c)) {
       if (IsClusterMarked(c)) return;
       MarkCluster(c);
