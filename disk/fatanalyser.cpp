@@ -91,27 +91,33 @@ bool IsMedia(uint32_t b) { return b == 0xF0 || (b >= 0xF8 && b <= 0xFE); }
 // above the last link before it; where the entry before is a link, that
 // link is the last one. So the entries that are links and either follow a
 // non-link or follow their value less 1 bound the steps from above: only a
-// buffer where that bound passes 16 is walked as written.
+// buffer where that bound passes 16 is walked as written (sectors of other
+// data rarely get that far, so the test costs one pass over them).
 bool IsFATOfType(std::span<const uint8_t> buf, uint8_t type, bool& begin, uint32_t& maxclus) {
   const size_t n = EntriesIn(buf.size(), type);
   if (n == 0) return false;
-  thread_local std::vector<uint32_t> v;
-  v.resize(n);
   const uint8_t* p = buf.data();
-  for (size_t i = 0; i < n; ++i) v[i] = EntryAt(p, type, i);
   const uint32_t end = type == 3 ? 0x0FFFFFF7 : type == 2 ? 0xFFF7 : 0xFF7;
   const uint32_t bad = type == 3 ? 0x0FFFFFF0 : type == 2 ? 0xFFF0 : 0xFF0;
-  auto link = [&](uint32_t x) { return x != 0 && x <= bad; };
+  auto link = [bad](uint32_t x) { return x - 1 < bad; };  // 1 to bad
   begin = TFATAnalyser::IsFATbeginB(buf, type);
   const size_t first = begin ? 2 : 0;
+  if (first >= n) return false;
 
   size_t bound = 0;
-  for (size_t i = first; i < n; ++i)
-    bound += link(v[i]) && (i == first || !link(v[i - 1]) || v[i] == v[i - 1] + 1);
+  uint32_t prev = EntryAt(p, type, first);
+  bound += link(prev);
+  for (size_t i = first + 1; i < n; ++i) {
+    const uint32_t x = EntryAt(p, type, i);
+    bound += link(x) && (!link(prev) || x == prev + 1);
+    prev = x;
+  }
   if (bound <= 16) return false;
 
   // A link value held by more than 4 other entries rejects the type.
-  thread_local std::vector<uint32_t> sorted;
+  thread_local std::vector<uint32_t> v, sorted;
+  v.resize(n);
+  for (size_t i = 0; i < n; ++i) v[i] = EntryAt(p, type, i);
   sorted.assign(v.begin(), v.end());
   std::sort(sorted.begin(), sorted.end());
   uint32_t last = 0, seq = 0, max = 0;
@@ -269,7 +275,8 @@ bool TFATAnalyser::IsRootC(TFATdrive& drv, uint32_t clus, uint32_t sec) {
 bool TFATAnalyser::DirEntriesValidC(TFATdrive& drv, uint32_t clus, uint32_t sec) {
   const uint32_t bps = drv.BytesPerSector();
   if (bps == 0) return false;
-  std::vector<uint8_t> buf(bps);
+  thread_local std::vector<uint8_t> buf;
+  buf.resize(bps);
   uint32_t c = clus, s = sec, clussec = 0;
   if (!drv.ReadDataSec(c, s, clussec, buf)) return false;
   return DirEntriesValidB(buf, drv.CountOfClusters, drv.TotDataSec);

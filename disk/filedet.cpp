@@ -118,9 +118,13 @@ bool IsAudioFrameBlock(std::span<const uint8_t> block) {
       if (next == nullptr) return false;
       first = static_cast<size_t>(static_cast<const uint8_t*>(next) - block.data());
     }
+    // The first whole frame follows the tail of one before it, which is
+    // shorter than a frame (give or take its padding byte).
+    uint32_t length = AudioFrameLength(block, first);
+    if (length == 0 || first > length) continue;
     size_t pos = first;
-    uint32_t length;
-    while (pos < end && (length = AudioFrameLength(block, pos)) != 0) pos += length;
+    do pos += length;
+    while (pos < end && (length = AudioFrameLength(block, pos)) != 0);
     if (pos >= end) return true;
   }
   return false;
@@ -171,10 +175,9 @@ bool DetectFileType(std::span<const uint8_t> block, std::string& fileext, uint8_
   if (BytesMatch(block, 0, "MThd")) return is("MID");
   if (BytesMatch(block, 4, "moov")) return is("MOV");
   if (size > 6) {
-    static constexpr std::string_view kHtml = "<HTML>";
-    const auto* all = block.data() + size;
-    const auto* at = std::search(block.data(), all, kHtml.begin(), kHtml.end());
-    if (at < block.data() + size - 6) return is("HTML");  // starts below size - 6
+    const std::string_view text(reinterpret_cast<const char*>(block.data()), size);
+    const size_t at = text.find("<HTML>");
+    if (at != std::string_view::npos && at < size - 6) return is("HTML");  // starts below size - 6
   }
   if (TextLines(block, fileext)) return true;
   if (IsAudioFrameBlock(block)) {

@@ -36,9 +36,9 @@ void Crc16Bits(uint32_t data, int bits, uint16_t& crc);
 // 0 when no valid header starts there.
 uint32_t AudioFrameLength(std::span<const uint8_t> block, size_t pos);
 
-// True when the block is audio frames: from a frame that starts within the
-// longest frame's length of the block's start, unbroken frames reach the
-// block's end.
+// True when the block is audio frames: from a frame that starts within its
+// own length of the block's start (after the tail of the frame before it),
+// unbroken frames reach the block's end.
 bool IsAudioFrameBlock(std::span<const uint8_t> block);
 
 }  // namespace qz
