@@ -57,35 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t* image = data + 5;
   const size_t imageSize = size - 5;
 
-  uint32_t sectorSize = 512;
-  if (imageSize >= 13) {
-    uint32_t claimed = image[11] | (image[12] << 8);
-    if (claimed == 1024 || claimed == 2048 || claimed == 4096) sectorSize = claimed;
-  }
-  fuzz::MemPlatform platform;
-  fuzz::MemDevice mem;
-  mem.data = image;
-  mem.size = imageSize;
-  uint64_t sectors = (imageSize + sectorSize - 1) / sectorSize + ((flags >> 1) & 7) * (1u << 18) / sectorSize;
-  if (sectors == 0) sectors = 1;
-  mem.total = sectors * sectorSize;
-  mem.sectorSize = sectorSize;
-  platform.devices["\\\\.\\E:"] = mem;
-  fuzz::SafePrompt prompt;
-  fuzz::StillClock clock;
-  fuzz::Latin1 codepage;
-  DiskSystem sys(platform, prompt, clock, &codepage);
-  sys.ldisk.InitLDiskIO();
-  RecoveryContext ctx(sys, codepage);
+  fuzz::VolumeBed bed(image, imageSize, ((flags >> 1) & 7) * (uint64_t{1} << 18));
+  TDevice& device = bed.device;
+  RecoveryContext ctx(bed.sys, bed.codepage);
   ctx.ClusterDialog.forms = &forms;
   ctx.DiskOptions.FindLostFiles = !(flags & 1);
-
-  TDevice device(sys);
-  device.driver = 1;
-  device.drv = 5;
-  device.Attr = 1;
-  device.BytesPerSec = static_cast<uint16_t>(sectorSize);
-  device.TotalSec = static_cast<uint32_t>(sectors);
   if (!ctx.DriveList.DetectDrives(&device, true)) return 0;
   auto* d = dynamic_cast<TFATdrive*>(ctx.DriveList.GetDrive(0));
   if (d == nullptr) std::abort();

@@ -8,15 +8,7 @@ namespace qz::win32 {
 
 namespace {
 
-struct Component {
-  int id;
-  int parent;
-  ControlKind kind;
-  int x, y, width, height;  // 96-DPI pixels; 0: fitted to the text
-  const wchar_t* text;
-};
-
-const Component kComponents[] = {
+const FormComponent kComponents[] = {
     {kGroupBoxStartClus, 0, ControlKind::GroupBox, 8, 8, 297, 57, L"Start cluster"},
     {kTrackBarStartClus, kGroupBoxStartClus, ControlKind::TrackBar, 8, 20, 185, 29, L""},
     {kEditStartClus, kGroupBoxStartClus, ControlKind::Edit, 200, 24, 89, 21, L""},
@@ -34,10 +26,7 @@ const Component kComponents[] = {
 
 WinClusterForm::WinClusterForm(TClusterDialog& dialog, HWND owner)
     : form_(owner, L"Select cluster range", 313, 201, TFont()) {
-  for (const Component& c : kComponents) {
-    HWND parent = c.parent ? form_.Control(c.parent) : form_.Window();
-    form_.Add(c.kind, parent, c.id, c.x, c.y, c.width, c.height, c.text);
-  }
+  form_.AddComponents(kComponents);
   for (int id : {int{kTrackBarStartClus}, int{kTrackBarEndClus}}) {
     HWND bar = form_.Control(id);
     ::SendMessageW(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, TClusterDialog::kTrackMax));

@@ -267,6 +267,7 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
       style |= SS_ETCHEDFRAME;
       break;
     case ControlKind::ProgressBar: cls = PROGRESS_CLASSW; break;
+    case ControlKind::TabSheet: return nullptr;  // AddTabSheet makes pages
     case ControlKind::TrackBar:
       cls = TRACKBAR_CLASSW;
       style |= TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | WS_TABSTOP;
@@ -297,6 +298,16 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
   if (fit) fitted_.push_back(wnd);
   controls_[id] = wnd;
   return wnd;
+}
+
+void Form::AddComponents(std::span<const FormComponent> components) {
+  for (const FormComponent& c : components) {
+    HWND parent = c.parent ? Control(c.parent) : Window();
+    if (c.kind == ControlKind::TabSheet)
+      AddTabSheet(parent, c.id, c.text);
+    else
+      Add(c.kind, parent, c.id, c.x, c.y, c.width, c.height, c.text);
+  }
 }
 
 HWND Form::AddTabSheet(HWND pageControl, int id, std::wstring_view caption) {

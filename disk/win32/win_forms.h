@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,17 @@ enum class ControlKind {
   Bevel,          // etched frame
   ProgressBar,    // range 0 to 100
   TrackBar,       // horizontal, range 0 to 100 until set; its moves reach OnChange
+  TabSheet,       // a page of a page control (AddComponents only)
+};
+
+// A component of a form: where it sits (its container's id, 0 for the form)
+// and what it shows. Tab sheets sit on their page control, in page order.
+struct FormComponent {
+  int id;
+  int parent;
+  ControlKind kind;
+  int x, y, width, height;  // 96-DPI pixels; 0: fitted to the text
+  const wchar_t* text;
 };
 
 // The window classes of the form library's own windows.
@@ -115,6 +127,8 @@ class Form : private WindowHandler {
   // (labels, check and radio buttons).
   HWND Add(ControlKind kind, HWND parent, int id, int x, int y, int width, int height,
            std::wstring_view text);
+  // Adds the components in order (containers before what they hold).
+  void AddComponents(std::span<const FormComponent> components);
   // The next page of a page control; its controls go on the sheet returned.
   HWND AddTabSheet(HWND pageControl, int id, std::wstring_view caption);
   // Shows page index (from 0) of a page control, as a click on its tab does.

@@ -68,6 +68,21 @@ HWND FindControl(HWND root, int id) {
   return s.found;
 }
 
+// No control covers another of its container (the containers by id, 0 for
+// the form). Rows 16 apart of boxes 17 high share one line of pixels, by
+// their places; nothing more may be shared.
+void ExpectNoneCovers(HWND f, std::initializer_list<int> parents) {
+  for (int parent : parents) {
+    HWND p = parent ? FindControl(f, parent) : f;
+    for (HWND a = ::GetWindow(p, GW_CHILD); a; a = ::GetWindow(a, GW_HWNDNEXT))
+      for (HWND b = ::GetWindow(a, GW_HWNDNEXT); b; b = ::GetWindow(b, GW_HWNDNEXT)) {
+        RECT ra = RectInParent(a), rb = RectInParent(b), both;
+        const bool covers = ::IntersectRect(&both, &ra, &rb) && both.bottom - both.top > 1;
+        EXPECT_FALSE(covers) << ::GetDlgCtrlID(a) << " and " << ::GetDlgCtrlID(b) << " in " << parent;
+      }
+  }
+}
+
 bool Checked(HWND root, int id) {
   return ::SendMessageW(FindControl(root, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -250,18 +265,9 @@ TEST_F(OptionsFormTest, ComponentsStandWhereTheyBelong) {
     }
   }
   // No component covers another of its container (the pages of the page
-  // control share their place, as pages do). Rows 16 apart of boxes 17 high
-  // share one line of pixels, by their places; nothing more may be shared.
-  for (int parent : {0, int{kGroupBox1}, int{kGroupBox2}, int{kGroupBox3}, int{kTabSheet1},
-                     int{kGroupBoxPhysical9X}, int{kGroupBoxLogical9X}}) {
-    HWND p = parent ? FindControl(f, parent) : f;
-    for (HWND a = ::GetWindow(p, GW_CHILD); a; a = ::GetWindow(a, GW_HWNDNEXT))
-      for (HWND b = ::GetWindow(a, GW_HWNDNEXT); b; b = ::GetWindow(b, GW_HWNDNEXT)) {
-        RECT ra = RectInParent(a), rb = RectInParent(b), both;
-        const bool covers = ::IntersectRect(&both, &ra, &rb) && both.bottom - both.top > 1;
-        EXPECT_FALSE(covers) << ::GetDlgCtrlID(a) << " and " << ::GetDlgCtrlID(b) << " in " << parent;
-      }
-  }
+  // control share their place, as pages do).
+  ExpectNoneCovers(f, {0, int{kGroupBox1}, int{kGroupBox2}, int{kGroupBox3}, int{kTabSheet1},
+                       int{kGroupBoxPhysical9X}, int{kGroupBoxLogical9X}});
   // Check and radio buttons are 17 high; Label4 wraps its two lines.
   EXPECT_EQ(RectInParent(FindControl(f, kCheckBoxEnableCache)).bottom -
                 RectInParent(FindControl(f, kCheckBoxEnableCache)).top,
@@ -816,15 +822,7 @@ TEST_F(ClusterFormTest, ComponentsStandWhereTheyBelong) {
       EXPECT_LE(rc.right, RectInParent(FindControl(f, kLabelSize)).left);
     }
   }
-  // No component covers another of its container.
-  for (int parent : {0, int{kGroupBoxStartClus}, int{kGroupBoxEndClus}}) {
-    HWND p = parent ? FindControl(f, parent) : f;
-    for (HWND a = ::GetWindow(p, GW_CHILD); a; a = ::GetWindow(a, GW_HWNDNEXT))
-      for (HWND b = ::GetWindow(a, GW_HWNDNEXT); b; b = ::GetWindow(b, GW_HWNDNEXT)) {
-        RECT ra = RectInParent(a), rb = RectInParent(b), both;
-        EXPECT_FALSE(::IntersectRect(&both, &ra, &rb)) << ::GetDlgCtrlID(a) << " and " << ::GetDlgCtrlID(b);
-      }
-  }
+  ExpectNoneCovers(f, {0, int{kGroupBoxStartClus}, int{kGroupBoxEndClus}});
   // Track bars: 0 to 50, horizontal, the end one at 50.
   for (int id : {int{kTrackBarStartClus}, int{kTrackBarEndClus}}) {
     HWND bar = form.Control(id);
