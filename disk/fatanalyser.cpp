@@ -384,7 +384,12 @@ void TFATAnalyser::RebuildBootSec(const TDevice& dev, TBootSec32& pbs, uint8_t F
 }
 
 bool TFATAnalyser::CompleteDrive(TDevice* dev) {
-  if (dev == nullptr || drives_ == nullptr || FATstartsec == 0) return false;
+  if (dev == nullptr || drives_ == nullptr) return false;
+  if (FATstartsec == 0) {
+    // No FAT copy began anywhere: no volume can be placed; look afresh.
+    AnalyseRestart();
+    return false;
+  }
   const uint8_t numFATs = std::max<uint8_t>(NumberOfFATsFound, 1);
   // FAT12/16: the root area fills the gap between the last FAT copy and the
   // data area.

@@ -366,7 +366,12 @@ TEST(LostDrives, RangesKeepToTheDeviceAndCancelEndsTheScan) {
   EXPECT_EQ(bed.Reads(), reads);
   // An end past the device ends with the device: no read fails.
   EXPECT_FALSE(dev.FindLostDrives(list, 4000, 0xFFFFFFFF));
+  EXPECT_EQ(bed.ctx.StatusDialog.Caption(), u"Find logical drives - Please wait...");
+  // The clock stood still: refreshes at the start and after the bar's first
+  // move only.
+  EXPECT_EQ(bed.Label(1), "Physical sector 4001 of 4095");
   EXPECT_EQ(bed.Label(2), "");
+  EXPECT_EQ(bed.Label(3), "Lost drives found: 0");
   EXPECT_EQ(bed.ctx.StatusDialog.ProgressMax, 96u);
   EXPECT_EQ(bed.ctx.StatusDialog.ProgressPos, 96u);
 
@@ -556,6 +561,10 @@ TEST_F(LostDataTest, DirectoriesAndFilesByTheirContentAreFound) {
   EXPECT_FALSE(d.dev->CacheInUse());
   EXPECT_EQ(dlg.ProgressMax, d.CountOfClusters);
   EXPECT_EQ(dlg.Caption(), u"Find lost data - Please wait...");
+  // The clock stood still: refreshes at the start (the root's walk) and after
+  // the bar's first move (the root area's first sector).
+  EXPECT_EQ(bed.Label(1), "Scanning sector " + std::to_string(d.FirstRootDirSecNum));
+  EXPECT_EQ(bed.Label(2), "Lost directories found: 0");
   // The cluster dialog was given the volume.
   EXPECT_EQ(bed.ctx.ClusterDialog.ClusCount, d.CountOfClusters);
   EXPECT_EQ(bed.ctx.ClusterDialog.EndClus, d.CountOfClusters + 1);
