@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "disk/statusdlg.h"
+
 namespace qz {
 
 namespace {
@@ -207,32 +209,41 @@ std::string TDeviceList::GetDeviceText(int devno, bool sizetext) const {
   return text;
 }
 
-void TDeviceList::DetectDevices2() {
-  // Removable physical disks by BIOS number.
+void TDeviceList::DetectDevices2() { Detect(false, nullptr); }
+
+void TDeviceList::DetectDevices(TStatusDialog* dlg) { Detect(true, dlg); }
+
+void TDeviceList::Detect(bool older, TStatusDialog* dlg) {
+  auto status = [dlg](const std::string& line1) {
+    if (dlg != nullptr) dlg->UpdateStatus("Scanning drives", line1, "Please wait...", "", "");
+  };
+  // Physical disks by BIOS number: the removable ones, or (older) all.
   for (unsigned bios = 0x80; bios <= 0xFF; ++bios) {
+    status("Checking BIOS drive " + std::to_string(bios));
     TDriveParams p;
     if (!sys_.pdisk.PGetDriveParams(static_cast<uint8_t>(bios), p)) continue;
-    if (p.DriveType != 2) continue;
+    if (!older && p.DriveType != 2) continue;
     if (!SectorSizeUsable(p.BytesPerSector) || p.BytesPerSector > 0x8000) continue;
     auto d = std::make_unique<TDevice>(sys_);
-    d->InfoFlags = 1;
+    d->InfoFlags = older && p.DriveType == 1 ? 0 : 1;
     d->driver = 0;
     d->drv = static_cast<uint8_t>(bios);
     d->TotalSec = p.TotalSectors;
     d->BytesPerSec = static_cast<uint16_t>(p.BytesPerSector);
-    d->DevType = static_cast<uint8_t>(p.DriveType);
-    d->Attr = 0;
+    d->DevType = static_cast<uint8_t>(!older || p.DriveType <= 3 ? p.DriveType : 0);
+    d->Attr = older ? (p.Removable & 1) : 0;
     d->DetectCacheLineSize();
     devices.push_back(std::move(d));
   }
-  // FAT volumes by letter, B: to Z:.
-  for (uint8_t drive = 2; drive <= 26; ++drive) {
+  // FAT volumes by letter: B: (older: A:) to Z:.
+  for (uint8_t drive = older ? 1 : 2; drive <= 26; ++drive) {
     TDriveParams p;
     if (!sys_.ldisk.LGetDriveParams(drive, p)) continue;
     if (!SectorSizeUsable(p.BytesPerSector) || p.BytesPerSector > 0x8000) continue;
     std::string root;
     root += static_cast<char>(0x40 + drive);
     root += ":\\";
+    status("Checking Windows drive " + root);
     VolumeInfo vi;
     if (!sys_.platform.VolumeInformation(root, vi)) continue;
     std::string fs = vi.FileSystem;

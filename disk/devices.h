@@ -12,6 +12,15 @@
 
 namespace qz {
 
+// User-interface objects of the recovery functions; defined with them.
+class TTreeView;
+class TTreeNode;
+class TListView;
+class TListItem;
+class TStatusDialog;
+class TCustomDirectory;
+class TDeviceList;
+
 // One physical drive (driver 0, by BIOS number) or logical drive (driver 1,
 // by drive number, 1 = A:).
 class TDevice {
@@ -41,6 +50,15 @@ class TDevice {
   bool CacheInUse() const { return FUseCache; }
   void InvalidateCache();
 
+  // The lost-drive scan over this device's sectors StartSec to EndSec (kept
+  // within the device), reporting to the recovery context's progress dialog
+  // and adding to its drive list (not to devList): every boot sector not yet
+  // a drive's becomes a " (lost)" drive, and the FAT analysis rebuilds
+  // volumes whose boot sector is gone. True when it found a drive. An
+  // unreadable sector is skipped and counted; Abort in a physical drive's
+  // error box ends the scan. Without a recovery context it does nothing.
+  bool FindLostDrives(TDeviceList& devList, uint32_t StartSec, uint32_t EndSec);
+
   DiskSystem& system() const { return sys_; }
 
  protected:
@@ -65,20 +83,17 @@ class TDeviceList {
   std::string GetDeviceText(int devno, bool sizetext) const;
   // Appends the removable physical disks and the FAT volumes B: to Z:.
   void DetectDevices2();
+  // The older detection of the recovery functions: every physical disk and
+  // the FAT volumes A: to Z:, telling its steps to dlg (when given).
+  void DetectDevices(TStatusDialog* dlg);
 
   std::vector<std::unique_ptr<TDevice>> devices;
 
  private:
+  void Detect(bool older, TStatusDialog* dlg);
   DiskSystem& sys_;
 };
 
-// User-interface objects of the recovery functions; defined with them.
-class TTreeView;
-class TTreeNode;
-class TListView;
-class TListItem;
-class TStatusDialog;
-class TCustomDirectory;
 
 // A volume on a device.
 class TCustomDrive {

@@ -15,6 +15,7 @@
 namespace qz {
 
 class TDevice;
+struct RecoveryContext;
 
 // One read-ahead line: consecutive sectors of one device.
 struct TCacheLine {
@@ -61,6 +62,9 @@ class DiskSystem {
   // The system's ANSI code page (long file names); without one, only ASCII
   // characters of a long name survive.
   CodePage* codepage;
+  // The recovery functions' context, while one is registered with this
+  // system (disk/recovery.h); none in the control.
+  RecoveryContext* recovery = nullptr;
   UnloadList unload;
   PDiskIO pdisk;
   LDiskIO ldisk;

@@ -234,9 +234,8 @@ std::string ReplaceDeletedChar(std::string_view name, bool deleted, const TOptio
 
 // ---- drive ----
 
-TFATdrive::TFATdrive() : FFATAnalyser(std::make_unique<TFATAnalyser>()) {}
-
-TFATdrive::~TFATdrive() = default;
+// The constructor and destructor stand with the lost-data search, whose
+// state the drive holds while it runs (disk/lostdata.cpp).
 
 bool TFATdrive::ReadSec(uint32_t LBA, uint16_t blocks, std::span<uint8_t> buf, bool ErrorDlg) {
   if (dev == nullptr) return false;
@@ -283,7 +282,7 @@ void TFATdrive::ResetCaches() {
   FFATSec.sec = FWorkSec.sec = FDataSec.sec = 0;
 }
 
-bool TFATdrive::CalcDriveInfo(const TBootSec32& pbs, bool quiet) {
+bool TFATdrive::CalcDriveInfo(const TBootSec32& pbs, bool quiet, uint8_t knownFATtype) {
   layoutValid_ = false;
   ResetCaches();
   if (&pbs != &BootSec) BootSec = pbs;
@@ -318,7 +317,10 @@ bool TFATdrive::CalcDriveInfo(const TBootSec32& pbs, bool quiet) {
   if (FirstDataSector > TotSec) return fail();
   TotDataSec = TotSec - FirstDataSector;
   CountOfClusters = TotDataSec / b.BPB_SecPerClus;
-  FATtype = CountOfClusters < 4085 ? 1 : CountOfClusters < 65525 ? 2 : 3;
+  FATtype = knownFATtype >= 1 && knownFATtype <= 3 ? knownFATtype
+            : CountOfClusters < 4085                 ? 1
+            : CountOfClusters < 65525                ? 2
+                                                     : 3;
   bytesPerCluster_ = bps * b.BPB_SecPerClus;
   BytePerClus = static_cast<uint16_t>(bytesPerCluster_);
 
@@ -733,7 +735,6 @@ void NotBuilt(const TCustomDrive* drive, const char* operation) {
 
 }  // namespace
 
-void TFATdrive::FindLostData(TStatusDialog*) { NotBuilt(this, "TFATdrive.FindLostData"); }
 void TFATdrive::AddDriveToTree(TTreeView*) { NotBuilt(this, "TFATdrive.AddDriveToTree"); }
 void TFATdrive::AddListViewColumns(TListView*) {
   NotBuilt(this, "TFATdrive.AddListViewColumns");
@@ -765,6 +766,16 @@ int TFATDirectory::CompareChildren(TListItem*, TListItem*, int) {
   NotBuilt(drive, "TFATDirectory.CompareChildren");
   return 0;
 }
+bool TFATFile::Rename(const std::string&) {
+  NotBuilt(drive, "TFATFile.Rename");
+  return false;
+}
+std::string TFATFile::GetPath(const TCustomDirectory*) const {
+  NotBuilt(drive, "TFATFile.GetPath");
+  return {};
+}
+void TFATFile::ChangeListViewItem(TListItem*) { NotBuilt(drive, "TFATFile.ChangeListViewItem"); }
+
 bool TFATDirectory::ChildIsSubDir() {
   NotBuilt(drive, "TFATDirectory.ChildIsSubDir");
   return false;

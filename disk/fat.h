@@ -157,14 +157,16 @@ class TFATDirectory : public TCustomDirectory {
   bool ChildIsSubDir() override;
 };
 
-// Still abstract: nothing makes FAT file objects before the directory
-// loading of the recovery functions, which brings their operations.
 class TFATFile : public TCustomFile {
  public:
   uint8_t attr = 0;
   uint32_t cluster = 0;
   uint16_t time = 0;
   uint16_t date = 0;
+
+  bool Rename(const std::string& aname) override;
+  std::string GetPath(const TCustomDirectory* RelativeToDir) const override;
+  void ChangeListViewItem(TListItem* listitem) override;
 };
 
 // The long name held in 16-bit units: units up to the first zero unit (at
@@ -210,8 +212,14 @@ class TFATdrive : public TCustomDrive {
   // Reads the boot sector, computes the layout and makes the four root
   // directory objects. quiet suppresses every box.
   bool MountDrive(bool quiet) override;
-  // Not built yet: each fails loudly (see TFATDirectory).
+  // The lost-data search: marks the clusters the directory tree uses, then
+  // looks at every other cluster of the range chosen in the cluster dialog
+  // for lost directories and for files known by their content, and lists
+  // them under RootDirLost. Reaches the recovery context of the device's
+  // disk system (the cluster dialog, the options); without one, or without
+  // a layout, it does nothing.
   void FindLostData(TStatusDialog* dlg) override;
+  // Not built yet: each fails loudly (see TFATDirectory).
   void AddDriveToTree(TTreeView* TreeView) override;
   void AddListViewColumns(TListView* ListView) override;
   bool FindFiles() override;
@@ -219,7 +227,9 @@ class TFATdrive : public TCustomDrive {
   // The layout from a boot-sector copy. False (and no reading afterwards)
   // when the layout cannot be computed or the volume is not one this reader
   // handles: another sector size than the device's, an exFAT volume.
-  bool CalcDriveInfo(const TBootSec32& pbs, bool quiet);
+  // knownFATtype 1 to 3 gives the FAT type (a rebuilt boot sector's, whose
+  // cluster count need not tell it); 0: by the cluster count.
+  bool CalcDriveInfo(const TBootSec32& pbs, bool quiet, uint8_t knownFATtype = 0);
   // Makes the four root directory objects from the current layout.
   void CreateRootDirs();
 
@@ -287,7 +297,26 @@ class TFATdrive : public TCustomDrive {
   bool Seek(TFATFileInfo& handle, uint32_t N, uint8_t FATno);
   void Close(TFATFileInfo& handle) {}
 
+  // The steps of the lost-data search; they act only while it runs. Marks
+  // the clusters of the directory at (cluster, sector) and of everything
+  // below it (removeDup: lost objects of the same place are dropped).
+  void MarkUsedClusters(uint32_t cluster, uint32_t sector, bool removeDup);
+  // Frees the lost objects found at this place: by cluster, or (cluster 0)
+  // the root-area directory of this sector.
+  void RemoveLostDuplicates(uint32_t cluster, uint32_t sector);
+  // Clusters outside the search's range count as marked.
+  bool IsClusterMarked(uint32_t n) const;
+  void MarkCluster(uint32_t n);
+
  private:
+  struct LostSearch;
+  struct WalkFrame;
+  void StartWalk(std::vector<WalkFrame>& stack, uint32_t cluster, uint32_t sector,
+                 bool removeDup);
+  void MarkFileChain(uint32_t first);
+  void AddLostDirectory(uint32_t cluster, uint32_t sector, std::string name);
+  void AddLostFile(uint32_t cluster, const std::string& ext);
+  void ProgressStep();
   struct SectorCache {
     std::vector<uint8_t> buf;
     uint32_t sec = 0;
@@ -310,6 +339,7 @@ class TFATdrive : public TCustomDrive {
   SectorCache FFATSec;   // two sectors; the number of the first
   SectorCache FWorkSec;  // directory records
   SectorCache FDataSec;  // file data
+  std::unique_ptr<LostSearch> search_;  // while FindLostData runs
 };
 
 // A read-only stream over one file of a drive; the drive must outlive it.

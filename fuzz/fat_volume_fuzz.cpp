@@ -97,32 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t* image = data + 1;
   const size_t imageSize = size - 1;
 
-  uint32_t sectorSize = 512;
-  if (imageSize >= 13) {
-    uint32_t claimed = image[11] | (image[12] << 8);
-    if (claimed == 1024 || claimed == 2048 || claimed == 4096) sectorSize = claimed;
-  }
-  fuzz::MemPlatform platform;
-  fuzz::MemDevice dev;
-  dev.data = image;
-  dev.size = imageSize;
-  uint64_t sectors = (imageSize + sectorSize - 1) / sectorSize + ((flags >> 1) & 7) * (1u << 20) / sectorSize;
-  if (sectors == 0) sectors = 1;
-  dev.total = sectors * sectorSize;
-  dev.sectorSize = sectorSize;
-  platform.devices["\\\\.\\E:"] = dev;
-  fuzz::SafePrompt prompt;
-  fuzz::StillClock clock;
-  fuzz::Latin1 codepage;
-  DiskSystem sys(platform, prompt, clock, &codepage);
-  sys.ldisk.InitLDiskIO();
-
-  TDevice device(sys);
-  device.driver = 1;
-  device.drv = 5;
-  device.Attr = 1;
-  device.BytesPerSec = static_cast<uint16_t>(sectorSize);
-  device.TotalSec = static_cast<uint32_t>(sectors);
+  fuzz::VolumeBed bed(image, imageSize, ((flags >> 1) & 7) * (uint64_t{1} << 20));
+  TDevice& device = bed.device;
+  const uint32_t sectorSize = device.BytesPerSec;
 
   TDriveList list;
   if (!list.DetectDrives(&device, flags & 1)) return 0;

@@ -13,6 +13,8 @@
 
 #include "disk/clock.h"
 #include "disk/codepage.h"
+#include "disk/devices.h"
+#include "disk/disksystem.h"
 #include "disk/fat.h"
 #include "disk/platform.h"
 #include "disk/prompt.h"
@@ -154,5 +156,38 @@ inline uint64_t SectorWalkBound(const TFATdrive& d, uint32_t cluster, uint32_t s
   if (cluster == 0) return sector < d.TotSec ? uint64_t{d.TotSec} - sector : 0;
   return (d.ChainLimit() + 1) * d.BootSec.BPB_SecPerClus;
 }
+
+// A lettered removable volume E: over an image, with `extra` zero bytes
+// past it; its sector size is the one the image's boot sector claims (1024,
+// 2048 or 4096), else 512.
+struct VolumeBed {
+  VolumeBed(const uint8_t* image, size_t imageSize, uint64_t extra) {
+    uint32_t sectorSize = 512;
+    if (imageSize >= 13) {
+      uint32_t claimed = image[11] | (image[12] << 8);
+      if (claimed == 1024 || claimed == 2048 || claimed == 4096) sectorSize = claimed;
+    }
+    MemDevice mem;
+    mem.data = image;
+    mem.size = imageSize;
+    uint64_t sectors = (imageSize + sectorSize - 1) / sectorSize + extra / sectorSize;
+    if (sectors == 0) sectors = 1;
+    mem.total = sectors * sectorSize;
+    mem.sectorSize = sectorSize;
+    platform.devices["\\\\.\\E:"] = mem;
+    sys.ldisk.InitLDiskIO();
+    device.driver = 1;
+    device.drv = 5;
+    device.Attr = 1;
+    device.BytesPerSec = static_cast<uint16_t>(sectorSize);
+    device.TotalSec = static_cast<uint32_t>(sectors);
+  }
+  MemPlatform platform;
+  SafePrompt prompt;
+  StillClock clock;
+  Latin1 codepage;
+  DiskSystem sys{platform, prompt, clock, &codepage};
+  TDevice device{sys};
+};
 
 }  // namespace qz::fuzz

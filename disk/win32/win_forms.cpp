@@ -136,7 +136,7 @@ struct Form::Container final : WindowHandler {
 
 void Form::RegisterClasses() {
   static const bool registered = [] {
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TAB_CLASSES | ICC_PROGRESS_CLASS};
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&icc);
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
@@ -267,6 +267,11 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
       style |= SS_ETCHEDFRAME;
       break;
     case ControlKind::ProgressBar: cls = PROGRESS_CLASSW; break;
+    case ControlKind::TabSheet: return nullptr;  // AddTabSheet makes pages
+    case ControlKind::TrackBar:
+      cls = TRACKBAR_CLASSW;
+      style |= TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | WS_TABSTOP;
+      break;
   }
   if (container) {
     cls = ClassOf(container->kind);
@@ -293,6 +298,16 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
   if (fit) fitted_.push_back(wnd);
   controls_[id] = wnd;
   return wnd;
+}
+
+void Form::AddComponents(std::span<const FormComponent> components) {
+  for (const FormComponent& c : components) {
+    HWND parent = c.parent ? Control(c.parent) : Window();
+    if (c.kind == ControlKind::TabSheet)
+      AddTabSheet(parent, c.id, c.text);
+    else
+      Add(c.kind, parent, c.id, c.x, c.y, c.width, c.height, c.text);
+  }
 }
 
 HWND Form::AddTabSheet(HWND pageControl, int id, std::wstring_view caption) {
@@ -375,6 +390,8 @@ void Form::FitToNeighbours() {
 }
 
 void Form::OnClick(int id, std::function<void()> handler) { clicks_[id] = std::move(handler); }
+
+void Form::OnChange(int id, std::function<void()> handler) { changes_[id] = std::move(handler); }
 
 void Form::SetPanelFont(HWND panel, HFONT font, COLORREF color) {
   auto* c = dynamic_cast<Container*>(HandlerOf(panel));
@@ -467,6 +484,16 @@ LRESULT Form::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (n && n->code == static_cast<UINT>(TCN_SELCHANGE)) ShowSelectedSheet(n->hwndFrom);
       return 0;
     }
+    case WM_HSCROLL: {
+      // A track bar moved (its end of tracking aside: the moves came first).
+      if (!lp || LOWORD(wp) == TB_ENDTRACK) return 0;
+      auto it = changes_.find(::GetDlgCtrlID(reinterpret_cast<HWND>(lp)));
+      if (it != changes_.end()) {
+        std::function<void()> handler = it->second;
+        handler();
+      }
+      return 0;
+    }
     case DM_GETDEFID:
       return defaultId_ ? MAKELRESULT(defaultId_, DC_HASDEFID) : 0;
     case WM_CLOSE:
@@ -525,6 +552,7 @@ LRESULT Form::Container::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     // The commands of the controls inside go to the form.
     case WM_COMMAND:
     case WM_NOTIFY:
+    case WM_HSCROLL:
       if (HWND form = ::GetAncestor(hwnd, GA_ROOT); form && form != hwnd)
         return ::SendMessageW(form, msg, wp, lp);
       return 0;

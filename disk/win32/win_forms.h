@@ -1,7 +1,7 @@
 // A small form library over Win32 for the disk layer's dialogs: top-level
 // forms with a dialog border, the controls they hold (buttons, labels,
 // edits, check and radio buttons, group boxes, a page control with its tab
-// sheets, lowered panels, bevels, progress bars), the font dialog, and fonts
+// sheets, lowered panels, bevels, progress bars, track bars), the font dialog, and fonts
 // and colours as the options keep them.
 //
 // Places are pixels given for 96 pixels per inch, scaled to the screen's.
@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,18 @@ enum class ControlKind {
   LoweredPanel,   // container with a lowered edge and a centred caption
   Bevel,          // etched frame
   ProgressBar,    // range 0 to 100
+  TrackBar,       // horizontal, range 0 to 100 until set; its moves reach OnChange
+  TabSheet,       // a page of a page control (AddComponents only)
+};
+
+// A component of a form: where it sits (its container's id, 0 for the form)
+// and what it shows. Tab sheets sit on their page control, in page order.
+struct FormComponent {
+  int id;
+  int parent;
+  ControlKind kind;
+  int x, y, width, height;  // 96-DPI pixels; 0: fitted to the text
+  const wchar_t* text;
 };
 
 // The window classes of the form library's own windows.
@@ -114,6 +127,8 @@ class Form : private WindowHandler {
   // (labels, check and radio buttons).
   HWND Add(ControlKind kind, HWND parent, int id, int x, int y, int width, int height,
            std::wstring_view text);
+  // Adds the components in order (containers before what they hold).
+  void AddComponents(std::span<const FormComponent> components);
   // The next page of a page control; its controls go on the sheet returned.
   HWND AddTabSheet(HWND pageControl, int id, std::wstring_view caption);
   // Shows page index (from 0) of a page control, as a click on its tab does.
@@ -128,6 +143,8 @@ class Form : private WindowHandler {
   // A click on the button id (or Enter on the default button, Escape for
   // IDCANCEL) runs handler.
   void OnClick(int id, std::function<void()> handler);
+  // A move of the track bar id (by mouse or keys) runs handler.
+  void OnChange(int id, std::function<void()> handler);
   // Closing the form by its close box or Alt+F4 runs this; without one a
   // modal form ends as cancelled and a modeless one stays.
   std::function<void()> onClose;
@@ -169,6 +186,7 @@ class Form : private WindowHandler {
   bool modal_ = false;
   int modalResult_ = 0;
   std::map<int, std::function<void()>> clicks_;
+  std::map<int, std::function<void()>> changes_;
   std::map<int, HWND> controls_;
   std::vector<Pages> pages_;
   std::vector<std::unique_ptr<Container>> containers_;

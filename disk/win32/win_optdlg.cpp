@@ -8,18 +8,9 @@ namespace qz::win32 {
 
 namespace {
 
-// The form's components: where each sits (its container, 0 for the form)
-// and what it shows. Tab sheets sit on the page control, in page order.
-struct Component {
-  int id;
-  int parent;
-  ControlKind kind;
-  int x, y, width, height;  // 96-DPI pixels; 0: fitted to the text
-  const wchar_t* text;
-};
-constexpr ControlKind kTabSheet = static_cast<ControlKind>(-1);
+constexpr ControlKind kTabSheet = ControlKind::TabSheet;
 
-const Component kComponents[] = {
+const FormComponent kComponents[] = {
     {kOKBtn, 0, ControlKind::DefaultButton, 300, 16, 75, 25, L"OK"},
     {kCancelBtn, 0, ControlKind::Button, 300, 46, 75, 25, L"Cancel"},
     {kButtonSave, 0, ControlKind::Button, 300, 106, 75, 25, L"&Save"},
@@ -68,13 +59,7 @@ const Component kComponents[] = {
 
 WinOptionsForm::WinOptionsForm(TOptionsDialog& dialog, HWND owner, FontDialog::Chooser chooser)
     : form_(owner, L"Options", 389, 250, TFont()), chooser_(std::move(chooser)) {
-  for (const Component& c : kComponents) {
-    HWND parent = c.parent ? form_.Control(c.parent) : form_.Window();
-    if (c.kind == kTabSheet)
-      form_.AddTabSheet(parent, c.id, c.text);
-    else
-      form_.Add(c.kind, parent, c.id, c.x, c.y, c.width, c.height, c.text);
-  }
+  form_.AddComponents(kComponents);
   form_.FitToNeighbours();
   form_.SelectPage(form_.Control(kPageControl1), 0);  // opens on "Display"
   ::SendMessageW(form_.Control(kEditDeletedCharAnsi), EM_LIMITTEXT, 1, 0);

@@ -448,7 +448,7 @@ TEST(FatLayoutCalc, RootObjectsOfAMount) {
 static_assert(std::is_abstract_v<TCustomDrive>);
 static_assert(std::is_abstract_v<TCustomFile>);
 static_assert(std::is_abstract_v<TCustomDirectory>);
-static_assert(std::is_abstract_v<TFATFile>);
+static_assert(!std::is_abstract_v<TFATFile>);  // the lost-data search makes FAT files
 
 TEST(FatNotBuilt, RecoveryOperationsNotBuiltYetFailWithABoxNamingThem) {
   test::DiskBed bed;
@@ -459,7 +459,7 @@ TEST(FatNotBuilt, RecoveryOperationsNotBuiltYetFailWithABoxNamingThem) {
   TCustomDrive& drive = *d;
   TCustomDirectory& root = *d->RootDir;
 
-  drive.FindLostData(nullptr);
+  drive.FindLostData(nullptr);  // built: without a progress dialog it does nothing
   drive.AddDriveToTree(nullptr);
   drive.AddListViewColumns(nullptr);
   EXPECT_FALSE(drive.FindFiles());
@@ -471,14 +471,21 @@ TEST(FatNotBuilt, RecoveryOperationsNotBuiltYetFailWithABoxNamingThem) {
   root.AddChildrenToListView(nullptr, true);
   EXPECT_EQ(root.CompareChildren(nullptr, nullptr, 0), 0);
   EXPECT_FALSE(root.ChildIsSubDir());
+  TFATFile file;
+  file.drive = d.get();
+  EXPECT_FALSE(file.Rename("NEW"));
+  EXPECT_EQ(file.GetPath(nullptr), "");
+  file.ChangeListViewItem(nullptr);
 
   const std::vector<std::string> want = {
-      "TFATdrive.FindLostData",         "TFATdrive.AddDriveToTree",
+      "TFATdrive.AddDriveToTree",
       "TFATdrive.AddListViewColumns",   "TFATdrive.FindFiles",
       "TFATdrive.SaveListViewItems",    "TFATDirectory.GetPath",
       "TFATDirectory.Rename",           "TFATDirectory.AddDirToTree",
       "TFATDirectory.ChangeListViewItem", "TFATDirectory.AddChildrenToListView",
       "TFATDirectory.CompareChildren",  "TFATDirectory.ChildIsSubDir",
+      "TFATFile.Rename",                "TFATFile.GetPath",
+      "TFATFile.ChangeListViewItem",
   };
   ASSERT_EQ(bed.prompt.shown.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {

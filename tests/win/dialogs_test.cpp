@@ -12,6 +12,7 @@
 #include "disk/optdlg.h"
 #include "disk/recovery.h"
 #include "disk/win32/win_clock.h"
+#include "disk/win32/win_clusdlg.h"
 #include "disk/win32/win_codepage.h"
 #include "disk/win32/win_forms.h"
 #include "disk/win32/win_optdlg.h"
@@ -67,6 +68,21 @@ HWND FindControl(HWND root, int id) {
   return s.found;
 }
 
+// No control covers another of its container (the containers by id, 0 for
+// the form). Rows 16 apart of boxes 17 high share one line of pixels, by
+// their places; nothing more may be shared.
+void ExpectNoneCovers(HWND f, std::initializer_list<int> parents) {
+  for (int parent : parents) {
+    HWND p = parent ? FindControl(f, parent) : f;
+    for (HWND a = ::GetWindow(p, GW_CHILD); a; a = ::GetWindow(a, GW_HWNDNEXT))
+      for (HWND b = ::GetWindow(a, GW_HWNDNEXT); b; b = ::GetWindow(b, GW_HWNDNEXT)) {
+        RECT ra = RectInParent(a), rb = RectInParent(b), both;
+        const bool covers = ::IntersectRect(&both, &ra, &rb) && both.bottom - both.top > 1;
+        EXPECT_FALSE(covers) << ::GetDlgCtrlID(a) << " and " << ::GetDlgCtrlID(b) << " in " << parent;
+      }
+  }
+}
+
 bool Checked(HWND root, int id) {
   return ::SendMessageW(FindControl(root, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -79,8 +95,9 @@ void Click(HWND root, int id) { ::SendMessageW(FindControl(root, id), BM_CLICK, 
 // form's), as a user would act on the form that loop shows.
 class UserAtTheForm {
  public:
-  explicit UserAtTheForm(std::function<void(HWND form)> user) {
+  explicit UserAtTheForm(std::function<void(HWND form)> user, const wchar_t* caption = L"Options") {
     user_ = std::move(user);
+    caption_ = caption;
     timer_ = ::SetTimer(nullptr, 0, 1, &UserAtTheForm::Tick);
   }
   ~UserAtTheForm() {
@@ -95,13 +112,15 @@ class UserAtTheForm {
     auto user = std::move(user_);
     user_ = nullptr;
     ++runs;
-    HWND form = ::FindWindowW(kFormClass, L"Options");
+    HWND form = ::FindWindowW(kFormClass, caption_);
     if (user && form) user(form);
   }
   static std::function<void(HWND)> user_;
+  static const wchar_t* caption_;
   UINT_PTR timer_ = 0;
 };
 std::function<void(HWND)> UserAtTheForm::user_;
+const wchar_t* UserAtTheForm::caption_ = L"Options";
 int UserAtTheForm::runs = 0;
 
 // ------------------------------------------------------------ places and fonts
@@ -246,18 +265,9 @@ TEST_F(OptionsFormTest, ComponentsStandWhereTheyBelong) {
     }
   }
   // No component covers another of its container (the pages of the page
-  // control share their place, as pages do). Rows 16 apart of boxes 17 high
-  // share one line of pixels, by their places; nothing more may be shared.
-  for (int parent : {0, int{kGroupBox1}, int{kGroupBox2}, int{kGroupBox3}, int{kTabSheet1},
-                     int{kGroupBoxPhysical9X}, int{kGroupBoxLogical9X}}) {
-    HWND p = parent ? FindControl(f, parent) : f;
-    for (HWND a = ::GetWindow(p, GW_CHILD); a; a = ::GetWindow(a, GW_HWNDNEXT))
-      for (HWND b = ::GetWindow(a, GW_HWNDNEXT); b; b = ::GetWindow(b, GW_HWNDNEXT)) {
-        RECT ra = RectInParent(a), rb = RectInParent(b), both;
-        const bool covers = ::IntersectRect(&both, &ra, &rb) && both.bottom - both.top > 1;
-        EXPECT_FALSE(covers) << ::GetDlgCtrlID(a) << " and " << ::GetDlgCtrlID(b) << " in " << parent;
-      }
-  }
+  // control share their place, as pages do).
+  ExpectNoneCovers(f, {0, int{kGroupBox1}, int{kGroupBox2}, int{kGroupBox3}, int{kTabSheet1},
+                       int{kGroupBoxPhysical9X}, int{kGroupBoxLogical9X}});
   // Check and radio buttons are 17 high; Label4 wraps its two lines.
   EXPECT_EQ(RectInParent(FindControl(f, kCheckBoxEnableCache)).bottom -
                 RectInParent(FindControl(f, kCheckBoxEnableCache)).top,
@@ -737,6 +747,153 @@ TEST_F(ProgressWindowTest, APostedCancelClickEndsALoopThatOnlySteps) {
     EXPECT_TRUE(dlg.UserCancel) << m;
     dlg.Hide();
   }
+}
+
+// ------------------------------------------------------------ the cluster dialog
+
+class ClusterFormTest : public ::testing::Test {
+ protected:
+  ClusterFormTest() {
+    dialog.ClusCount = 1001;
+    dialog.StartClus = 2;
+    dialog.EndClus = 1002;
+    dialog.BytePerClus = 4096;
+  }
+  TClusterDialog dialog;
+};
+
+int TrackPos(HWND bar) { return static_cast<int>(::SendMessageW(bar, TBM_GETPOS, 0, 0)); }
+
+// Moves a track bar as a drag does: its place, then the notice to its parent.
+void MoveTrackBar(HWND bar, int pos) {
+  ::SendMessageW(bar, TBM_SETPOS, TRUE, pos);
+  ::SendMessageW(::GetParent(bar), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, pos),
+                 reinterpret_cast<LPARAM>(bar));
+  ::SendMessageW(::GetParent(bar), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+                 reinterpret_cast<LPARAM>(bar));
+}
+
+TEST_F(ClusterFormTest, ComponentsStandWhereTheyBelong) {
+  WinClusterForm form(dialog, nullptr);
+  HWND f = form.Window();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(ClassOf(f), kFormClass);
+  EXPECT_EQ(TextOf(f), L"Select cluster range");
+  RECT client;
+  ::GetClientRect(f, &client);
+  EXPECT_EQ(client.right, Px(313));
+  EXPECT_EQ(client.bottom, Px(201));
+  EXPECT_TRUE(::GetWindowLongW(f, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+
+  struct Row {
+    int id, parent;
+    const wchar_t* cls;
+    const wchar_t* text;
+    int x, y, w, h;  // w 0: fitted to its text
+  };
+  const Row rows[] = {
+      {kGroupBoxStartClus, 0, kGroupBoxClass, L"Start cluster", 8, 8, 297, 57},
+      {kTrackBarStartClus, kGroupBoxStartClus, TRACKBAR_CLASSW, L"", 8, 20, 185, 29},
+      {kEditStartClus, kGroupBoxStartClus, L"Edit", L"", 200, 24, 89, 21},
+      {kGroupBoxEndClus, 0, kGroupBoxClass, L"End cluster", 8, 72, 297, 57},
+      {kTrackBarEndClus, kGroupBoxEndClus, TRACKBAR_CLASSW, L"", 8, 20, 185, 29},
+      {kEditEndClus, kGroupBoxEndClus, L"Edit", L"", 200, 24, 89, 21},
+      {kLabelSizeCaption, 0, L"Static", L"Size to scan:", 8, 142, 0, 0},
+      {kLabelSize, 0, L"Static", L"", 88, 142, 217, 13},
+      {kClusterOK, 0, L"Button", L"OK", 64, 168, 75, 25},
+      {kClusterApply, 0, L"Button", L"Apply", 147, 168, 75, 25},
+      {kClusterCancel, 0, L"Button", L"Cancel", 230, 168, 75, 25},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "component " << r.id);
+    HWND c = FindControl(f, r.id);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(::GetParent(c), r.parent ? FindControl(f, r.parent) : f);
+    EXPECT_EQ(ClassOf(c), r.cls);
+    EXPECT_EQ(TextOf(c), r.text);
+    const RECT rc = RectInParent(c);
+    EXPECT_EQ(rc.left, Px(r.x));
+    EXPECT_EQ(rc.top, Px(r.y));
+    if (r.w) {
+      EXPECT_EQ(rc.right - rc.left, Px(r.w));
+      EXPECT_EQ(rc.bottom - rc.top, Px(r.h));
+    } else {
+      EXPECT_GT(rc.right - rc.left, 0);
+      EXPECT_LE(rc.right, RectInParent(FindControl(f, kLabelSize)).left);
+    }
+  }
+  ExpectNoneCovers(f, {0, int{kGroupBoxStartClus}, int{kGroupBoxEndClus}});
+  // Track bars: 0 to 50, horizontal, the end one at 50.
+  for (int id : {int{kTrackBarStartClus}, int{kTrackBarEndClus}}) {
+    HWND bar = form.Control(id);
+    EXPECT_EQ(::SendMessageW(bar, TBM_GETRANGEMIN, 0, 0), 0);
+    EXPECT_EQ(::SendMessageW(bar, TBM_GETRANGEMAX, 0, 0), TClusterDialog::kTrackMax);
+    EXPECT_FALSE(::GetWindowLongW(bar, GWL_STYLE) & TBS_VERT);
+    EXPECT_TRUE(::GetWindowLongW(bar, GWL_STYLE) & WS_TABSTOP);
+  }
+  EXPECT_EQ(TrackPos(form.Control(kTrackBarStartClus)), 0);
+  EXPECT_EQ(TrackPos(form.Control(kTrackBarEndClus)), 50);
+  EXPECT_EQ(LOWORD(::SendMessageW(f, DM_GETDEFID, 0, 0)), IDOK);
+}
+
+TEST_F(ClusterFormTest, TrackBarsAndApplyDriveTheDialogsHandlers) {
+  WinClusterForm form(dialog, nullptr);
+  HWND f = form.Window();
+  ASSERT_NE(f, nullptr);
+  dialog.SetForm(&form);
+  dialog.FormActivate();
+  EXPECT_EQ(TextOf(form.Control(kEditStartClus)), L"2");
+  EXPECT_EQ(TextOf(form.Control(kEditEndClus)), L"1002");
+  EXPECT_EQ(TextOf(form.Control(kLabelSize)), L"4100096 bytes");
+
+  MoveTrackBar(form.Control(kTrackBarStartClus), 25);
+  EXPECT_EQ(TextOf(form.Control(kEditStartClus)), L"502");
+  EXPECT_EQ(TextOf(form.Control(kLabelSize)), L"2052096 bytes");
+  MoveTrackBar(form.Control(kTrackBarEndClus), 10);  // below the start: both at 202
+  EXPECT_EQ(TextOf(form.Control(kEditEndClus)), L"202");
+  EXPECT_EQ(TrackPos(form.Control(kTrackBarStartClus)), 10);
+  EXPECT_EQ(TextOf(form.Control(kEditStartClus)), L"202");
+
+  ::SetWindowTextW(form.Control(kEditStartClus), L"752");
+  ::SetWindowTextW(form.Control(kEditEndClus), L"300");
+  Click(f, kClusterApply);
+  EXPECT_EQ(TextOf(form.Control(kEditStartClus)), L"300");
+  EXPECT_EQ(TextOf(form.Control(kEditEndClus)), L"752");
+  EXPECT_EQ(TrackPos(form.Control(kTrackBarStartClus)), 15);
+  EXPECT_EQ(TrackPos(form.Control(kTrackBarEndClus)), 38);
+  dialog.SetForm(nullptr);
+}
+
+TEST_F(ClusterFormTest, ExecuteTakesTheEditBoxesOnOkOnly) {
+  WinClusterForms forms(nullptr);
+  dialog.forms = &forms;
+  {
+    UserAtTheForm user(
+        [](HWND f) {
+          EXPECT_TRUE(::IsWindowVisible(f));
+          MoveTrackBar(FindControl(f, kTrackBarStartClus), 50);
+          ::SetWindowTextW(FindControl(f, kEditEndClus), L"1002x");  // no number: kept
+          Click(f, kClusterOK);
+        },
+        L"Select cluster range");
+    EXPECT_TRUE(ExecuteClusterDialog(dialog));
+  }
+  EXPECT_EQ(dialog.StartClus, 1002u);
+  EXPECT_EQ(dialog.EndClus, 1002u);
+  for (UINT m : {UINT{WM_KEYDOWN}, UINT{WM_CLOSE}, UINT{0}}) {
+    SCOPED_TRACE(m);
+    UserAtTheForm user(
+        [m](HWND f) {
+          ::SetWindowTextW(FindControl(f, kEditStartClus), L"7");
+          if (m == WM_KEYDOWN) ::PostMessageW(FindControl(f, kEditStartClus), WM_KEYDOWN, VK_ESCAPE, 0);
+          else if (m == WM_CLOSE) ::PostMessageW(f, WM_CLOSE, 0, 0);
+          else Click(f, kClusterCancel);
+        },
+        L"Select cluster range");
+    EXPECT_FALSE(ExecuteClusterDialog(dialog));
+    EXPECT_EQ(dialog.StartClus, 1002u);
+  }
+  EXPECT_EQ(::FindWindowW(kFormClass, L"Select cluster range"), nullptr);  // freed
 }
 
 }  // namespace

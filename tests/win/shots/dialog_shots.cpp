@@ -1,5 +1,5 @@
-// Shows the three pages of the options dialog and the progress window in
-// turn, each with the values a user would first see, and has each captured
+// Shows the three pages of the options dialog, the progress window and the
+// cluster dialog in turn, each with the values a user would first see, and has each captured
 // by take-shots.sh: for a window it writes <dir>/<name>.rect (the window's
 // width, height and place on the screen) and waits for <dir>/<name>.png.
 #include <windows.h>
@@ -9,6 +9,7 @@
 
 #include "disk/optdlg.h"
 #include "disk/recovery.h"
+#include "disk/win32/win_clusdlg.h"
 #include "disk/win32/win_codepage.h"
 #include "disk/win32/win_optdlg.h"
 #include "disk/win32/win_platform.h"
@@ -111,5 +112,21 @@ int main(int argc, char** argv) {
                       "Lost files found: 17", "");
   ok = Capture(window.Window(), dir, "progress") && ok;
   status.Hide();
+
+  // The cluster dialog of a lost-data search, as it opens on a volume.
+  qz::TClusterDialog clusters;
+  clusters.ClusCount = 65000;
+  clusters.StartClus = 2;
+  clusters.EndClus = 65001;
+  clusters.BytePerClus = 4096;
+  {
+    qz::win32::WinClusterForm form(clusters, nullptr);
+    if (!form.Window()) return 1;
+    clusters.SetForm(&form);
+    clusters.FormActivate();
+    ::ShowWindow(form.Window(), SW_SHOW);
+    ok = Capture(form.Window(), dir, "cluster-range") && ok;
+    clusters.SetForm(nullptr);
+  }
   return ok ? 0 : 1;
 }
