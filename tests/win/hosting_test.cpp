@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/win/container/ax_container.h"
+#include "sample/container/ax_container.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/event_sink.h"
 #include "win32/unique_any.h"

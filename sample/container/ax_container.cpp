@@ -1,11 +1,10 @@
-#include "tests/win/container/ax_container.h"
+#include "sample/container/ax_container.h"
 
 #include <olectl.h>
 
 #include <atomic>
 #include <new>
 
-#include "control/win32/errors.h"
 #include "win32/code_module.h"
 
 namespace qz::win32 {
@@ -22,6 +21,12 @@ void VariantBool(VARIANT* v, bool b) {
 void VariantI4(VARIANT* v, LONG l) {
   v->vt = VT_I4;
   v->lVal = l;
+}
+
+// The failure of the Win32 call that just failed; never a success code.
+HRESULT LastFailure() {
+  const HRESULT hr = HRESULT_FROM_WIN32(::GetLastError());
+  return FAILED(hr) ? hr : E_FAIL;
 }
 
 }  // namespace
@@ -254,7 +259,7 @@ HRESULT AxHost::Create(HWND parent, const RECT& rect, REFCLSID clsid,
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kHostClass;
     if (!::RegisterClassExW(&wc)) {
-      const HRESULT hr = LastErrorHResult();
+      const HRESULT hr = LastFailure();
       if (hr != HRESULT_FROM_WIN32(ERROR_CLASS_ALREADY_EXISTS)) return hr;
     }
     registered = true;
@@ -267,7 +272,7 @@ HRESULT AxHost::Create(HWND parent, const RECT& rect, REFCLSID clsid,
                                         rect.top, rect.right - rect.left, rect.bottom - rect.top,
                                         parent, nullptr, CodeModule(),
                                         static_cast<WindowHandler*>(host.get())));
-  if (!host->window_) return LastErrorHResult();
+  if (!host->window_) return LastFailure();
   host->site_ = ComPtr<ContainerSite>::Attach(new (std::nothrow) ContainerSite(host.get()));
   if (!host->site_) return E_OUTOFMEMORY;
 
@@ -327,6 +332,14 @@ HRESULT AxHost::Deactivate() {
   if (!ip) return E_NOINTERFACE;
   ip->UIDeactivate();
   return ip->InPlaceDeactivate();
+}
+
+HRESULT AxHost::SetExtent(SIZE pixels, int ppi) {
+  if (!oleObject_) return E_UNEXPECTED;
+  if (ppi <= 0 || pixels.cx < 0 || pixels.cy < 0) return E_INVALIDARG;
+  // HIMETRIC: hundredths of a millimetre, 2540 to the inch.
+  SIZEL extent = {::MulDiv(pixels.cx, 2540, ppi), ::MulDiv(pixels.cy, 2540, ppi)};
+  return oleObject_->SetExtent(DVASPECT_CONTENT, &extent);
 }
 
 void AxHost::Move(const RECT& rect) {

@@ -69,6 +69,9 @@ class AxHost : private WindowHandler {
   HRESULT DoVerb(LONG verb = OLEIVERB_INPLACEACTIVATE);
   // UI and in-place deactivation.
   HRESULT Deactivate();
+  // Tells the control its size: pixels at ppi pixels per inch, handed
+  // over in HIMETRIC (a control created new takes its default size).
+  HRESULT SetExtent(SIZE pixels, int ppi = 96);
   // Moves and sizes the host window; the control follows.
   void Move(const RECT& rect);
 
