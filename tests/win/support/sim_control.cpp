@@ -18,6 +18,12 @@ bool SimControlDll::Load() {
 
 ComPtr<IQZPOS> SimControlDll::NewControl() { return ControlFromFactory(getClassObject_); }
 
+ComPtr<IClassFactory> SimControlDll::Factory() {
+  ComPtr<IClassFactory> factory;
+  if (getClassObject_) getClassObject_(CLSID_QZPOS, IID_IClassFactory, factory.PutVoid());
+  return factory;
+}
+
 SimControlDll::Seen SimControlDll::TerminalSeen() {
   Seen s;
   char amount[64] = {};

@@ -30,6 +30,9 @@ class SimControlDll {
 
   // A new control made by the DLL's class factory.
   static ComPtr<IQZPOS> NewControl();
+  // The DLL's class factory, to register in process (a host that creates
+  // the control by its class identifier then gets one of the DLL's).
+  static ComPtr<IClassFactory> Factory();
 
   struct Seen {
     UINT requests = 0;

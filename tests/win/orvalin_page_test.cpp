@@ -1,0 +1,58 @@
+// Orvalin's texts on two ANSI code pages (one prefix each, cases
+// AnsiPage<page>.*): a Persian result text shows in panel 0 as the
+// control returned it, and the form's fixed Persian texts read back
+// exactly, also where the system's 8-bit code page has no Persian letters.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "sample/host/rows.h"
+#include "tests/win/orvalin/host_fixture.h"
+#include "tests/win/orvalin/recording_pos.h"
+
+namespace qz::win32::test {
+namespace {
+
+constexpr char16_t kPersianResult[] = u"تراکنش با موفقيت انجام شد";
+
+class PagedHost : public OrvalinTest {
+ protected:
+  void SetUp() override {
+    OrvalinTest::SetUp();
+    registered_ = std::make_unique<RegisteredFake>();
+    ASSERT_TRUE(registered_->Ok());
+  }
+  void TearDown() override {
+    OrvalinTest::TearDown();
+    registered_.reset();
+  }
+
+  void ResultShownAsReturned(UINT page) {
+    ASSERT_EQ(::GetACP(), page);
+    ASSERT_TRUE(StartForm());
+    RecordingPos& pos = *registered_->Last();
+    std::u16string waiting;
+    pos.behaviours["Sadad_Buy"].during = [&] { waiting = Form().Form().Status(); };
+    pos.behaviours["R_Sadad_Buy"].text = kPersianResult;
+    UserClick(u"SadadButton");
+    EXPECT_EQ(waiting, orvalin::kWaitText);
+    EXPECT_EQ(Form().Form().Status(), kPersianResult);
+    EXPECT_TRUE(Boxes().empty());
+    // Fixed texts: captions, labels, the tab's text.
+    EXPECT_EQ(TextOf(C(u"GroupBox15").Window()), u"خريد کالا");
+    EXPECT_EQ(TextOf(C(u"GroupBox2").Window()), u"تنظيم سرعت پورت سريال ");
+    EXPECT_EQ(TextOf(C(u"DeviceNumberEdit1").LabelWindow()), u"انتخاب دستگاه");
+    EXPECT_EQ(TextOf(C(u"SearchDevicesButton").Window()), u"جستجوي دستگاه");
+  }
+
+  std::unique_ptr<RegisteredFake> registered_;
+};
+
+class AnsiPage1252 : public PagedHost {};
+class AnsiPage1256 : public PagedHost {};
+
+TEST_F(AnsiPage1252, PersianResultShowsAsReturned) { ResultShownAsReturned(1252); }
+TEST_F(AnsiPage1256, PersianResultShowsAsReturned) { ResultShownAsReturned(1256); }
+
+}  // namespace
+}  // namespace qz::win32::test

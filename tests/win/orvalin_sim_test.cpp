@@ -1,0 +1,142 @@
+// Orvalin with the real 64-bit control, made by the simulated-box DLL's
+// class factory registered in process, on each kind of simulated box with
+// a Sadad terminal behind it: the cashier's road on tab 1 (start-up count
+// and name, selection, a purchase with its fields and message), a
+// decline, a wait ended by "Cancel Wait" with a nested "Buy Transaction 2"
+// refused meanwhile, and the window closed during a wait.
+#include <windows.h>
+#include <ole2.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/providers/common/companies.h"
+#include "sample/host/rows.h"
+#include "tests/sim/terminals/sadad_terminal.h"
+#include "tests/win/orvalin/host_fixture.h"
+#include "tests/win/support/sim_control.h"
+
+namespace qz::win32::test {
+namespace {
+
+constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
+constexpr char16_t kDecline[] = u"موجودي کافي نيست51";
+constexpr char16_t kCancelWait[] = u"Cancel Wait";
+
+class OrvalinOnABox : public OrvalinTest, public testing::WithParamInterface<int> {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(SimControlDll::Load()); }
+  void SetUp() override {
+    OrvalinTest::SetUp();
+    ComPtr<IClassFactory> factory = SimControlDll::Factory();
+    ASSERT_TRUE(factory);
+    ASSERT_EQ(::CoRegisterClassObject(CLSID_QZPOS, factory.Get(), CLSCTX_INPROC_SERVER,
+                                      REGCLS_MULTIPLEUSE, &cookie_),
+              S_OK);
+  }
+  void TearDown() override {
+    form_.reset();
+    PumpQueued();
+    if (cookie_) ::CoRevokeClassObject(cookie_);
+    if (bench_) EXPECT_EQ(SimControlDll::End(), S_OK);
+    OrvalinTest::TearDown();
+  }
+  int Box() const { return GetParam(); }
+
+  // The bench, then the form: its start-up clicks search and select entry 1.
+  void Start(sim::SadadFault fault) {
+    const QzSimSetup setup{Box(), static_cast<int>(Company::Sadad), 1, static_cast<int>(fault), 50};
+    ASSERT_EQ(SimControlDll::Begin(setup), S_OK);
+    bench_ = true;
+    ASSERT_TRUE(StartForm());
+    // A report-model box is listed after the storage box its messages go through.
+    const std::u16string count = Box() == QzSimReportBox ? u"2" : u"1";
+    ASSERT_TRUE(PumpUntil([&] { return Text(u"NumberOfDevicesEdit") == count; }))
+        << U16ToUtf8(Text(u"NumberOfDevicesEdit"));
+    EXPECT_FALSE(Text(u"SelectDeviceEdit").empty());
+    if (Box() == QzSimReportBox) {
+      Type(u"DeviceNumberEdit1", u"2");
+      Type(u"SelectDeviceEdit", u"");
+      UserClick(u"SelectDeviceButton");
+      EXPECT_FALSE(Text(u"SelectDeviceEdit").empty());
+    }
+    Pick(u"Sadad_ComboBox", 0);
+    UserClick(u"SelectPOSModelButton");
+    ASSERT_TRUE(Boxes().empty());
+  }
+
+  DWORD cookie_ = 0;
+  bool bench_ = false;
+};
+
+TEST_P(OrvalinOnABox, CashiersRoadBuysOnTab1AndShowsTheAnswer) {
+  Start(sim::SadadFault::None);
+  Type(u"SadadAmountEdit", u"1500");
+  UserClick(u"SadadButton");
+  EXPECT_TRUE(Boxes().empty());
+  const SimControlDll::Seen seen = SimControlDll::TerminalSeen();
+  EXPECT_EQ(seen.purchases, 1u);
+  EXPECT_EQ(seen.amount, "1500");
+  EXPECT_EQ(Form().Form().Status(), kSuccess);
+  EXPECT_EQ(Text(u"SadadResponseEdit"), u"00");
+  EXPECT_EQ(Text(u"SadadP_AmountEdit"), u"0000000001500");
+  EXPECT_NE(Text(u"SadadCardNOEdit").find(u"6037991234567890"), std::u16string::npos);
+  EXPECT_NE(Text(u"SadadRRNEdit").find(u"123456789012"), std::u16string::npos);
+  EXPECT_NE(Text(u"SadadTerminalIDEdit").find(u"12345678"), std::u16string::npos);
+  EXPECT_FALSE(Text(u"SadadTransactionDateEdit").empty());
+  EXPECT_TRUE(C(u"SadadButton").Enabled());
+}
+
+TEST_P(OrvalinOnABox, DeclineShowsThePersianMessage) {
+  Start(sim::SadadFault::Decline);
+  UserClick(u"SadadButton");
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Form().Form().Status(), kDecline);
+  EXPECT_EQ(Text(u"SadadResponseEdit"), u"-1");
+}
+
+TEST_P(OrvalinOnABox, WaitEndsWithCancelWaitANestedPurchaseIsRefusedAndClosingCancelsTheNext) {
+  // The terminal answers nothing a purchase can end with.
+  Start(sim::SadadFault::Garbage);
+  bool firstOff = false, secondOn = false;
+  After(600, [&] {
+    UserClick(u"Button1");  // refused by the control: the failure box
+    firstOff = !C(u"SadadButton").Enabled();
+    secondOn = C(u"Button1").Enabled();
+    UserClick(u"SadadCancelButton");
+  });
+  UserClick(u"SadadButton");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, orvalin::kFailureText);
+  EXPECT_TRUE(firstOff);
+  EXPECT_TRUE(secondOn);
+  EXPECT_EQ(Form().Form().Status(), kCancelWait);
+  EXPECT_TRUE(C(u"SadadButton").Enabled());
+  const UINT requests = SimControlDll::TerminalSeen().requests;
+  EXPECT_GE(requests, 1u);  // the refused one sent nothing
+
+  // Closed while the next one waits: it is cancelled and shows nothing,
+  // and the window and the control go once it has returned.
+  HWND window = Form().Window();
+  Type(u"SadadResponseEdit", u"before");
+  After(600, [&] { ::PostMessageW(window, WM_CLOSE, 0, 0); });
+  UserClick(u"SadadButton");
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_GT(SimControlDll::TerminalSeen().requests, requests);
+  PumpQueued();
+  EXPECT_TRUE(QuitSeen());
+}
+
+std::string BoxName(const testing::TestParamInfo<int>& info) {
+  return info.param == QzSimFeatureBox ? "feature_box"
+         : info.param == QzSimReportBox ? "report_box"
+                                        : "storage_box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, OrvalinOnABox,
+                         testing::Values(QzSimFeatureBox, QzSimReportBox, QzSimStorageBox), BoxName);
+
+}  // namespace
+}  // namespace qz::win32::test
