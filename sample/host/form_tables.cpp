@@ -20,13 +20,13 @@ constexpr ui::ComponentRow kComponents[] = {
 
     // Port speeds.
     {.name = u"GroupBox2", .kind = Kind::GroupBox, .text = u"تنظيم سرعت پورت سريال ", .at = {8, 64, 225, 105}},
-    {.name = u"Label10", .kind = Kind::Label, .box = u"GroupBox2", .text = u"پورت 1", .at = {152, 20, 64, 13}},
-    {.name = u"Label11", .kind = Kind::Label, .box = u"GroupBox2", .text = u"پورت 2", .at = {80, 20, 64, 13}},
-    {.name = u"Label12", .kind = Kind::Label, .box = u"GroupBox2", .text = u"پورت 3", .at = {8, 20, 64, 13}},
-    {.name = u"Port1Edit", .kind = Kind::ComboBox, .box = u"GroupBox2", .value = u"115200", .items = kSpeeds, .at = {152, 36, 64, 21}},
-    {.name = u"Port2Edit", .kind = Kind::ComboBox, .box = u"GroupBox2", .value = u"115200", .items = kSpeeds, .at = {80, 36, 64, 21}},
-    {.name = u"Port3Edit", .kind = Kind::ComboBox, .box = u"GroupBox2", .value = u"115200", .items = kSpeeds, .at = {8, 36, 64, 21}},
-    {.name = u"SetBaudRateBitBtn", .kind = Kind::Button, .box = u"GroupBox2", .text = u"اعمال سرعت", .at = {8, 70, 208, 25}},
+    {.name = u"Label10", .kind = Kind::Label, .box = u"GroupBox2", .text = u"پورت 1", .at = {148, 20, 70, 13}},
+    {.name = u"Label11", .kind = Kind::Label, .box = u"GroupBox2", .text = u"پورت 2", .at = {77, 20, 70, 13}},
+    {.name = u"Label12", .kind = Kind::Label, .box = u"GroupBox2", .text = u"پورت 3", .at = {6, 20, 70, 13}},
+    {.name = u"Port1Edit", .kind = Kind::ComboBox, .box = u"GroupBox2", .value = u"115200", .items = kSpeeds, .at = {148, 36, 70, 21}},
+    {.name = u"Port2Edit", .kind = Kind::ComboBox, .box = u"GroupBox2", .value = u"115200", .items = kSpeeds, .at = {77, 36, 70, 21}},
+    {.name = u"Port3Edit", .kind = Kind::ComboBox, .box = u"GroupBox2", .value = u"115200", .items = kSpeeds, .at = {6, 36, 70, 21}},
+    {.name = u"SetBaudRateBitBtn", .kind = Kind::Button, .box = u"GroupBox2", .text = u"اعمال سرعت", .at = {6, 70, 212, 25}},
 
     // Device box: information, device count, search, selection, a row each.
     {.name = u"GroupBox1", .kind = Kind::GroupBox, .at = {11, 178, 290, 159}},

@@ -142,6 +142,28 @@ TEST_F(Hosting, ClosingTheControlDeactivatesItAndSavesItWhenAsked) {
   EXPECT_NE(::GetParent(FormWindow(host->Control())), host->Window());
 }
 
+TEST_F(Hosting, OurContainerHandsTheControlItsSizeInHimetric) {
+  Frame frame;
+  std::unique_ptr<AxHost> host;
+  ASSERT_EQ(AxHost::Create(frame.Get(), {16, 8, 16 + 265, 8 + 51}, CLSID_QZPOS, AmbientProperties{}, host),
+            S_OK);
+  ComPtr<IOleObject> ole = host->Query<IOleObject>();
+  struct Case {
+    SIZE pixels;
+    int ppi;
+    SIZEL himetric;
+  } cases[] = {{{265, 51}, 96, {7011, 1349}}, {{530, 102}, 192, {7011, 1349}}, {{0, 0}, 96, {0, 0}}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(host->SetExtent(c.pixels, c.ppi), S_OK);
+    SIZEL extent{};
+    ASSERT_EQ(ole->GetExtent(DVASPECT_CONTENT, &extent), S_OK);
+    EXPECT_EQ(extent.cx, c.himetric.cx) << c.ppi;
+    EXPECT_EQ(extent.cy, c.himetric.cy) << c.ppi;
+  }
+  EXPECT_EQ(host->SetExtent({-1, 10}, 96), E_INVALIDARG);
+  EXPECT_EQ(host->SetExtent({10, 10}, 0), E_INVALIDARG);
+}
+
 TEST_F(Hosting, AControlWhoseWindowTheContainerDestroyedStaysSafeToCall) {
   Frame frame;
   std::unique_ptr<AxHost> host;

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Screenshots of Orvalin's form at 96 and 144 pixels per inch: runs
+# orvalin_shots.exe under wine64 on the x11 driver inside Xvfb, in a prefix
+# of its own (a copy of the x11 template that scripts/wine-run keeps), and
+# captures each window it asks for into <folder>/orvalin-<ppi>-tab<NN>.png.
+# Usage: take-orvalin-shots.sh <orvalin_shots.exe> <folder> <prefix> <scripts folder>
+set -euo pipefail
+if [ "${1:-}" != --inside ]; then
+  exe=$1 out=$2 prefix=$3 scripts=$4
+  mkdir -p "$out"
+  rm -f "$out"/orvalin-*.png "$out"/*.rect "$out"/*.tmp
+  # The prefix: frames and title bars drawn by Wine (there is no window
+  # manager), and Wine's own fonts, which this Wine does not find by itself.
+  QZ_WINE_GRAPHICS=x11 WINEPREFIX=$prefix "$scripts/wine-run" reg add 'HKCU\Software\Wine\X11 Driver' \
+    /v Managed /d N /f >/dev/null 2>&1
+  for font in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$font" ] && ln -sf "$font" "$prefix/drive_c/windows/Fonts/"
+  done
+  exec xvfb-run -a -s "-screen 0 2200x1400x24 -nolisten tcp" "$0" --inside "$exe" "$out" "$prefix"
+fi
+exe=$2 out=$3 prefix=$4
+WINE=/usr/lib/wine/wine64
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
+
+capture() {
+  local rect name w h x y
+  for rect in "$out"/*.rect; do
+    [ -e "$rect" ] || continue
+    name=$(basename "$rect" .rect)
+    read -r w h x y < "$rect"
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$name.tmp.png"
+    mv "$out/$name.tmp.png" "$out/$name.png"
+    rm -f "$rect"
+  done
+}
+
+status=0
+for ppi in 96 144; do
+  for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    "$WINE" reg add "$key" /v LogPixels /t REG_DWORD /d "$ppi" /f >/dev/null 2>&1
+  done
+  /usr/lib/wine/wineserver -w || true
+  "$WINE" "$exe" "Z:$out" "orvalin-$ppi" &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    capture
+    sleep 0.1
+  done
+  wait "$pid" || { echo "orvalin_shots failed at $ppi pixels per inch" >&2; status=1; }
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  for tab in $(seq -w 1 13); do
+    png="$out/orvalin-$ppi-tab$tab.png"
+    [ -s "$png" ] || { echo "missing $png" >&2; status=1; continue; }
+  done
+  echo "$out/orvalin-$ppi-tab01.png: $(identify -format '%wx%h' "$out/orvalin-$ppi-tab01.png" 2>/dev/null)"
+done
+exit $status
