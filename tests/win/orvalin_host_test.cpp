@@ -30,21 +30,8 @@ using testing::ElementsAre;
 
 constexpr char16_t kTitle[] = u"Orvalin";
 
-class Host : public OrvalinTest {
+class Host : public FakeControlTest {
  protected:
-  void SetUp() override {
-    OrvalinTest::SetUp();
-    registered_ = std::make_unique<RegisteredFake>();
-    ASSERT_TRUE(registered_->Ok());
-  }
-  void TearDown() override {
-    OrvalinTest::TearDown();
-    registered_.reset();
-  }
-  // Behaviours the fake starts with (set before StartForm).
-  Behaviour& Start(const std::string& member) { return registered_->start[member]; }
-  RecordingPos& Pos() { return *registered_->Last(); }
-  Behaviour& Set(const std::string& member) { return Pos().behaviours[member]; }
   // The calls made from now on.
   std::size_t Mark() { return Pos().calls.size(); }
   std::vector<std::string> NamesSince(std::size_t mark) {
@@ -65,7 +52,6 @@ class Host : public OrvalinTest {
     return t;
   }
 
-  std::unique_ptr<RegisteredFake> registered_;
   RecordedCall last_;
 };
 
@@ -563,6 +549,93 @@ TEST_F(NoControl, OneBoxWithTheCodeAndTheSystemsTextNoClicksExitCode1) {
   EXPECT_NE(text.find(U8(orvalin::SystemText(REGDB_E_CLASSNOTREG))), std::string::npos) << text;
   EXPECT_EQ(Boxes()[0].caption, kTitle);
   EXPECT_EQ(::FindWindowW(L"TMainform", nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace qz::win32::test
+
+namespace qz::win32::test {
+namespace {
+
+// --- The Win32 layer's components, on a form of their own ------------------------
+
+using orvalin::ui::ComponentRow;
+using orvalin::ui::Dir;
+using orvalin::ui::Kind;
+
+constexpr ComponentRow kLayerRows[] = {
+    {.name = u"Pages", .kind = Kind::PageControl, .at = {0, 0, 600, 400}},
+    {.name = u"Sheet", .kind = Kind::TabSheet, .text = u"برگه"},
+    {.name = u"Box", .kind = Kind::GroupBox, .page = u"Sheet", .text = u"خريد", .at = {8, 8, 560, 340}},
+    {.name = u"Types", .kind = Kind::EditComboBox, .page = u"Sheet", .box = u"Box", .value = u"خريد",
+     .items = u"خريد\nخريد شارژ\n پرداخت قبض", .at = {16, 24, 200, 21}},
+    {.name = u"Choice", .kind = Kind::RadioGroup, .page = u"Sheet", .box = u"Box", .text = u"انتخاب شرکت",
+     .items = u"a\nb\nc\nd\ne\nf\ng", .at = {16, 56, 520, 60}, .columns = 3},
+    {.name = u"Note", .kind = Kind::Memo, .page = u"Sheet", .box = u"Box", .items = u"نکته:\nسطر دوم",
+     .dir = Dir::RightToLeft, .at = {16, 130, 200, 60}},
+    {.name = u"Secret", .kind = Kind::Edit, .page = u"Sheet", .box = u"Box", .text = u"رمز", .limit = 8,
+     .at = {16, 220, 120, 21}, .password = true},
+    {.name = u"Rich", .kind = Kind::RichEdit, .page = u"Sheet", .box = u"Box", .text = u"Text",
+     .at = {240, 220, 200, 60}},
+    {.name = u"Bar", .kind = Kind::StatusBar, .at = {0, 0, 200, 20}},
+};
+
+class Layer : public OrvalinTest {};
+
+TEST_F(Layer, ComponentsBehaveAsTheFormsHandlersReadThem) {
+  orvalin::ui::Form form({u"QzLayerTest", u"Layer", {640, 440}}, {kLayerRows});
+  std::vector<std::u16string> clicked;
+  form.onClick = [&](orvalin::ui::Component& c) { clicked.emplace_back(c.row.name); };
+  ASSERT_TRUE(form.Create());
+  auto& types = *form.Find(u"Types");
+  auto& choice = *form.Find(u"Choice");
+
+  // Editable list: the item equal to the text, else -1.
+  EXPECT_EQ(types.ItemIndex(), 0);
+  EXPECT_EQ(types.Item(2), u" پرداخت قبض");
+  types.SetText(u" پرداخت قبض");
+  EXPECT_EQ(types.ItemIndex(), 2);
+  types.SetText(u"پرداخت قبض");  // without the item's leading blank
+  EXPECT_EQ(types.ItemIndex(), -1);
+  types.SetItemIndex(1);
+  EXPECT_EQ(types.Text(), u"خريد شارژ");
+  EXPECT_EQ(types.ItemIndex(), 1);
+
+  // Radio group: none checked at start, a click checks and reports.
+  EXPECT_EQ(choice.ItemIndex(), -1);
+  ASSERT_EQ(choice.Buttons().size(), 7u);
+  HWND fifth = choice.Buttons()[4];
+  ::SendMessageW(fifth, BM_CLICK, 0, 0);
+  PumpQueued();
+  EXPECT_EQ(choice.ItemIndex(), 4);
+  EXPECT_EQ(clicked, std::vector<std::u16string>{u"Choice"});
+  // Three columns of three, three and one, right to left.
+  const RECT first = PlaceInParent(choice.Buttons()[0]), fourth = PlaceInParent(choice.Buttons()[3]);
+  EXPECT_EQ(first.top, fourth.top);
+  EXPECT_GT(first.left, fourth.left);
+
+  // Memo lines; password and typing limit; a longer text written whole.
+  EXPECT_EQ(form.Find(u"Note")->Text(), u"نکته:\r\nسطر دوم");
+  const LONG_PTR noteStyle = ::GetWindowLongPtrW(form.Find(u"Note")->Window(), GWL_STYLE);
+  EXPECT_TRUE(noteStyle & ES_MULTILINE);
+  EXPECT_TRUE(noteStyle & ES_RIGHT);
+  EXPECT_TRUE(::GetWindowLongPtrW(form.Find(u"Note")->Window(), GWL_EXSTYLE) & WS_EX_RTLREADING);
+  HWND secret = form.Find(u"Secret")->Window();
+  EXPECT_TRUE(::GetWindowLongPtrW(secret, GWL_STYLE) & ES_PASSWORD);
+  EXPECT_EQ(::SendMessageW(secret, EM_GETPASSWORDCHAR, 0, 0), u'*');
+  EXPECT_EQ(::SendMessageW(secret, EM_GETLIMITTEXT, 0, 0), 8);
+  form.Find(u"Secret")->SetText(u"1234567890123");
+  EXPECT_EQ(form.Find(u"Secret")->Text(), u"1234567890123");
+  // A Persian label is right to left, aligned with its edit's right edge.
+  HWND label = form.Find(u"Secret")->LabelWindow();
+  EXPECT_TRUE(::GetWindowLongPtrW(label, GWL_STYLE) & SS_RIGHT);
+  EXPECT_EQ(PlaceInParent(label).right, PlaceInParent(secret).right);
+
+  // The rich edit holds its text; the status bar its panel's.
+  form.Find(u"Rich")->SetText(u"متن مورد نظر");
+  EXPECT_EQ(form.Find(u"Rich")->Text(), u"متن مورد نظر");
+  form.SetStatus(u"لطفا صبر کنيد");
+  EXPECT_EQ(form.Status(), u"لطفا صبر کنيد");
 }
 
 }  // namespace

@@ -15,22 +15,12 @@ namespace {
 
 constexpr char16_t kPersianResult[] = u"تراکنش با موفقيت انجام شد";
 
-class PagedHost : public OrvalinTest {
+class PagedHost : public FakeControlTest {
  protected:
-  void SetUp() override {
-    OrvalinTest::SetUp();
-    registered_ = std::make_unique<RegisteredFake>();
-    ASSERT_TRUE(registered_->Ok());
-  }
-  void TearDown() override {
-    OrvalinTest::TearDown();
-    registered_.reset();
-  }
-
   void ResultShownAsReturned(UINT page) {
     ASSERT_EQ(::GetACP(), page);
     ASSERT_TRUE(StartForm());
-    RecordingPos& pos = *registered_->Last();
+    RecordingPos& pos = Pos();
     std::u16string waiting;
     pos.behaviours["Sadad_Buy"].during = [&] { waiting = Form().Form().Status(); };
     pos.behaviours["R_Sadad_Buy"].text = kPersianResult;
@@ -44,8 +34,6 @@ class PagedHost : public OrvalinTest {
     EXPECT_EQ(TextOf(C(u"DeviceNumberEdit1").LabelWindow()), u"انتخاب دستگاه");
     EXPECT_EQ(TextOf(C(u"SearchDevicesButton").Window()), u"جستجوي دستگاه");
   }
-
-  std::unique_ptr<RegisteredFake> registered_;
 };
 
 class AnsiPage1252 : public PagedHost {};

@@ -39,7 +39,9 @@ class OrvalinOnABox : public OrvalinTest, public testing::WithParamInterface<int
     form_.reset();
     PumpQueued();
     if (cookie_) ::CoRevokeClassObject(cookie_);
-    if (bench_) EXPECT_EQ(SimControlDll::End(), S_OK);
+    if (bench_) {
+      EXPECT_EQ(SimControlDll::End(), S_OK);
+    }
     OrvalinTest::TearDown();
   }
   int Box() const { return GetParam(); }

@@ -121,4 +121,15 @@ void OrvalinTest::UserClick(std::u16string_view name) {
                  MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
+void FakeControlTest::SetUp() {
+  OrvalinTest::SetUp();
+  registered_ = std::make_unique<RegisteredFake>();
+  ASSERT_TRUE(registered_->Ok());
+}
+
+void FakeControlTest::TearDown() {
+  OrvalinTest::TearDown();
+  registered_.reset();
+}
+
 }  // namespace qz::win32::test

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sample/host/main_form.h"
+#include "tests/win/orvalin/recording_pos.h"
 
 namespace qz::win32::test {
 
@@ -75,6 +76,21 @@ class OrvalinTest : public testing::Test {
  private:
   bool oleInitialized_ = false;
   std::unique_ptr<RecordedBoxes> boxes_;
+};
+
+// The fixture with the recording fake registered as the control.
+class FakeControlTest : public OrvalinTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Behaviours the fake starts with (set before StartForm).
+  Behaviour& Start(const std::string& member) { return registered_->start[member]; }
+  // The fake the form made.
+  RecordingPos& Pos() { return *registered_->Last(); }
+  Behaviour& Set(const std::string& member) { return Pos().behaviours[member]; }
+
+ private:
+  std::unique_ptr<RegisteredFake> registered_;
 };
 
 }  // namespace qz::win32::test

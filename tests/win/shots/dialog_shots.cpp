@@ -1,7 +1,6 @@
 // Shows the three pages of the options dialog, the progress window and the
-// cluster dialog in turn, each with the values a user would first see, and has each captured
-// by take-shots.sh: for a window it writes <dir>/<name>.rect (the window's
-// width, height and place on the screen) and waits for <dir>/<name>.png.
+// cluster dialog in turn, each with the values a user would first see, and
+// has each captured by take-shots.sh (shot_request.h).
 #include <windows.h>
 
 #include <cstdio>
@@ -17,54 +16,9 @@
 #include "tests/sim/memory_registry.h"
 #include "tests/sim/scripted_prompt.h"
 #include "tests/sim/virtual_clock.h"
+#include "tests/win/shots/shot_request.h"
 
-namespace {
-
-void PumpFor(DWORD ms) {
-  const DWORD start = ::GetTickCount();
-  do {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::Sleep(10);
-  } while (::GetTickCount() - start < ms);
-}
-
-bool Exists(const std::string& path) {
-  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Asks for a screenshot of the window and waits (at most 30 s) for it.
-bool Capture(HWND w, const std::string& dir, const char* name) {
-  ::SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  ::RedrawWindow(w, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpFor(300);
-  RECT r = {};
-  ::GetWindowRect(w, &r);
-  const std::string rect = dir + "/" + name + ".rect";
-  const std::string png = dir + "/" + name + ".png";
-  ::DeleteFileA(png.c_str());
-  FILE* f = std::fopen((rect + ".tmp").c_str(), "w");
-  if (!f) return false;
-  std::fprintf(f, "%ld %ld %ld %ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
-  std::fclose(f);
-  if (!::MoveFileExA((rect + ".tmp").c_str(), rect.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return false;
-  const DWORD start = ::GetTickCount();
-  while (!Exists(png)) {
-    if (::GetTickCount() - start > 30000) {
-      std::fprintf(stderr, "no screenshot %s\n", png.c_str());
-      return false;
-    }
-    PumpFor(20);
-  }
-  return true;
-}
-
-}  // namespace
+using qz::win32::test::Capture;
 
 int main(int argc, char** argv) {
   if (argc != 2) {

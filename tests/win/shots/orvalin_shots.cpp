@@ -1,9 +1,8 @@
 // Shows Orvalin's form with the real 64-bit control (its DLL's class
 // factory registered in process, no box attached) and has take-orvalin-
-// shots.sh capture each of its thirteen tabs: for a window it writes
-// <dir>/<name>.rect (the window's width, height and place on the screen)
-// and waits for <dir>/<name>.png. Before that it checks the layout at the
-// screen's pixels per inch and prints what is wrong.
+// shots.sh capture each of its thirteen tabs (shot_request.h). Before that
+// it checks the layout at the screen's pixels per inch and prints what is
+// wrong.
 //   orvalin_shots <folder> <prefix of the names>
 #include <windows.h>
 #include <commctrl.h>
@@ -16,50 +15,14 @@
 #include "sample/host/main_form.h"
 #include "sample/ui/message_box.h"
 #include "tests/win/orvalin/geometry.h"
+#include "tests/win/shots/shot_request.h"
 #include "tests/win/support/com_test.h"
 
 namespace {
 
 using qz::win32::test::BuildFilePath;
-
-void PumpFor(DWORD ms) {
-  const DWORD start = ::GetTickCount();
-  do {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::Sleep(10);
-  } while (::GetTickCount() - start < ms);
-}
-
-bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Asks for a screenshot of the window and waits (at most 30 s) for it.
-bool Capture(HWND w, const std::string& dir, const std::string& name) {
-  ::SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpFor(300);
-  RECT r{};
-  ::GetWindowRect(w, &r);
-  const std::string rect = dir + "/" + name + ".rect", png = dir + "/" + name + ".png";
-  ::DeleteFileA(png.c_str());
-  FILE* f = std::fopen((rect + ".tmp").c_str(), "w");
-  if (!f) return false;
-  std::fprintf(f, "%ld %ld %ld %ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
-  std::fclose(f);
-  if (!::MoveFileExA((rect + ".tmp").c_str(), rect.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
-  const DWORD start = ::GetTickCount();
-  while (!Exists(png)) {
-    if (::GetTickCount() - start > 30000) {
-      std::fprintf(stderr, "no screenshot %s\n", png.c_str());
-      return false;
-    }
-    PumpFor(20);
-  }
-  return true;
-}
+using qz::win32::test::Capture;
+using qz::win32::test::PumpFor;
 
 int Box(HWND, std::u16string_view text, std::u16string_view, UINT) {
   std::fprintf(stderr, "box: %s\n", qz::win32::U16ToUtf8(text).c_str());

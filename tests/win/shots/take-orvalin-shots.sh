@@ -22,17 +22,8 @@ exe=$2 out=$3 prefix=$4
 WINE=/usr/lib/wine/wine64
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 
-capture() {
-  local rect name w h x y
-  for rect in "$out"/*.rect; do
-    [ -e "$rect" ] || continue
-    name=$(basename "$rect" .rect)
-    read -r w h x y < "$rect"
-    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$name.tmp.png"
-    mv "$out/$name.tmp.png" "$out/$name.png"
-    rm -f "$rect"
-  done
-}
+# shellcheck source=shot-capture.sh
+. "$(dirname "$0")/shot-capture.sh"
 
 status=0
 for ppi in 96 144; do
@@ -43,7 +34,7 @@ for ppi in 96 144; do
   "$WINE" "$exe" "Z:$out" "orvalin-$ppi" &
   pid=$!
   while kill -0 "$pid" 2>/dev/null; do
-    capture
+    capture "$out"
     sleep 0.1
   done
   wait "$pid" || { echo "orvalin_shots failed at $ppi pixels per inch" >&2; status=1; }

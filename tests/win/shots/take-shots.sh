@@ -30,19 +30,10 @@ fi
 
 "$WINE" "$exe" "Z:$out" &
 pid=$!
-capture() {
-  local rect name w h x y
-  for rect in "$out"/*.rect; do
-    [ -e "$rect" ] || continue
-    name=$(basename "$rect" .rect)
-    read -r w h x y < "$rect"
-    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$name.tmp.png"
-    mv "$out/$name.tmp.png" "$out/$name.png"
-    rm -f "$rect"
-  done
-}
+# shellcheck source=shot-capture.sh
+. "$(dirname "$0")/shot-capture.sh"
 while kill -0 "$pid" 2>/dev/null; do
-  capture
+  capture "$out"
   sleep 0.1
 done
 status=0
