@@ -399,8 +399,28 @@ std::vector<std::string> MainForm::CheckTables() const {
   return problems;
 }
 
+namespace {
+
+// The one error box of a program that cannot start: the code and the
+// system's text for it.
+void ShowStartFailure(HRESULT hr) {
+  char number[16];
+  std::snprintf(number, sizeof(number), "0x%08lX", static_cast<unsigned long>(hr));
+  std::u16string text = u"The QZTALLIX control could not be created (";
+  for (const char* c = number; *c; ++c) text.push_back(static_cast<char16_t>(*c));
+  const std::u16string system = SystemText(hr);
+  text += system.empty() ? u")." : u"): " + system;
+  ui::ShowError(nullptr, text);
+}
+
+}  // namespace
+
 int RunOrvalin(int show) {
-  if (FAILED(::OleInitialize(nullptr))) return 1;
+  const HRESULT ole = ::OleInitialize(nullptr);
+  if (FAILED(ole)) {
+    ShowStartFailure(ole);
+    return 1;
+  }
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&icc);
   int code = 0;
@@ -408,13 +428,7 @@ int RunOrvalin(int show) {
     MainForm form;
     const HRESULT hr = form.Create();
     if (FAILED(hr)) {
-      char number[16];
-      std::snprintf(number, sizeof(number), "0x%08lX", static_cast<unsigned long>(hr));
-      std::u16string text = u"The QZTALLIX control could not be created (";
-      for (const char* c = number; *c; ++c) text.push_back(static_cast<char16_t>(*c));
-      const std::u16string system = SystemText(hr);
-      text += system.empty() ? u")." : u"): " + system;
-      ui::ShowError(nullptr, text);
+      ShowStartFailure(hr);
       code = 1;
     } else {
       form.Show(show);
