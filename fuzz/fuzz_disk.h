@@ -17,6 +17,7 @@
 #include "disk/disksystem.h"
 #include "disk/fat.h"
 #include "disk/platform.h"
+#include "fuzz/fuzz_codepage.h"
 #include "disk/prompt.h"
 
 namespace qz::fuzz {
@@ -124,20 +125,6 @@ class SafePrompt : public Prompt {
 class StillClock : public TickClock {
  public:
   uint32_t TickCount() override { return 1000; }
-};
-
-class Latin1 : public CodePage {
- public:
-  std::u16string ToUnicode(std::string_view bytes) override {
-    std::u16string out;
-    for (unsigned char c : bytes) out.push_back(c);
-    return out;
-  }
-  std::string FromUnicode(std::u16string_view text) override {
-    std::string out;
-    for (char16_t c : text) out.push_back(c < 0x100 ? static_cast<char>(c) : '?');
-    return out;
-  }
 };
 
 // The most records a directory walk from (cluster, sector) returns: a fixed

@@ -35,7 +35,10 @@ std::u16string TerminalExchange::PollAnswer(const WaitTag& wait, uint32_t slice_
   while (!taken && TickDiff(clock.TickCount(), start) < slice_ms && !stop_wait_) {
     TakeArrived();
     if (complete_ && !long_answer_.empty()) {
-      const ParseOutcome out = parse(long_answer_);
+      if (wait.marks_ack) ack_seen = true;
+      // A copy: the parser may send (an acknowledgement), which empties it.
+      const std::string answer = long_answer_;
+      const ParseOutcome out = parse(answer);
       if (out.consume_answer) long_answer_.clear();
       text = out.text;
       taken = true;

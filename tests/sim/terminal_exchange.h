@@ -33,6 +33,7 @@ class TerminalExchange : public ExchangeContext {
   std::u16string PollAnswer(const WaitTag& wait, uint32_t slice_ms, const AnswerParser& parse) override;
   void BlockingPause(uint32_t ms) override;
   void ClearLongAnswer() override { long_answer_.clear(); }
+  bool& AckSeen() override { return ack_seen; }
   CodePage& Codepage() override { return codepage_; }
   LocalDateTime Now() override { return local_clock.Now(); }
   ClockTexts NowTexts() override { return local_clock.NowTexts(); }
@@ -53,6 +54,7 @@ class TerminalExchange : public ExchangeContext {
   bool device_ready = true;
   uint32_t answer_delay_ms = 300;
   bool delivery_fails = false;  // every send fails and reaches nothing
+  bool ack_seen = false;        // the shared acknowledgement flag
   std::function<void()> on_pump;  // runs at every pump of a wait
   std::vector<Sent> sent;
   std::vector<std::string> tags;  // of every answer wait, in order

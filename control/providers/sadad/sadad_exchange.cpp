@@ -1,20 +1,12 @@
 #include "control/providers/sadad/sadad_exchange.h"
 
+#include "control/providers/common/provider_common.h"
 
 namespace qz {
 
 namespace {
 
 WaitTag SadadWait() { return CompanyOf(Company::Sadad).Wait(); }
-
-// Lays a request out from slot 0 with `build`; the text is empty when it
-// does not fit.
-template <typename Build>
-std::string LayOut(MessageBuffer& buffer, Build&& build) {
-  ByteWriter w(buffer.From(0));
-  if (!build(w)) return {};
-  return w.Text();
-}
 
 }  // namespace
 
@@ -39,10 +31,7 @@ bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
                                        : BuildSadadType2Purchase(w, ctx.Codepage(), args.Amount, args.FactorNO, now);
   };
   // Check the purchase request before anything goes out.
-  {
-    BoundedRequest check(MessageBuffer::kMaxMessage);
-    if (!build_purchase(check.writer())) return false;
-  }
+  if (!RequestFits(0, build_purchase)) return false;
 
   ExchangeScope exchange(ctx);
   if (!exchange) return false;
@@ -52,8 +41,8 @@ bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
   ResetSadadResult(slots.result);
 
   if (*model == SadadModel::Type1) {
-    const std::string status = LayOut(buffer, BuildSadadStatusRequest);
-    if (status.empty() || !ctx.SendToPort(*port, status, 0, 0)) return false;
+    const auto status = LayOutRequest(buffer, 0, BuildSadadStatusRequest);
+    if (!status || !ctx.SendToPort(*port, *status, 0, 0)) return false;
     // The acknowledgement wait: its text has no meaning, the purchase goes
     // on whether or not the terminal acknowledged, unless it was cancelled.
     AnswerParser ack = [&ctx](std::string_view raw) {
@@ -66,8 +55,8 @@ bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
       return true;
     }
   }
-  const std::string request = LayOut(buffer, build_purchase);
-  if (request.empty() || !ctx.SendToPort(*port, request, 0, 0)) return false;
+  const auto request = LayOutRequest(buffer, 0, build_purchase);
+  if (!request || !ctx.SendToPort(*port, *request, 0, 0)) return false;
   ctx.BlockingPause(sadad::kPauseAfterRequestMs);
 
   slots.last_text.clear();
