@@ -76,8 +76,6 @@ const std::set<std::u16string> kNotYetBuilt = {
     u"Irankish_Setting",
     u"POS_Response2",
     u"Set_Mabna_Version",
-    u"NavaCo",
-    u"R_NavaCo",
 };
 
 // A call still waiting this long is ended by a cancel from a timer (and the

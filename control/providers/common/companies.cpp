@@ -3,6 +3,7 @@
 #include "control/providers/common/result_slots.h"
 #include "control/providers/asan/asan_exchange.h"
 #include "control/providers/behpardakht/behpardakht_exchange.h"
+#include "control/providers/navaco/navaco_exchange.h"
 #include "control/providers/sadad/sadad_exchange.h"
 
 namespace qz {
@@ -21,7 +22,7 @@ constexpr CompanyInfo kCompanies[] = {
     {Company::Asan, "ASANPARDAKHT", "Asan Pardakht", true, 100, false, kAsanEntry},
     {Company::Sadad, "SADAD", "Sadad", false, 100, false, kSadadEntry},
     {Company::Mabna, "MABNA", "Mabna Card", false, 100, false, {}},
-    {Company::Navaco, "NAVACO", "NavaCo", false, 100, false, {}},
+    {Company::Navaco, "NAVACO", "NavaCo", false, 100, false, kNavacoEntry},
 };
 
 static_assert(std::size(kCompanies) == 12);

@@ -3,6 +3,7 @@
 #include "control/providers/common/companies.h"
 #include "tests/sim/terminals/asan_terminal.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
+#include "tests/sim/terminals/navaco_terminal.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 
 namespace qz::sim {
@@ -19,6 +20,7 @@ constexpr TerminalRow kTerminals[] = {
     {Company::Behpardakht, &MakeBehpardakhtTerminal},
     {Company::Asan, &MakeAsanTerminal},
     {Company::Sadad, &MakeSadadTerminal},
+    {Company::Navaco, &MakeNavacoTerminal},
 };
 
 }  // namespace

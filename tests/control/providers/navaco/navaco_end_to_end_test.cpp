@@ -1,0 +1,169 @@
+// NavaCo purchases end to end to the simulated terminal over the real links
+// on virtual time: the feature-report box, the report-model box (port
+// messages by the storage path, answers as input reports) and a storage box
+// alone (request file and reply).
+#include <gtest/gtest.h>
+
+#include "control/exchange/storage_channel.h"
+#include "control/providers/navaco/navaco_exchange.h"
+#include "tests/control/bridge_bench.h"
+#include "tests/control/exchange_bench.h"
+#include "tests/sim/terminals/navaco_terminal.h"
+#include "tests/sim/timed_terminal.h"
+
+namespace qz {
+namespace {
+
+constexpr char16_t kSuccess[] = u"تراکنش موفق";
+constexpr char16_t kDecline[] = u"موجودي کافي نمي باشد";
+
+enum class BoxKind { Feature, Report };
+void PrintTo(BoxKind k, std::ostream* os) { *os << (k == BoxKind::Feature ? "feature box" : "report box"); }
+
+class NavacoEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::ExchangeBench {
+ protected:
+  void SetUp() override {
+    if (Feature()) {
+      SelectFeatureBox();
+    } else {
+      SelectReportBox();
+    }
+    ConnectTerminal(timed);
+    logic().faults.delay_ms = 2000;  // the terminal's time with the bank
+    StartWatchdog(Company::Navaco);
+  }
+  static bool Feature() { return GetParam() == BoxKind::Feature; }
+  sim::BridgeBoxLogic& logic() { return Feature() ? box->logic : report_box->logic; }
+
+  bool Buy(std::u16string amount = u"1000", int16_t port_no = 1) {
+    return NavacoPurchase(ctx, port.MessageBuffer, results, amount, u"shop", u"cust", port_no);
+  }
+  std::u16string ResultMethod(std::array<std::u16string, 10>& out) {
+    std::array<std::u16string*, 10> params;
+    for (size_t i = 0; i < 10; ++i) params[i] = &out[i];
+    return NavacoResultMethod(ctx, results, params);
+  }
+
+  sim::SimNavacoTerminal terminal;
+  sim::TimedTerminal timed{terminal, [this] { return vloop.TickCount(); }};
+};
+
+TEST_P(NavacoEndToEnd, PurchaseIsAnsweredAndReadBack) {
+  ASSERT_TRUE(Buy());
+  ASSERT_EQ(timed.messages, (std::vector<std::string>{"\x05", "1000;shop;cust"}));
+  // The request follows the ENQ a second later (and the time the box takes
+  // over the ENQ's own chunks).
+  EXPECT_GE(timed.at[1] - timed.at[0], 1000u);
+  EXPECT_LT(timed.at[1] - timed.at[0], 1200u);
+  ASSERT_EQ(logic().messages.size(), 2u);
+  EXPECT_EQ(logic().messages.back().port, 1);
+  EXPECT_EQ(logic().messages.back().baud, 115200u);
+  EXPECT_EQ(storage.sent.size(), Feature() ? 0u : 2u);
+  EXPECT_EQ(results.navaco.last_text, kSuccess);
+  EXPECT_FALSE(port.ExchangeRunning);
+
+  std::array<std::u16string, 10> out;
+  out.fill(u"host");
+  EXPECT_EQ(ResultMethod(out), kSuccess);
+  EXPECT_EQ(out[0], u"0");
+  EXPECT_EQ(out[2], u"987654321098");
+  EXPECT_EQ(out[6], u"1000");
+  EXPECT_EQ(out[9], u"1");
+}
+
+TEST_P(NavacoEndToEnd, DeclineGivesThePersianMessage) {
+  terminal.fault = sim::NavacoFault::Decline;
+  ASSERT_TRUE(Buy());
+  std::array<std::u16string, 10> out;
+  EXPECT_EQ(ResultMethod(out), kDecline);
+  EXPECT_EQ(out[0], u"51");
+}
+
+TEST_P(NavacoEndToEnd, CodeWithoutARowWaitsUntilACancelFromATimer) {
+  terminal.fault = sim::NavacoFault::UnknownCode;
+  const uint32_t start = loop.TickCount();
+  CancelAfter(30000, Company::Navaco);
+  loop.waits = 0;
+  ASSERT_TRUE(Buy());
+  EXPECT_EQ(results.navaco.last_text, kCancelWaitText);
+  EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
+  // The answer that is no end stays there: the loop sleeps until news.
+  EXPECT_LE(loop.waits, 30 * 25);
+  std::array<std::u16string, 10> out;
+  EXPECT_EQ(ResultMethod(out), kCancelWaitText);
+  EXPECT_EQ(out[0], u"2");  // its fields were stored all the same
+}
+
+TEST_P(NavacoEndToEnd, NoWayOutReturnsFalseWithNothingMoreSent) {
+  selection.FeatureMode = false;
+  storage.selected = false;
+  EXPECT_FALSE(Buy());
+  EXPECT_TRUE(timed.messages.empty());
+  EXPECT_FALSE(port.ExchangeRunning);
+  EXPECT_EQ(port.WaitDepth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, NavacoEndToEnd, ::testing::Values(BoxKind::Feature, BoxKind::Report),
+                         [](const auto& info) {
+                           return std::string(info.param == BoxKind::Feature ? "feature_box" : "report_box");
+                         });
+
+class NavacoStorage : public ::testing::Test, public test::BridgeBench {
+ protected:
+  void SetUp() override {
+    SelectStorage(box, 1);
+    selection.HidSelected = false;
+    selection.FeatureMode = false;
+    selection.DeviceReady = true;
+    box.Connect(timed);
+  }
+  bool Buy() { return NavacoPurchase(ctx, port.MessageBuffer, results, u"1000", u"shop", u"cust", 3); }
+  void CancelAfter(uint32_t ms) {
+    cancel = loop.CreateTimer([this] {
+      cancel->SetEnabled(false);
+      CancelProvider(results, static_cast<int>(Company::Navaco), port.StopWait);
+    });
+    cancel->SetInterval(ms);
+    cancel->SetEnabled(true);
+  }
+
+  sim::SimStorageBox& box = AddStorageBox('E');
+  sim::SimNavacoTerminal terminal;
+  sim::TimedTerminal timed{terminal, [this] { return loop.TickCount(); }};
+  PortState port;
+  ProviderResults results;
+  sim::FixedLocalClock local_clock;
+  StorageLinkChannel channel{storage};
+  BridgeExchange ctx{BridgeExchangeDeps{port, selection, hid_state, &hid, &channel, loop, codepage,
+                                        local_clock, &files}};
+  std::unique_ptr<Timer> cancel;
+};
+
+TEST_F(NavacoStorage, PurchaseIsAnsweredThroughTheRequestFile) {
+  ASSERT_TRUE(Buy());
+  ASSERT_EQ(box.port_messages.size(), 2u);
+  // Port 3 at 115200 baud, extra header bytes 0 and 0; the ENQ alone.
+  EXPECT_EQ(box.port_messages[0], std::string("\x00\x0A\x03\x00\x01\xC2\x00\x00\x00\x05", 10));
+  EXPECT_EQ(box.port_messages[1].substr(9), "1000;shop;cust");
+  EXPECT_GE(timed.at[1] - timed.at[0], 1000u);
+  EXPECT_EQ(results.navaco.last_text, kSuccess);
+  EXPECT_EQ(results.navaco.result.RRN, u"987654321098");
+}
+
+TEST_F(NavacoStorage, ShortAnswerWaitsUntilACancel) {
+  terminal.fault = sim::NavacoFault::ShortAnswer;
+  CancelAfter(20000);
+  ASSERT_TRUE(Buy());
+  EXPECT_EQ(results.navaco.last_text, kCancelWaitText);
+  EXPECT_EQ(results.navaco.result.STAN, u"");
+}
+
+TEST_F(NavacoStorage, MissingRequestFileReturnsFalseAtTheEnq) {
+  files.Remove(box.RequestPath());
+  EXPECT_FALSE(Buy());
+  EXPECT_TRUE(timed.messages.empty());
+  EXPECT_FALSE(port.ExchangeRunning);
+}
+
+}  // namespace
+}  // namespace qz
