@@ -109,6 +109,19 @@ void RunWaitLoop(ExchangeContext& ctx, ProviderSlots<Fields>& slots, const WaitT
   }
 }
 
+// A handshake's answer wait: one wait of up to `slice_ms` that ends as soon
+// as an answer has been taken and parsed, whatever the parser's text (which a
+// handshake does not use). False when a cancel ended it.
+inline bool RunHandshakeWait(ExchangeContext& ctx, const WaitTag& wait, uint32_t slice_ms,
+                             const AnswerParser& parse) {
+  const AnswerParser taken = [&parse](std::string_view raw) {
+    ParseOutcome out = parse(raw);
+    if (out.text.empty()) out.text = u"-";  // taken: the wait ends with it
+    return out;
+  };
+  return ctx.PollAnswer(wait, slice_ms, taken) != kCancelWaitText;
+}
+
 // A result method: one more wait; when it yields nothing, the provider's
 // last text. When that text is not empty every field is copied into the
 // caller's parameters (in the order of Fields::Texts()); otherwise they keep

@@ -5,13 +5,14 @@
 #include "control/providers/behpardakht/behpardakht_exchange.h"
 #include "control/providers/navaco/navaco_exchange.h"
 #include "control/providers/sadad/sadad_exchange.h"
+#include "control/providers/sayan/sayan_exchange.h"
 
 namespace qz {
 
 namespace {
 
 constexpr CompanyInfo kCompanies[] = {
-    {Company::Sayan, "SAYAN", "Sayan Card", true, 100, false, {}},
+    {Company::Sayan, "SAYAN", "Sayan Card", true, 100, false, kSayanEntry},
     {Company::Arian, "ARIAN", "Pardakht Novin Arian", false, 100, true, {}},
     {Company::Saman, "SAMAN", "Saman Kish", true, 100, false, {}},
     {Company::Parsian, "PARSIAN", "Parsian", true, 100, false, {}},

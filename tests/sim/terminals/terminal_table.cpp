@@ -5,6 +5,7 @@
 #include "tests/sim/terminals/behpardakht_terminal.h"
 #include "tests/sim/terminals/navaco_terminal.h"
 #include "tests/sim/terminals/sadad_terminal.h"
+#include "tests/sim/terminals/sayan_terminal.h"
 
 namespace qz::sim {
 
@@ -17,6 +18,7 @@ struct TerminalRow {
 
 // One row a simulated terminal, in company order.
 constexpr TerminalRow kTerminals[] = {
+    {Company::Sayan, &MakeSayanTerminal},
     {Company::Behpardakht, &MakeBehpardakhtTerminal},
     {Company::Asan, &MakeAsanTerminal},
     {Company::Sadad, &MakeSadadTerminal},

@@ -4,10 +4,8 @@
 // alone (request file and reply).
 #include <gtest/gtest.h>
 
-#include "control/exchange/storage_channel.h"
 #include "control/providers/navaco/navaco_exchange.h"
-#include "tests/control/bridge_bench.h"
-#include "tests/control/exchange_bench.h"
+#include "tests/control/provider_bench.h"
 #include "tests/sim/terminals/navaco_terminal.h"
 #include "tests/sim/timed_terminal.h"
 
@@ -17,23 +15,11 @@ namespace {
 constexpr char16_t kSuccess[] = u"تراکنش موفق";
 constexpr char16_t kDecline[] = u"موجودي کافي نمي باشد";
 
-enum class BoxKind { Feature, Report };
-void PrintTo(BoxKind k, std::ostream* os) { *os << (k == BoxKind::Feature ? "feature box" : "report box"); }
+using test::BoxKind;
 
-class NavacoEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::ExchangeBench {
+class NavacoEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::HidBoxBench {
  protected:
-  void SetUp() override {
-    if (Feature()) {
-      SelectFeatureBox();
-    } else {
-      SelectReportBox();
-    }
-    ConnectTerminal(timed);
-    logic().faults.delay_ms = 2000;  // the terminal's time with the bank
-    StartWatchdog(Company::Navaco);
-  }
-  static bool Feature() { return GetParam() == BoxKind::Feature; }
-  sim::BridgeBoxLogic& logic() { return Feature() ? box->logic : report_box->logic; }
+  void SetUp() override { Start(GetParam(), timed, Company::Navaco, 2000); }
 
   bool Buy(std::u16string amount = u"1000", int16_t port_no = 1) {
     return NavacoPurchase(ctx, port.MessageBuffer, results, amount, u"shop", u"cust", port_no);
@@ -104,39 +90,15 @@ TEST_P(NavacoEndToEnd, NoWayOutReturnsFalseWithNothingMoreSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, NavacoEndToEnd, ::testing::Values(BoxKind::Feature, BoxKind::Report),
-                         [](const auto& info) {
-                           return std::string(info.param == BoxKind::Feature ? "feature_box" : "report_box");
-                         });
+                         test::BoxKindName);
 
-class NavacoStorage : public ::testing::Test, public test::BridgeBench {
+class NavacoStorage : public ::testing::Test, public test::StorageBench {
  protected:
-  void SetUp() override {
-    SelectStorage(box, 1);
-    selection.HidSelected = false;
-    selection.FeatureMode = false;
-    selection.DeviceReady = true;
-    box.Connect(timed);
-  }
+  void SetUp() override { Start(timed); }
   bool Buy() { return NavacoPurchase(ctx, port.MessageBuffer, results, u"1000", u"shop", u"cust", 3); }
-  void CancelAfter(uint32_t ms) {
-    cancel = loop.CreateTimer([this] {
-      cancel->SetEnabled(false);
-      CancelProvider(results, static_cast<int>(Company::Navaco), port.StopWait);
-    });
-    cancel->SetInterval(ms);
-    cancel->SetEnabled(true);
-  }
 
-  sim::SimStorageBox& box = AddStorageBox('E');
   sim::SimNavacoTerminal terminal;
   sim::TimedTerminal timed{terminal, [this] { return loop.TickCount(); }};
-  PortState port;
-  ProviderResults results;
-  sim::FixedLocalClock local_clock;
-  StorageLinkChannel channel{storage};
-  BridgeExchange ctx{BridgeExchangeDeps{port, selection, hid_state, &hid, &channel, loop, codepage,
-                                        local_clock, &files}};
-  std::unique_ptr<Timer> cancel;
 };
 
 TEST_F(NavacoStorage, PurchaseIsAnsweredThroughTheRequestFile) {
@@ -152,7 +114,7 @@ TEST_F(NavacoStorage, PurchaseIsAnsweredThroughTheRequestFile) {
 
 TEST_F(NavacoStorage, ShortAnswerWaitsUntilACancel) {
   terminal.fault = sim::NavacoFault::ShortAnswer;
-  CancelAfter(20000);
+  CancelAfter(20000, Company::Navaco);
   ASSERT_TRUE(Buy());
   EXPECT_EQ(results.navaco.last_text, kCancelWaitText);
   EXPECT_EQ(results.navaco.result.STAN, u"");

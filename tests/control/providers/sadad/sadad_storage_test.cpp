@@ -3,13 +3,10 @@
 // cycles; the test log, and a wait that only a cancel ends.
 #include <gtest/gtest.h>
 
-#include "control/exchange/bridge_exchange.h"
 #include "control/links/port_transfer.h"
 #include "control/providers/common/code_table.h"
 #include "control/providers/sadad/sadad_exchange.h"
-#include "control/exchange/storage_channel.h"
-#include "tests/control/bridge_bench.h"
-#include "tests/sim/fixed_local_clock.h"
+#include "tests/control/provider_bench.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 
 namespace qz {
@@ -17,15 +14,11 @@ namespace {
 
 using Kind = sim::SadadSeenRequest::Kind;
 
-class SadadStorage : public ::testing::TestWithParam<int>, public test::BridgeBench {
+class SadadStorage : public ::testing::TestWithParam<int>, public test::StorageBench {
  protected:
   void SetUp() override {
     results.settings.SadadPosType = GetParam();
-    SelectStorage(box, 1);
-    selection.HidSelected = false;
-    selection.FeatureMode = false;
-    selection.DeviceReady = true;
-    box.Connect(terminal);
+    Start(terminal);
   }
   bool Buy(int32_t amount = 1500, int16_t port_no = 2) {
     return SadadPurchase(ctx, port.MessageBuffer, results, SadadBuyArgs(amount, 7, 1, port_no), true);
@@ -35,24 +28,8 @@ class SadadStorage : public ::testing::TestWithParam<int>, public test::BridgeBe
     for (const auto& s : terminal.seen()) k.push_back(s.kind);
     return k;
   }
-  void CancelAfter(uint32_t ms) {
-    cancel = loop.CreateTimer([this] {
-      cancel->SetEnabled(false);
-      CancelProvider(results, 10, port.StopWait);
-    });
-    cancel->SetInterval(ms);
-    cancel->SetEnabled(true);
-  }
 
-  sim::SimStorageBox& box = AddStorageBox('E');
   sim::SimSadadTerminal terminal{GetParam()};
-  PortState port;
-  ProviderResults results;
-  sim::FixedLocalClock local_clock;
-  StorageLinkChannel channel{storage};
-  BridgeExchange ctx{BridgeExchangeDeps{port, selection, hid_state, &hid, &channel, loop, codepage,
-                                        local_clock, &files}};
-  std::unique_ptr<Timer> cancel;
 };
 
 TEST_P(SadadStorage, PurchaseIsAnsweredThroughTheRequestFile) {
@@ -100,7 +77,7 @@ TEST_P(SadadStorage, TestLogGetsALinePerAnswerWhenItExists) {
 TEST_P(SadadStorage, WaitWithoutAReplyRunsUntilACancel) {
   terminal.fault = sim::SadadFault::Garbage;
   box.faults.answer_failed = true;
-  CancelAfter(20000);
+  CancelAfter(20000, Company::Sadad);
   const uint32_t start = loop.TickCount();
   ASSERT_TRUE(Buy());
   EXPECT_EQ(results.sadad.last_text, kCancelWaitText);
