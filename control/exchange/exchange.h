@@ -116,7 +116,9 @@ inline bool RunHandshakeWait(ExchangeContext& ctx, const WaitTag& wait, uint32_t
                              const AnswerParser& parse) {
   const AnswerParser taken = [&parse](std::string_view raw) {
     ParseOutcome out = parse(raw);
-    if (out.text.empty()) out.text = u"-";  // taken: the wait ends with it
+    // Taken: the wait ends with a text of its own, never one the parser
+    // returns (which may read as a cancel's).
+    out.text = u"-";
     return out;
   };
   return ctx.PollAnswer(wait, slice_ms, taken) != kCancelWaitText;

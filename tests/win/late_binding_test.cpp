@@ -41,7 +41,6 @@ constexpr char16_t kProgId[] = u"QZTALLIX.QZPOS";
 // that joins the build leaves this list; the sweep fails for a member in it
 // that works and for one outside it that answers E_NOTIMPL.
 const std::set<std::u16string> kNotYetBuilt = {
-    u"PardakhtNovinArian",
     u"SamanKish_Buy",
     u"Parsian_Buy",
     u"Fanava_Buy",
@@ -53,7 +52,6 @@ const std::set<std::u16string> kNotYetBuilt = {
     u"R_Parsian_Buy",
     u"R_Pasargad_Buy",
     u"R_IranKish_Buy",
-    u"R_Pardakht_Novin_Buy",
     u"R_Parsian_Buy2",
     u"Mabna_Card",
     u"R_Mabna_Card",
@@ -64,7 +62,6 @@ const std::set<std::u16string> kNotYetBuilt = {
     u"Mabna_Card2",
     u"Parsian_Buy3",
     u"POS_Send",
-    u"Pardakht_Novin_Arian2",
     u"IranKish_Buy2",
     u"IranKish_Initial",
     u"Mabna_Card3",

@@ -32,12 +32,7 @@ enum Field { kTransCode, kStan, kRrn, kTerminal, kMerchant, kPan, kAmount, kDat,
 class NavacoThroughCom : public SimBenchTest, public testing::WithParamInterface<int> {
  protected:
   void Start(sim::NavacoFault fault = sim::NavacoFault::None) {
-    QzSimSetup setup{GetParam(), static_cast<int>(Company::Navaco), 0, static_cast<int>(fault), 50};
-    ASSERT_EQ(Begin(setup), S_OK);
-    pos_ = SimControlDll::NewControl();
-    ASSERT_TRUE(pos_);
-    ASSERT_EQ(pos_->Check_Interval(100), S_OK);
-    ASSERT_TRUE(SelectBenchBox(pos_.Get(), GetParam()));
+    ASSERT_TRUE(StartBench(GetParam(), static_cast<int>(Company::Navaco), 0, static_cast<int>(fault)));
   }
   VARIANT_BOOL Buy(const wchar_t* amount) {
     Bstr a(amount), m(u"shop"), c(u"cust");

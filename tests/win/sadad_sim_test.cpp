@@ -40,14 +40,7 @@ class SadadThroughCom : public SimBenchTest, public testing::WithParamInterface<
   // A bench with this case's box and terminal, and a control that has
   // selected the box.
   void Start(sim::SadadFault fault = sim::SadadFault::None) {
-    QzSimSetup setup{Box(), static_cast<int>(Company::Sadad), Model(), static_cast<int>(fault), 50};
-    ASSERT_EQ(Begin(setup), S_OK);
-    pos_ = SimControlDll::NewControl();
-    ASSERT_TRUE(pos_);
-    // A feature box is read once per poll: poll it more often than the
-    // default second, as a host may.
-    ASSERT_EQ(pos_->Check_Interval(100), S_OK);
-    ASSERT_TRUE(SelectBenchBox(pos_.Get(), Box()));
+    ASSERT_TRUE(StartBench(Box(), static_cast<int>(Company::Sadad), Model(), static_cast<int>(fault)));
     ASSERT_EQ(pos_->Sadad_POS_Type(static_cast<short>(Model())), S_OK);
   }
 

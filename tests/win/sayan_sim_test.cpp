@@ -40,12 +40,7 @@ class SayanThroughCom : public SimBenchTest, public testing::WithParamInterface<
 
  protected:
   void Start(sim::SayanFault fault = sim::SayanFault::None) {
-    QzSimSetup setup{GetParam(), static_cast<int>(Company::Sayan), 0, static_cast<int>(fault), 50};
-    ASSERT_EQ(Begin(setup), S_OK);
-    pos_ = SimControlDll::NewControl();
-    ASSERT_TRUE(pos_);
-    ASSERT_EQ(pos_->Check_Interval(100), S_OK);
-    ASSERT_TRUE(SelectBenchBox(pos_.Get(), GetParam()));
+    ASSERT_TRUE(StartBench(GetParam(), static_cast<int>(Company::Sayan), 0, static_cast<int>(fault)));
   }
   VARIANT_BOOL Buy(long amount) {
     VARIANT_BOOL res = VARIANT_FALSE;

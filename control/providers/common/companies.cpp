@@ -1,6 +1,7 @@
 #include "control/providers/common/companies.h"
 
 #include "control/providers/common/result_slots.h"
+#include "control/providers/arian/arian_exchange.h"
 #include "control/providers/asan/asan_exchange.h"
 #include "control/providers/behpardakht/behpardakht_exchange.h"
 #include "control/providers/navaco/navaco_exchange.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr CompanyInfo kCompanies[] = {
     {Company::Sayan, "SAYAN", "Sayan Card", true, 100, false, kSayanEntry},
-    {Company::Arian, "ARIAN", "Pardakht Novin Arian", false, 100, true, {}},
+    {Company::Arian, "ARIAN", "Pardakht Novin Arian", false, 100, true, kArianEntry},
     {Company::Saman, "SAMAN", "Saman Kish", true, 100, false, {}},
     {Company::Parsian, "PARSIAN", "Parsian", true, 100, false, {}},
     {Company::Fanava, "FANAVA", "Fan Ava", true, 100, false, {}},

@@ -1,6 +1,7 @@
 #include "tests/sim/terminals/terminal_table.h"
 
 #include "control/providers/common/companies.h"
+#include "tests/sim/terminals/arian_terminal.h"
 #include "tests/sim/terminals/asan_terminal.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
 #include "tests/sim/terminals/navaco_terminal.h"
@@ -19,6 +20,7 @@ struct TerminalRow {
 // One row a simulated terminal, in company order.
 constexpr TerminalRow kTerminals[] = {
     {Company::Sayan, &MakeSayanTerminal},
+    {Company::Arian, &MakeArianTerminal},
     {Company::Behpardakht, &MakeBehpardakhtTerminal},
     {Company::Asan, &MakeAsanTerminal},
     {Company::Sadad, &MakeSadadTerminal},

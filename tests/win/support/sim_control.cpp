@@ -53,6 +53,13 @@ void SimBenchTest::TearDown() {
   if (oleInitialized_) ::OleUninitialize();
 }
 
+bool SimBenchTest::StartBench(int box, int company, int model, int fault, UINT answer_delay_ms) {
+  const QzSimSetup setup{box, company, model, fault, answer_delay_ms};
+  if (Begin(setup) != S_OK) return false;
+  pos_ = SimControlDll::NewControl();
+  return pos_ && pos_->Check_Interval(100) == S_OK && SelectBenchBox(pos_.Get(), box);
+}
+
 bool SelectBenchBox(IQZPOS* pos, int box) {
   // The box's arrival is reported from the control's message loop.
   PumpMessages();

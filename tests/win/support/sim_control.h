@@ -67,6 +67,12 @@ class SimBenchTest : public testing::Test {
     return Began(SimControlDll::BeginBoxes(boxes, count));
   }
 
+  // Begins a bench of `box` with `company`'s terminal (its model and fault)
+  // and makes pos_ a control that has selected the box, reading a feature
+  // box every 100 ms (more often than the default second, as a host may).
+  // False when a step fails.
+  bool StartBench(int box, int company, int model, int fault, UINT answer_delay_ms = 50);
+
   ComPtr<IQZPOS> pos_;
 
  private:
