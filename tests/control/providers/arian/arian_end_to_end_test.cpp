@@ -119,6 +119,12 @@ class ArianStorage : public ::testing::TestWithParam<bool>, public test::Storage
   sim::SimArianTerminal terminal;
 };
 
+class ArianStorageHandshake : public ::testing::Test, public test::StorageBench {
+ protected:
+  void SetUp() override { Start(terminal); }
+  sim::SimArianTerminal terminal;
+};
+
 TEST_P(ArianStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   ASSERT_TRUE(Buy());
   ASSERT_EQ(box.port_messages.size(), GetParam() ? 2u : 1u);
@@ -128,6 +134,28 @@ TEST_P(ArianStorage, PurchaseIsAnsweredThroughTheRequestFile) {
                                                            : std::string("@@PNA@@01100051500000000200000000011"));
   EXPECT_EQ(results.arian.last_text, kSuccess);
   EXPECT_EQ(results.arian.result.RRN, u"123456789012");
+}
+
+TEST_P(ArianStorage, DeclineAndAWaitOnlyACancelEnds) {
+  terminal.fault = sim::ArianFault::Decline;
+  EXPECT_TRUE(Buy());
+  EXPECT_EQ(results.arian.last_text, u"موجودي حساب کافي نيست - تراکنش لغو شد ");
+  EXPECT_EQ(results.arian.result.response_code, 51);
+
+  terminal.fault = sim::ArianFault::UnknownCode;
+  const uint32_t start = loop.TickCount();
+  CancelAfter(20000, Company::Arian);
+  EXPECT_TRUE(Buy());
+  EXPECT_EQ(results.arian.last_text, kCancelWaitText);
+  EXPECT_GE(TickDiff(loop.TickCount(), start), 20000u);
+  EXPECT_EQ(results.arian.result.response_code, 45);
+}
+
+TEST_F(ArianStorageHandshake, UnansweredHandshakeReturnsFalseWithNothingMoreSent) {
+  terminal.fault = sim::ArianFault::NoHandshakeReply;
+  EXPECT_FALSE(ArianPurchase2(ctx, port.MessageBuffer, results, u"15000", 2));
+  ASSERT_EQ(box.port_messages.size(), 1u);
+  EXPECT_EQ(box.port_messages[0].substr(9), "@@@START@@@");
 }
 
 TEST_P(ArianStorage, MissingRequestFileReturnsFalse) {

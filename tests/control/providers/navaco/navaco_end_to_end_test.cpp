@@ -112,6 +112,13 @@ TEST_F(NavacoStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   EXPECT_EQ(results.navaco.result.RRN, u"987654321098");
 }
 
+TEST_F(NavacoStorage, DeclineGivesThePersianMessage) {
+  terminal.fault = sim::NavacoFault::Decline;
+  ASSERT_TRUE(Buy());
+  EXPECT_EQ(results.navaco.last_text, kDecline);
+  EXPECT_EQ(results.navaco.result.Trans_Code, u"51");
+}
+
 TEST_F(NavacoStorage, ShortAnswerWaitsUntilACancel) {
   terminal.fault = sim::NavacoFault::ShortAnswer;
   CancelAfter(20000, Company::Navaco);

@@ -117,6 +117,27 @@ TEST_F(SayanStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   EXPECT_EQ(terminal.acknowledgements(), 2u);
 }
 
+TEST_F(SayanStorage, DeclineUnansweredPingAndAWaitOnlyACancelEnds) {
+  terminal.fault = sim::SayanFault::Decline;
+  EXPECT_TRUE(Buy());
+  EXPECT_EQ(results.sayan.last_text, kDecline);
+  EXPECT_EQ(results.sayan.result.Response_Code, u"51");
+
+  terminal.fault = sim::SayanFault::NoPingAnswer;
+  const size_t before = terminal.seen().size();
+  EXPECT_FALSE(Buy());
+  ASSERT_EQ(terminal.seen().size(), before + 1);
+  EXPECT_EQ(terminal.seen().back().kind, Kind::Ping);
+
+  terminal.fault = sim::SayanFault::OtherHead;  // acknowledged, but no text
+  const uint32_t start = loop.TickCount();
+  CancelAfter(20000, Company::Sayan);
+  EXPECT_TRUE(Buy());
+  EXPECT_EQ(results.sayan.last_text, kCancelWaitText);
+  EXPECT_GE(TickDiff(loop.TickCount(), start), 20000u);
+  EXPECT_EQ(results.sayan.result.Trace_Number, u"123456");
+}
+
 TEST_F(SayanStorage, MissingRequestFileReturnsFalse) {
   files.Remove(box.RequestPath());
   EXPECT_FALSE(Buy());

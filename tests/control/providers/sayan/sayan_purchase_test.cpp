@@ -150,6 +150,33 @@ TEST_F(SayanPurchaseTest, RefusalsSendNothing) {
   EXPECT_EQ(ctx.sent[1].port, 2);
 }
 
+// Answers every message but an acknowledgement with two status frames.
+class TwoStatusFrames : public sim::SimTerminal {
+ public:
+  sim::TerminalReplies Receive(std::string_view m) override {
+    messages.emplace_back(m);
+    if (m == kAck) return {};
+    const std::string status = "\x10\x02" "003" "000" "\x03\x10"s;
+    return {{0, status + status}};
+  }
+  sim::TerminalTally Tally() const override { return {}; }
+  std::vector<std::string> messages;
+};
+
+TEST_F(SayanPurchaseTest, PingWaitAcknowledgesOnlyFrameEndsAfterTheFirst) {
+  TwoStatusFrames t;
+  sim::TerminalExchange x{t, results, Company::Sayan, cp};
+  x.CancelAt(x.clock.TickCount() + 10000);
+  EXPECT_TRUE(SayanPurchase(x, buffer, results, u"1500", 1));
+  ASSERT_EQ(t.messages.size(), 5u);
+  EXPECT_EQ(t.messages[0], kPing);
+  EXPECT_EQ(t.messages[1], kAck);  // the PING wait's: the second frame end only
+  EXPECT_EQ(t.messages[2].size(), 55u);
+  EXPECT_EQ(t.messages[3], kAck);  // after the purchase frame: both frame ends
+  EXPECT_EQ(t.messages[4], kAck);
+  EXPECT_EQ(results.sayan.last_text, u"Cancel Wait");  // head 3: no text
+}
+
 TEST_F(SayanPurchaseTest, FailedDeliveryOfThePingReturnsFalse) {
   ctx.delivery_fails = true;
   EXPECT_FALSE(Buy());
