@@ -36,6 +36,9 @@ bool BridgeExchange::SendToPort(uint8_t port, std::string_view message, uint8_t 
   }
 
   if (!d_.storage) return false;
+  // The buffer keeps the last message sent from slot 1 on this path too,
+  // as a provider that sends it again expects.
+  LayOutForFeatureReport(d_.port.MessageBuffer, message);
   BoundedRequest request(MessageBuffer::kSlots + 9);
   if (!BuildPortMessage(request.writer(), port, *baud, extra1, extra2, message)) return false;
   return d_.storage->SendPortMessage(request.writer().Text());

@@ -39,7 +39,9 @@ bool BuildPortMessage(ByteWriter& out, uint8_t port, int32_t baud, uint8_t extra
                       std::string_view message);
 
 // The feature-report path: slot 0 := 0, slots 1 to n := the message. False,
-// and the buffer unchanged, for a message over 513 bytes.
+// and the buffer unchanged, for a message over 513 bytes. The storage path
+// lays its messages out the same way, so that on either path the buffer
+// holds the last message sent from slot 1.
 bool LayOutForFeatureReport(MessageBuffer& buffer, std::string_view message);
 
 // The line appended to the test log for a storage answer: "Company=", the

@@ -13,6 +13,7 @@ bool TerminalExchange::SendToPort(uint8_t port, std::string_view message, uint8_
   complete_ = false;
   long_answer_.clear();
   if (delivery_fails) return false;
+  if (buffer) LayOutForFeatureReport(*buffer, message);
   sent.push_back({port, std::string(message), extra1, extra2});
   in_flight_.Add(clock.TickCount(), answer_delay_ms, terminal_.Receive(message));
   return true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "control/exchange/exchange.h"
+#include "control/links/port_transfer.h"
 #include "control/providers/common/companies.h"
 #include "tests/sim/fixed_local_clock.h"
 #include "tests/sim/sim_terminal.h"
@@ -55,6 +56,9 @@ class TerminalExchange : public ExchangeContext {
   uint32_t answer_delay_ms = 300;
   bool delivery_fails = false;  // every send fails and reaches nothing
   bool ack_seen = false;        // the shared acknowledgement flag
+  // When set, every send lays its message out in it from slot 1, as the port
+  // transfer does with the control's message buffer.
+  MessageBuffer* buffer = nullptr;
   std::function<void()> on_pump;  // runs at every pump of a wait
   std::vector<Sent> sent;
   std::vector<std::string> tags;  // of every answer wait, in order

@@ -421,7 +421,6 @@ struct PendingCase {
 TEST_F(Control, MembersOfPartsNotInThisBuildFailWithTheirNameInTheErrorInformation) {
   const PendingCase cases[] = {
       {u"Mabna_Card", [](IQZPOS* p) { VARIANT_BOOL r = VARIANT_TRUE; HRESULT hr = p->Mabna_Card(1, 0, 1, 1000, 1, nullptr, 1, &r); EXPECT_EQ(r, VARIANT_FALSE); return hr; }},
-      {u"Pasargad_Cancel_Transaction", [](IQZPOS* p) { VARIANT_BOOL r = VARIANT_TRUE; HRESULT hr = p->Pasargad_Cancel_Transaction(1, 1, &r); EXPECT_EQ(r, VARIANT_FALSE); return hr; }},
   };
   for (const PendingCase& c : cases) {
     SCOPED_TRACE(U16ToUtf8(c.name));

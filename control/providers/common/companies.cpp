@@ -5,6 +5,7 @@
 #include "control/providers/asan/asan_exchange.h"
 #include "control/providers/behpardakht/behpardakht_exchange.h"
 #include "control/providers/navaco/navaco_exchange.h"
+#include "control/providers/pasargad/pasargad_exchange.h"
 #include "control/providers/sadad/sadad_exchange.h"
 #include "control/providers/sayan/sayan_exchange.h"
 
@@ -18,7 +19,7 @@ constexpr CompanyInfo kCompanies[] = {
     {Company::Saman, "SAMAN", "Saman Kish", true, 100, false, {}},
     {Company::Parsian, "PARSIAN", "Parsian", true, 100, false, {}},
     {Company::Fanava, "FANAVA", "Fan Ava", true, 100, false, {}},
-    {Company::Pasargad, "PASARGAD", "Pasargad", true, 100, false, {}},
+    {Company::Pasargad, "PASARGAD", "Pasargad", true, 100, false, kPasargadEntry},
     {Company::Behpardakht, "BEHPARDAKHT", "Behpardakht Mellat", true, 10, false, kBehpardakhtEntry},
     {Company::IranKish, "IRANKISH", "Iran Kish", true, 100, false, {}},
     {Company::Asan, "ASANPARDAKHT", "Asan Pardakht", true, 100, false, kAsanEntry},

@@ -1,6 +1,9 @@
-// Pasargad: its members of IQZPOS, not yet in this build. Each fails
-// with E_NOTIMPL and error information naming it, and hands back empty
-// results. This file is replaced when the provider joins the build.
+// TQZPOS: Pasargad's request, result and cancel-transaction methods over the
+// exchange steps.
+#include "control/exchange/bridge_exchange.h"
+#include "control/providers/pasargad/pasargad_exchange.h"
+#include "control/state.h"
+#include "control/win32/result_texts.h"
 #include "control/win32/tqzpos.h"
 
 namespace qz::win32 {
@@ -11,24 +14,17 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Pasargad_Buy(short DeviceNO, short ProcessType
                                                BSTR Sharge_Code, BSTR Gabz_ID, BSTR Pardakht_ID,
                                                BSTR Peygiri_avalie_bargasht, BSTR Pass_Mojodi,
                                                short PortNO, VARIANT_BOOL* Res) {
-  if (Res) *Res = VARIANT_FALSE;
-  return NotAvailable(u"Pasargad_Buy");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::Pasargad_Cancel_Transaction(short DeviceNO, short PortNO,
-                                                              VARIANT_BOOL* Res) {
-  if (Res) *Res = VARIANT_FALSE;
-  return NotAvailable(u"Pasargad_Cancel_Transaction");
-}
-
-HRESULT STDMETHODCALLTYPE TQZPOS::R_Pasargad_Buy(BSTR* Request_Number, BSTR* Transaction_Status,
-                                                 BSTR* Amount, BSTR* Card_Number,
-                                                 BSTR* Transaction_SN, BSTR* Date_Time, BSTR* RRN,
-                                                 BSTR* Terminal_Number, BSTR* Market_ID,
-                                                 BSTR* Software_Ver, BSTR* Unic_Transaction_SN,
-                                                 BSTR* Res) {
-  if (Res) *Res = nullptr;
-  return NotAvailable(u"R_Pasargad_Buy");
+  return Run([&] {
+    CheckOutPointer(Res);
+    *Res = VARIANT_FALSE;
+    BridgeExchange ctx(ExchangeDeps());
+    const bool ok = PasargadPurchase(
+        ctx, state_.Port.MessageBuffer, state_.Providers,
+        PasargadBuyArgs(ProcessType, Transaction_Type, Estelam_Type, RequestNO, Amount_Charge,
+                        FromBstr(Sharge_Code), FromBstr(Gabz_ID), FromBstr(Pardakht_ID),
+                        FromBstr(Peygiri_avalie_bargasht), FromBstr(Pass_Mojodi), PortNO));
+    *Res = ToVariantBool(ok);
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::Pasargad_Buy2(short DeviceNO, short ProcessType,
@@ -37,8 +33,50 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Pasargad_Buy2(short DeviceNO, short ProcessTyp
                                                 BSTR Sharge_Code, BSTR Gabz_ID, BSTR Pardakht_ID,
                                                 BSTR Peygiri_avalie_bargasht, BSTR Pass_Mojodi,
                                                 short PortNO, VARIANT_BOOL* Res) {
-  if (Res) *Res = VARIANT_FALSE;
-  return NotAvailable(u"Pasargad_Buy2");
+  return Run([&] {
+    CheckOutPointer(Res);
+    *Res = VARIANT_FALSE;
+    BridgeExchange ctx(ExchangeDeps());
+    const PasargadRequest request{ProcessType,
+                                  Transaction_Type,
+                                  Estelam_Type,
+                                  FromBstr(RequestNO),
+                                  FromBstr(Amount_Charge),
+                                  FromBstr(Sharge_Code),
+                                  FromBstr(Gabz_ID),
+                                  FromBstr(Pardakht_ID),
+                                  FromBstr(Peygiri_avalie_bargasht),
+                                  FromBstr(Pass_Mojodi),
+                                  PortNO};
+    *Res = ToVariantBool(PasargadPurchase(ctx, state_.Port.MessageBuffer, state_.Providers, request));
+  });
+}
+
+HRESULT STDMETHODCALLTYPE TQZPOS::Pasargad_Cancel_Transaction(short DeviceNO, short PortNO,
+                                                              VARIANT_BOOL* Res) {
+  return Run([&] {
+    CheckOutPointer(Res);
+    *Res = VARIANT_FALSE;
+    BridgeExchange ctx(ExchangeDeps());
+    *Res = ToVariantBool(PasargadCancelTransaction(ctx, state_.Port.MessageBuffer, state_.Providers, PortNO));
+  });
+}
+
+HRESULT STDMETHODCALLTYPE TQZPOS::R_Pasargad_Buy(BSTR* Request_Number, BSTR* Transaction_Status,
+                                                 BSTR* Amount, BSTR* Card_Number,
+                                                 BSTR* Transaction_SN, BSTR* Date_Time, BSTR* RRN,
+                                                 BSTR* Terminal_Number, BSTR* Market_ID,
+                                                 BSTR* Software_Ver, BSTR* Unic_Transaction_SN,
+                                                 BSTR* Res) {
+  return Run([&] {
+    ResultTexts<11> texts({Request_Number, Transaction_Status, Amount, Card_Number, Transaction_SN,
+                           Date_Time, RRN, Terminal_Number, Market_ID, Software_Ver,
+                           Unic_Transaction_SN},
+                          Res);
+    BridgeExchange ctx(ExchangeDeps());
+    const std::u16string result = PasargadResultMethod(ctx, state_.Providers, texts.Fields());
+    texts.Commit(result);
+  });
 }
 
 }  // namespace qz::win32

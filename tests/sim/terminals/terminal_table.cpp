@@ -5,6 +5,7 @@
 #include "tests/sim/terminals/asan_terminal.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
 #include "tests/sim/terminals/navaco_terminal.h"
+#include "tests/sim/terminals/pasargad_terminal.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/sim/terminals/sayan_terminal.h"
 
@@ -21,6 +22,7 @@ struct TerminalRow {
 constexpr TerminalRow kTerminals[] = {
     {Company::Sayan, &MakeSayanTerminal},
     {Company::Arian, &MakeArianTerminal},
+    {Company::Pasargad, &MakePasargadTerminal},
     {Company::Behpardakht, &MakeBehpardakhtTerminal},
     {Company::Asan, &MakeAsanTerminal},
     {Company::Sadad, &MakeSadadTerminal},

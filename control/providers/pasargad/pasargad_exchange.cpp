@@ -1,0 +1,67 @@
+#include "control/providers/pasargad/pasargad_exchange.h"
+
+#include "control/providers/common/request_and_wait.h"
+
+namespace qz {
+
+namespace {
+
+WaitTag PasargadWait() { return CompanyOf(Company::Pasargad).Wait(); }
+
+}  // namespace
+
+AnswerParser PasargadParser(ExchangeContext& ctx, PasargadFields& fields) {
+  return [&ctx, &fields](std::string_view raw) { return ParsePasargadAnswer(raw, fields, ctx.Codepage()); };
+}
+
+bool PasargadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
+                      const PasargadRequest& request) {
+  auto build = [&](ByteWriter& w) { return BuildPasargadRequest(w, ctx.Codepage(), request); };
+  return RequestAndWait(ctx, buffer, results.pasargad, request.PortNO, CompanyOf(Company::Pasargad).needs_device_ready,
+                        build, PasargadWait(), pasargad::kSliceMs, PasargadParser(ctx, results.pasargad.result));
+}
+
+bool PasargadCancelTransaction(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
+                               int16_t PortNO) {
+  const auto port = BridgePortOf(PortNO);
+  if (!port) return false;
+
+  // On its own it holds the exchange; a host calls it as well from inside a
+  // waiting purchase, whose wait then goes on after it.
+  ExchangeScope exchange(ctx);
+
+  const std::string again(buffer.slot.begin() + 1, buffer.slot.begin() + 1 + pasargad::kCancelTransactionLength);
+  if (!ctx.SendToPort(*port, again, 0, 0)) return false;
+  ctx.PollAnswer(PasargadWait(), pasargad::kCancelTransactionWaitMs, PasargadParser(ctx, results.pasargad.result));
+  return true;
+}
+
+std::u16string PasargadResultMethod(ExchangeContext& ctx, ProviderResults& results,
+                                    const std::array<std::u16string*, 11>& params) {
+  return RunResultMethod(ctx, results.pasargad, PasargadWait(), pasargad::kResultSliceMs,
+                         PasargadParser(ctx, results.pasargad.result), params);
+}
+
+bool PasargadCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+  PasargadRequest request;
+  request.RequestNO = args.factor_no;
+  request.Amount_Charge = args.amount;
+  request.PortNO = args.port;
+  return PasargadPurchase(call.ctx, call.buffer, call.results, request);
+}
+
+AnswerParser PasargadCommonParser(ProviderCall& call) {
+  return PasargadParser(call.ctx, call.results.pasargad.result);
+}
+
+void PasargadCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const PasargadFields& f = results.pasargad.result;
+  // Action_Code (texts[2]) and S_N (texts[6]) keep what the host passed.
+  *texts[0] = f.Transaction_Status;
+  *texts[1] = f.Card_Number;
+  *texts[3] = f.RRN;
+  *texts[4] = f.Transaction_SN;
+  *texts[5] = f.Terminal_Number;
+}
+
+}  // namespace qz
