@@ -4,6 +4,7 @@
 #include "control/providers/arian/arian_exchange.h"
 #include "control/providers/asan/asan_exchange.h"
 #include "control/providers/behpardakht/behpardakht_exchange.h"
+#include "control/providers/irankish/irankish_exchange.h"
 #include "control/providers/navaco/navaco_exchange.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
 #include "control/providers/sadad/sadad_exchange.h"
@@ -21,7 +22,7 @@ constexpr CompanyInfo kCompanies[] = {
     {Company::Fanava, "FANAVA", "Fan Ava", true, 100, false, {}},
     {Company::Pasargad, "PASARGAD", "Pasargad", true, 100, false, kPasargadEntry},
     {Company::Behpardakht, "BEHPARDAKHT", "Behpardakht Mellat", true, 10, false, kBehpardakhtEntry},
-    {Company::IranKish, "IRANKISH", "Iran Kish", true, 100, false, {}},
+    {Company::IranKish, "IRANKISH", "Iran Kish", true, 100, false, kIranKishEntry},
     {Company::Asan, "ASANPARDAKHT", "Asan Pardakht", true, 100, false, kAsanEntry},
     {Company::Sadad, "SADAD", "Sadad", false, 100, false, kSadadEntry},
     {Company::Mabna, "MABNA", "Mabna Card", false, 100, false, {}},

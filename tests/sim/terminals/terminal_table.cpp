@@ -4,6 +4,7 @@
 #include "tests/sim/terminals/arian_terminal.h"
 #include "tests/sim/terminals/asan_terminal.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
+#include "tests/sim/terminals/irankish_terminal.h"
 #include "tests/sim/terminals/navaco_terminal.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
 #include "tests/sim/terminals/sadad_terminal.h"
@@ -24,6 +25,7 @@ constexpr TerminalRow kTerminals[] = {
     {Company::Arian, &MakeArianTerminal},
     {Company::Pasargad, &MakePasargadTerminal},
     {Company::Behpardakht, &MakeBehpardakhtTerminal},
+    {Company::IranKish, &MakeIranKishTerminal},
     {Company::Asan, &MakeAsanTerminal},
     {Company::Sadad, &MakeSadadTerminal},
     {Company::Navaco, &MakeNavacoTerminal},

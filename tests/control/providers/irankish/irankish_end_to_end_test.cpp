@@ -1,0 +1,160 @@
+// Iran Kish purchases end to end to the simulated terminal, over the real
+// links on virtual time: through the feature-report box, a report-model box,
+// and a storage box alone.
+#include <gtest/gtest.h>
+
+#include "control/exchange/storage_channel.h"
+#include "control/providers/irankish/irankish_exchange.h"
+#include "tests/control/bridge_bench.h"
+#include "tests/control/exchange_bench.h"
+#include "tests/sim/fixed_local_clock.h"
+#include "tests/sim/terminals/irankish_terminal.h"
+
+namespace qz {
+namespace {
+
+constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شده است";
+
+IranKishRequest Purchase(int32_t amount = 1500, int16_t port = 1) {
+  return IranKishBuyArgs(amount, u"123", u"456", u"789", port);
+}
+
+enum class BoxKind { Feature, Report };
+void PrintTo(BoxKind k, std::ostream* os) { *os << (k == BoxKind::Feature ? "feature box" : "report box"); }
+
+class IranKishEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::ExchangeBench {
+ protected:
+  void SetUp() override {
+    if (Feature()) {
+      SelectFeatureBox();
+    } else {
+      SelectReportBox();
+    }
+    ConnectTerminal(terminal);
+    logic().faults.delay_ms = 500;
+    StartWatchdog(Company::IranKish);
+  }
+  static bool Feature() { return GetParam() == BoxKind::Feature; }
+  sim::BridgeBoxLogic& logic() { return Feature() ? box->logic : report_box->logic; }
+  bool Buy(const IranKishRequest& r = Purchase()) { return IranKishPurchase(ctx, port.MessageBuffer, results, r); }
+  std::u16string ResultMethod(std::array<std::u16string, 10>& out) {
+    std::array<std::u16string*, 10> params;
+    for (size_t i = 0; i < 10; ++i) params[i] = &out[i];
+    return IranKishResultMethod(ctx, results, params);
+  }
+
+  sim::SimIranKishTerminal terminal;
+};
+
+TEST_P(IranKishEndToEnd, PurchaseIsAnsweredAndReadBack) {
+  ASSERT_TRUE(Buy());
+  ASSERT_EQ(terminal.seen().size(), 1u);
+  EXPECT_TRUE(terminal.seen()[0].readable) << terminal.seen()[0].problem;
+  ASSERT_EQ(logic().messages.size(), 1u);
+  EXPECT_EQ(logic().messages[0].port, 1);
+  EXPECT_EQ(logic().messages[0].data.size(), 129u);
+  EXPECT_EQ(storage.sent.size(), Feature() ? 0u : 1u);
+  EXPECT_EQ(results.irankish.last_text, kSuccess);
+  EXPECT_FALSE(port.ExchangeRunning);
+
+  std::array<std::u16string, 10> out;
+  out.fill(u"host");
+  EXPECT_EQ(ResultMethod(out), kSuccess);
+  EXPECT_EQ(out[2], u"00");
+  EXPECT_EQ(out[4], u"2024/08/02");
+  EXPECT_EQ(out[5], u"10:20:30");
+  EXPECT_EQ(out[6], u"000000001500");
+  EXPECT_EQ(out[9], u"603799******1234");
+}
+
+TEST_P(IranKishEndToEnd, DeclineGivesThePersianMessage) {
+  terminal.fault = sim::IranKishFault::Decline;
+  ASSERT_TRUE(Buy());
+  std::array<std::u16string, 10> out;
+  EXPECT_EQ(ResultMethod(out), u"موجودي کافي نيست");
+  EXPECT_EQ(out[2], u"51");
+  EXPECT_EQ(out[9], u" ");
+}
+
+TEST_P(IranKishEndToEnd, WaitThatOnlyACancelEnds) {
+  terminal.fault = sim::IranKishFault::ShortAnswer;
+  const uint32_t start = loop.TickCount();
+  CancelAfter(30000, Company::IranKish);
+  ASSERT_TRUE(Buy());
+  EXPECT_EQ(results.irankish.last_text, u"Cancel Wait");
+  EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
+}
+
+TEST_P(IranKishEndToEnd, RefusalsSendNothing) {
+  EXPECT_FALSE(Buy(Purchase(1500, 0)));
+  EXPECT_FALSE(Buy(Purchase(1500, 4)));
+  selection.DeviceReady = false;
+  EXPECT_FALSE(Buy());
+  EXPECT_TRUE(logic().messages.empty());
+  EXPECT_TRUE(storage.sent.empty());
+  selection.DeviceReady = true;
+  selection.FeatureMode = false;
+  storage.selected = false;
+  EXPECT_FALSE(Buy());  // no way out
+  EXPECT_TRUE(terminal.seen().empty());
+  EXPECT_FALSE(port.ExchangeRunning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, IranKishEndToEnd, ::testing::Values(BoxKind::Feature, BoxKind::Report),
+                         [](const auto& info) {
+                           return std::string(info.param == BoxKind::Feature ? "feature_box" : "report_box");
+                         });
+
+class IranKishStorage : public ::testing::Test, public test::BridgeBench {
+ protected:
+  void SetUp() override {
+    SelectStorage(box, 1);
+    selection.HidSelected = false;
+    selection.FeatureMode = false;
+    selection.DeviceReady = true;
+    box.Connect(terminal);
+  }
+  bool Buy(const IranKishRequest& r = Purchase()) { return IranKishPurchase(ctx, port.MessageBuffer, results, r); }
+
+  sim::SimStorageBox& box = AddStorageBox('E');
+  sim::SimIranKishTerminal terminal;
+  PortState port;
+  ProviderResults results;
+  sim::FixedLocalClock local_clock;
+  StorageLinkChannel channel{storage};
+  BridgeExchange ctx{BridgeExchangeDeps{port, selection, hid_state, &hid, &channel, loop, codepage,
+                                        local_clock, &files}};
+  std::unique_ptr<Timer> cancel;
+};
+
+TEST_F(IranKishStorage, PurchaseDeclineAndAWaitThatOnlyACancelEnds) {
+  ASSERT_TRUE(Buy(Purchase(2500, 3)));
+  ASSERT_EQ(box.port_messages.size(), 1u);
+  EXPECT_EQ(box.port_messages[0].substr(0, 3), std::string("\x00\x8A\x03", 3));  // 129 + 9 bytes, port 3
+  EXPECT_EQ(results.irankish.last_text, kSuccess);
+  EXPECT_EQ(results.irankish.result.Amount, u"000000002500");
+
+  terminal.fault = sim::IranKishFault::Decline;
+  ASSERT_TRUE(Buy());
+  EXPECT_EQ(results.irankish.last_text, u"موجودي کافي نيست");
+
+  terminal.fault = sim::IranKishFault::ShortAnswer;
+  cancel = loop.CreateTimer([this] {
+    cancel->SetEnabled(false);
+    CancelProvider(results, static_cast<int>(Company::IranKish), port.StopWait);
+  });
+  cancel->SetInterval(20000);
+  cancel->SetEnabled(true);
+  ASSERT_TRUE(Buy());
+  EXPECT_EQ(results.irankish.last_text, u"Cancel Wait");
+  EXPECT_EQ(results.irankish.result.Response_Code, u"");
+}
+
+TEST_F(IranKishStorage, MissingRequestFileReturnsFalse) {
+  files.Remove(box.RequestPath());
+  EXPECT_FALSE(Buy());
+  EXPECT_TRUE(terminal.seen().empty());
+}
+
+}  // namespace
+}  // namespace qz
