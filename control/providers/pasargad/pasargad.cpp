@@ -103,6 +103,7 @@ ParseOutcome ParsePasargadAnswer(std::string_view answer, PasargadFields& fields
   // The fields lie in the body: none takes bytes of the digest.
   AnswerReader body(answer.substr(kHeaderLength, length));
   std::string_view status;
+  // Texts() lists the eleven fields in the answer's order.
   const auto texts = fields.Texts();
   for (size_t i = 0; i < texts.size(); ++i) {
     const std::string_view field = ReadFsField(body, kFieldWidths[i]);
