@@ -17,6 +17,7 @@
 #include "tests/win/support/cancel_timer.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/dispatch_call.h"
+#include "tests/win/support/host_texts.h"
 #include "tests/win/support/sim_control.h"
 
 namespace qz::win32::test {
@@ -43,12 +44,7 @@ class PasargadThroughCom : public SimBenchTest, public testing::WithParamInterfa
   int Box() const { return GetParam(); }
 
   void Start(sim::PasargadFault fault = sim::PasargadFault::None) {
-    QzSimSetup setup{Box(), static_cast<int>(Company::Pasargad), 0, static_cast<int>(fault), 50};
-    ASSERT_EQ(Begin(setup), S_OK);
-    pos_ = SimControlDll::NewControl();
-    ASSERT_TRUE(pos_);
-    ASSERT_EQ(pos_->Check_Interval(100), S_OK);
-    ASSERT_TRUE(SelectBenchBox(pos_.Get(), Box()));
+    ASSERT_TRUE(StartBench(Box(), static_cast<int>(Company::Pasargad), 0, static_cast<int>(fault)));
   }
 
   VARIANT_BOOL Buy(long amount) {
@@ -61,14 +57,12 @@ class PasargadThroughCom : public SimBenchTest, public testing::WithParamInterfa
   }
 
   Result ReadBack() {
-    std::array<BSTR, kFieldCount> texts{};
-    for (BSTR& t : texts) t = ::SysAllocString(L"host");
-    BSTR res = nullptr;
+    HostTexts<kFieldCount> t;
+    Bstr res;
     Result r;
-    r.hr = pos_->R_Pasargad_Buy(&texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5],
-                                &texts[6], &texts[7], &texts[8], &texts[9], &texts[10], &res);
-    for (int i = 0; i < kFieldCount; ++i) r.fields[i] = Bstr::Attach(texts[i]).Text();
-    r.res = Bstr::Attach(res).Text();
+    r.hr = pos_->R_Pasargad_Buy(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], res.Put());
+    for (int i = 0; i < kFieldCount; ++i) r.fields[i] = t.Text(i);
+    r.res = res.Text();
     return r;
   }
 };

@@ -3,11 +3,8 @@
 // and a storage box alone.
 #include <gtest/gtest.h>
 
-#include "control/exchange/storage_channel.h"
 #include "control/providers/irankish/irankish_exchange.h"
-#include "tests/control/bridge_bench.h"
-#include "tests/control/exchange_bench.h"
-#include "tests/sim/fixed_local_clock.h"
+#include "tests/control/provider_bench.h"
 #include "tests/sim/terminals/irankish_terminal.h"
 
 namespace qz {
@@ -19,23 +16,9 @@ IranKishRequest Purchase(int32_t amount = 1500, int16_t port = 1) {
   return IranKishBuyArgs(amount, u"123", u"456", u"789", port);
 }
 
-enum class BoxKind { Feature, Report };
-void PrintTo(BoxKind k, std::ostream* os) { *os << (k == BoxKind::Feature ? "feature box" : "report box"); }
-
-class IranKishEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::ExchangeBench {
+class IranKishEndToEnd : public ::testing::TestWithParam<test::BoxKind>, public test::HidBoxBench {
  protected:
-  void SetUp() override {
-    if (Feature()) {
-      SelectFeatureBox();
-    } else {
-      SelectReportBox();
-    }
-    ConnectTerminal(terminal);
-    logic().faults.delay_ms = 500;
-    StartWatchdog(Company::IranKish);
-  }
-  static bool Feature() { return GetParam() == BoxKind::Feature; }
-  sim::BridgeBoxLogic& logic() { return Feature() ? box->logic : report_box->logic; }
+  void SetUp() override { Start(GetParam(), terminal, Company::IranKish, 500); }
   bool Buy(const IranKishRequest& r = Purchase()) { return IranKishPurchase(ctx, port.MessageBuffer, results, r); }
   std::u16string ResultMethod(std::array<std::u16string, 10>& out) {
     std::array<std::u16string*, 10> params;
@@ -100,31 +83,15 @@ TEST_P(IranKishEndToEnd, RefusalsSendNothing) {
   EXPECT_FALSE(port.ExchangeRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, IranKishEndToEnd, ::testing::Values(BoxKind::Feature, BoxKind::Report),
-                         [](const auto& info) {
-                           return std::string(info.param == BoxKind::Feature ? "feature_box" : "report_box");
-                         });
+INSTANTIATE_TEST_SUITE_P(Boxes, IranKishEndToEnd, ::testing::Values(test::BoxKind::Feature, test::BoxKind::Report),
+                         test::BoxKindName);
 
-class IranKishStorage : public ::testing::Test, public test::BridgeBench {
+class IranKishStorage : public ::testing::Test, public test::StorageBench {
  protected:
-  void SetUp() override {
-    SelectStorage(box, 1);
-    selection.HidSelected = false;
-    selection.FeatureMode = false;
-    selection.DeviceReady = true;
-    box.Connect(terminal);
-  }
+  void SetUp() override { Start(terminal); }
   bool Buy(const IranKishRequest& r = Purchase()) { return IranKishPurchase(ctx, port.MessageBuffer, results, r); }
 
-  sim::SimStorageBox& box = AddStorageBox('E');
   sim::SimIranKishTerminal terminal;
-  PortState port;
-  ProviderResults results;
-  sim::FixedLocalClock local_clock;
-  StorageLinkChannel channel{storage};
-  BridgeExchange ctx{BridgeExchangeDeps{port, selection, hid_state, &hid, &channel, loop, codepage,
-                                        local_clock, &files}};
-  std::unique_ptr<Timer> cancel;
 };
 
 TEST_F(IranKishStorage, PurchaseDeclineAndAWaitThatOnlyACancelEnds) {
@@ -139,12 +106,7 @@ TEST_F(IranKishStorage, PurchaseDeclineAndAWaitThatOnlyACancelEnds) {
   EXPECT_EQ(results.irankish.last_text, u"موجودي کافي نيست");
 
   terminal.fault = sim::IranKishFault::ShortAnswer;
-  cancel = loop.CreateTimer([this] {
-    cancel->SetEnabled(false);
-    CancelProvider(results, static_cast<int>(Company::IranKish), port.StopWait);
-  });
-  cancel->SetInterval(20000);
-  cancel->SetEnabled(true);
+  CancelAfter(20000, Company::IranKish);
   ASSERT_TRUE(Buy());
   EXPECT_EQ(results.irankish.last_text, u"Cancel Wait");
   EXPECT_EQ(results.irankish.result.Response_Code, u"");

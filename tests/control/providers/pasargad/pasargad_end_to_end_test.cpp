@@ -7,11 +7,8 @@
 
 #include <optional>
 
-#include "control/exchange/storage_channel.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
-#include "tests/control/bridge_bench.h"
-#include "tests/control/exchange_bench.h"
-#include "tests/sim/fixed_local_clock.h"
+#include "tests/control/provider_bench.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
 
 namespace qz {
@@ -25,23 +22,9 @@ PasargadRequest Purchase(int32_t amount = 1500, int16_t port = 1) {
   return PasargadBuyArgs(0, 0, 0, 1245, amount, u"", u"", u"", u"", u"", port);
 }
 
-enum class BoxKind { Feature, Report };
-void PrintTo(BoxKind k, std::ostream* os) { *os << (k == BoxKind::Feature ? "feature box" : "report box"); }
-
-class PasargadEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::ExchangeBench {
+class PasargadEndToEnd : public ::testing::TestWithParam<test::BoxKind>, public test::HidBoxBench {
  protected:
-  void SetUp() override {
-    if (Feature()) {
-      SelectFeatureBox();
-    } else {
-      SelectReportBox();
-    }
-    ConnectTerminal(terminal);
-    logic().faults.delay_ms = 500;
-    StartWatchdog(Company::Pasargad);
-  }
-  static bool Feature() { return GetParam() == BoxKind::Feature; }
-  sim::BridgeBoxLogic& logic() { return Feature() ? box->logic : report_box->logic; }
+  void SetUp() override { Start(GetParam(), terminal, Company::Pasargad, 500); }
   bool Buy(const PasargadRequest& r = Purchase()) { return PasargadPurchase(ctx, port.MessageBuffer, results, r); }
   std::u16string ResultMethod(std::array<std::u16string, 11>& out) {
     std::array<std::u16string*, 11> params;
@@ -132,41 +115,17 @@ TEST_P(PasargadEndToEnd, NoWayOutReturnsFalse) {
   EXPECT_EQ(port.WaitDepth, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, PasargadEndToEnd, ::testing::Values(BoxKind::Feature, BoxKind::Report),
-                         [](const auto& info) {
-                           return std::string(info.param == BoxKind::Feature ? "feature_box" : "report_box");
-                         });
+INSTANTIATE_TEST_SUITE_P(Boxes, PasargadEndToEnd, ::testing::Values(test::BoxKind::Feature, test::BoxKind::Report),
+                         test::BoxKindName);
 
-class PasargadStorage : public ::testing::Test, public test::BridgeBench {
+class PasargadStorage : public ::testing::Test, public test::StorageBench {
  protected:
-  void SetUp() override {
-    SelectStorage(box, 1);
-    selection.HidSelected = false;
-    selection.FeatureMode = false;
-    selection.DeviceReady = true;
-    box.Connect(terminal);
-  }
+  void SetUp() override { Start(terminal); }
   bool Buy(const PasargadRequest& r = Purchase()) { return PasargadPurchase(ctx, port.MessageBuffer, results, r); }
-  void CancelAfter(uint32_t ms) {
-    cancel = loop.CreateTimer([this] {
-      cancel->SetEnabled(false);
-      CancelProvider(results, static_cast<int>(Company::Pasargad), port.StopWait);
-    });
-    cancel->SetInterval(ms);
-    cancel->SetEnabled(true);
-  }
   // The provider's message in a port message of the request file.
   static std::string Data(const std::string& port_message) { return port_message.substr(9); }
 
-  sim::SimStorageBox& box = AddStorageBox('E');
   sim::SimPasargadTerminal terminal;
-  PortState port;
-  ProviderResults results;
-  sim::FixedLocalClock local_clock;
-  StorageLinkChannel channel{storage};
-  BridgeExchange ctx{BridgeExchangeDeps{port, selection, hid_state, &hid, &channel, loop, codepage,
-                                        local_clock, &files}};
-  std::unique_ptr<Timer> cancel;
 };
 
 TEST_F(PasargadStorage, PurchaseIsAnsweredThroughTheRequestFile) {
@@ -184,7 +143,7 @@ TEST_F(PasargadStorage, DeclineAndAWaitThatOnlyACancelEnds) {
   EXPECT_EQ(results.pasargad.last_text, u"عدم موجودي کافي");
 
   terminal.fault = sim::PasargadFault::OtherCode;
-  CancelAfter(20000);
+  CancelAfter(20000, Company::Pasargad);
   const uint32_t start = loop.TickCount();
   ASSERT_TRUE(Buy());
   EXPECT_EQ(results.pasargad.last_text, u"Cancel Wait");
