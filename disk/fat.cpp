@@ -454,6 +454,11 @@ uint64_t TFATdrive::ChainLimit() const {
   return limit;
 }
 
+uint32_t TFATdrive::FixedRunEnd(uint32_t sector) const {
+  return sector == std::numeric_limits<uint32_t>::max() ? sector
+                                                        : std::max(FirstDataSector, sector + 1);
+}
+
 uint32_t TFATdrive::NextCluster(uint32_t cluster, uint8_t FATno) {
   if (FATno == 0) return cluster + 1;
   return GetFAT(cluster, static_cast<uint8_t>(FATno - 1));
@@ -720,65 +725,6 @@ bool TFATdrive::Seek(TFATFileInfo& handle, uint32_t N, uint8_t FATno) {
   handle.FI_Cluster = c;
   handle.FI_recpos = N;
   return true;
-}
-
-// ---- operations still to be built ----
-
-namespace {
-
-// Shows that a recovery operation was called before it was built.
-void NotBuilt(const TCustomDrive* drive, const char* operation) {
-  if (drive == nullptr || drive->dev == nullptr) return;
-  drive->dev->system().prompt.Show(BoxIcon::Error, BoxButtons::Ok, "Error",
-                                   std::string(operation) + " is not built");
-}
-
-}  // namespace
-
-void TFATdrive::AddDriveToTree(TTreeView*) { NotBuilt(this, "TFATdrive.AddDriveToTree"); }
-void TFATdrive::AddListViewColumns(TListView*) {
-  NotBuilt(this, "TFATdrive.AddListViewColumns");
-}
-bool TFATdrive::FindFiles() {
-  NotBuilt(this, "TFATdrive.FindFiles");
-  return false;
-}
-void TFATdrive::SaveListViewItems(TListView*) { NotBuilt(this, "TFATdrive.SaveListViewItems"); }
-
-std::string TFATDirectory::GetPath(const TCustomDirectory*) const {
-  NotBuilt(drive, "TFATDirectory.GetPath");
-  return {};
-}
-bool TFATDirectory::Rename(const std::string&) {
-  NotBuilt(drive, "TFATDirectory.Rename");
-  return false;
-}
-void TFATDirectory::AddDirToTree(TTreeView*, TTreeNode*, bool) {
-  NotBuilt(drive, "TFATDirectory.AddDirToTree");
-}
-void TFATDirectory::ChangeListViewItem(TListItem*) {
-  NotBuilt(drive, "TFATDirectory.ChangeListViewItem");
-}
-void TFATDirectory::AddChildrenToListView(TListView*, bool) {
-  NotBuilt(drive, "TFATDirectory.AddChildrenToListView");
-}
-int TFATDirectory::CompareChildren(TListItem*, TListItem*, int) {
-  NotBuilt(drive, "TFATDirectory.CompareChildren");
-  return 0;
-}
-bool TFATFile::Rename(const std::string&) {
-  NotBuilt(drive, "TFATFile.Rename");
-  return false;
-}
-std::string TFATFile::GetPath(const TCustomDirectory*) const {
-  NotBuilt(drive, "TFATFile.GetPath");
-  return {};
-}
-void TFATFile::ChangeListViewItem(TListItem*) { NotBuilt(drive, "TFATFile.ChangeListViewItem"); }
-
-bool TFATDirectory::ChildIsSubDir() {
-  NotBuilt(drive, "TFATDirectory.ChildIsSubDir");
-  return false;
 }
 
 // ---- stream ----

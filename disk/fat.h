@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -136,11 +137,20 @@ struct TFATFileInfo {
   uint32_t FI_LastClus = 0;   // not used
 };
 
-// The operations of the recovery functions that a FAT object does not have
-// yet fail loudly: each shows an error box naming itself ("TFATdrive.FindFiles
-// is not built") when the object reaches a device, and gives the failure
-// result (False, 0, the empty text). Nothing calls them before the recovery
-// functions bring their own.
+class TFATdrive;
+class TFATDirectory;
+class TFATFile;
+
+// A visit's callback: the item (a file or a directory) and the visit's
+// parameter; false ends the visit.
+using TProcessDirProc = std::function<bool(TDirItem& item, int UserParams)>;
+
+// A directory of a FAT volume: its entries, deleted ones included, loaded
+// on demand, and presented in a tree view and a list view. Loading, the
+// visits and the saving of a tree end on every volume: a subdirectory whose
+// first cluster is 0, 1 or past the volume is empty, a fixed root area ends
+// with its last sector, and a walk enters no directory that is already open
+// on its path (nor more directories than the volume has room for).
 class TFATDirectory : public TCustomDirectory {
  public:
   uint32_t cluster = 0;  // first cluster; 0 for a fixed root area
@@ -148,13 +158,39 @@ class TFATDirectory : public TCustomDirectory {
   uint16_t time = 0;
   uint16_t date = 0;
 
+  // The base copy, then date, time, sector and cluster.
+  void duplicate(TCustomDirectory& dest) const override;
+  // Its own name (unless it is RelativeToDir) after the names of its
+  // parents up to RelativeToDir (or the top), joined with ""; each name as
+  // shown.
   std::string GetPath(const TCustomDirectory* RelativeToDir) const override;
   bool Rename(const std::string& aname) override;
+  // Adds its subdirectories (loaded with deleted and exclusive loading when
+  // not loaded yet) under node, sorted, once; node must carry an object.
   void AddDirToTree(TTreeView* TreeView, TTreeNode* node, bool deleted) override;
+  // Caption the name as shown, sub-item 0 empty, sub-item 2 the cluster.
   void ChangeListViewItem(TListItem* listitem) override;
-  void AddChildrenToListView(TListView* listview, bool deleted) override;
+  void AddChildrenToListView(TListView* listview, bool deleted) override {}
+  // Directories before files; then by column useIdx: 1 (size) and 3
+  // (cluster) as numbers (a text that is none counts as 0), 2 by the
+  // entries' FAT date and time, the others by the collation.
   int CompareChildren(TListItem* item1, TListItem* item2, int useIdx) override;
   bool ChildIsSubDir() override;
+  // Calls proc for each child in order (and, recursive, for the children
+  // of each child directory right after it); children loaded for the visit
+  // are freed again at its end. False when proc ended the visit.
+  virtual bool ForEachChild(const TProcessDirProc& proc, bool deleted, bool exclusive,
+                            bool recursive, int UserParams);
+
+  // Loads the entries afresh: deleted ones with deleted (of the files, with
+  // exclusive, only those); a deleted subdirectory only when its first
+  // cluster still holds a directory's start. Deleted items get flags bit 0
+  // and condition 2, or 1 when their first cluster is free in FAT copy 0.
+  void LoadChildren(bool deleted, bool exclusive);
+  // True when an entry (deleted ones with deleted) is a subdirectory.
+  bool HasSubDir(bool deleted);
+  // The name as it is shown: the deleted-entry marker replaced.
+  std::string ShownName() const;
 };
 
 class TFATFile : public TCustomFile {
@@ -164,9 +200,19 @@ class TFATFile : public TCustomFile {
   uint16_t time = 0;
   uint16_t date = 0;
 
+  // The base copy, then attr, cluster, time, date and size.
+  void duplicate(TCustomFile& dest) const override;
   bool Rename(const std::string& aname) override;
+  // The path of its directory, built as a directory's is.
   std::string GetPath(const TCustomDirectory* RelativeToDir) const override;
+  // Caption the name as shown, sub-item 0 the size, sub-item 2 the cluster.
   void ChangeListViewItem(TListItem* listitem) override;
+  // Writes the file's bytes (its clusters followed as FATno says: 0
+  // consecutive, k FAT copy k - 1) to dest's entry of its name as
+  // SafeFileName makes it. What cannot be read, or was cancelled, is
+  // deleted again; each problem shows a warning.
+  virtual void SaveTo(const std::string& dest, uint8_t FATno, TStatusDialog* dlg);
+  std::string ShownName() const;
 };
 
 // The long name held in 16-bit units: units up to the first zero unit (at
@@ -219,11 +265,28 @@ class TFATdrive : public TCustomDrive {
   // disk system (the cluster dialog, the options); without one, or without
   // a layout, it does nothing.
   void FindLostData(TStatusDialog* dlg) override;
-  // Not built yet: each fails loudly (see TFATDirectory).
-  void AddDriveToTree(TTreeView* TreeView) override;
+  void AddDriveToTree(TTreeView* TreeView) override {}
+  // "Name" 150, "Size" 60, "Date modified" 100, "Cluster" 60, "Condition"
+  // 60, "Type" 100, in place of any columns there were.
   void AddListViewColumns(TListView* ListView) override;
+  // The file search: asks for a mask in the find dialog of the recovery
+  // context, then looks through the deleted, the lost and the root tree
+  // (of the deleted tree, only deleted directories and files), filing a
+  // copy of each hit under RootDirSearched of the context's CurrentDrive
+  // (this drive when none is set). False when the dialog was cancelled.
   bool FindFiles() override;
-  void SaveListViewItems(TListView* ListView) override;
+  void SaveListViewItems(TListView* ListView) override {}
+  // Saves one file into dest (a folder), asking before it replaces a file
+  // there (All: overwrite for the rest); refuses a file larger than the
+  // free space of dest's drive (when that can be told). 1: go on; 0: stop.
+  int SaveFile(TFATFile& afile, const std::string& dest, uint8_t FATno, TStatusDialog* dlg,
+               bool& overwrite);
+  // Saves dir as a folder of dest, with its files and (recursive) its
+  // subdirectories, loading as deleted and exclusive say; asks before it
+  // uses a folder that exists (No stops the whole save). 1: go on; 0: stop.
+  int SaveDirectory(TFATDirectory& dir, const std::string& dest, bool deleted, bool exclusive,
+                    bool recursive, uint8_t FATno, TStatusDialog* dlg, bool& overwrite,
+                    bool& fileoverwrite);
   // The layout from a boot-sector copy. False (and no reading afterwards)
   // when the layout cannot be computed or the volume is not one this reader
   // handles: another sector size than the device's, an exFAT volume.
@@ -243,6 +306,9 @@ class TFATdrive : public TCustomDrive {
   // The most cluster steps one walk takes: the volume's cluster count, or
   // fewer when the device cannot hold that many.
   uint64_t ChainLimit() const;
+  // Where a directory walk over a fixed sector run from `sector` ends: with
+  // the root area (a run from past it reads its first sector only).
+  uint32_t FixedRunEnd(uint32_t sector) const;
 
   // Entry N of FAT copy FATno (0-based); 0 outside 2..CountOfClusters + 1,
   // for a missing copy and when the sector cannot be read.

@@ -78,9 +78,7 @@ void TFATdrive::StartWalk(std::vector<WalkFrame>& stack, uint32_t cluster, uint3
   WalkFrame f;
   f.cluster = f.current = cluster;
   f.sector = sector;
-  // A fixed run ends with the root area (a run from past it reads its first
-  // sector only).
-  f.fixedEnd = sector == UINT32_MAX ? UINT32_MAX : std::max(FirstDataSector, sector + 1);
+  f.fixedEnd = FixedRunEnd(sector);
   stack.push_back(f);
 }
 

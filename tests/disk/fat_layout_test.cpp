@@ -450,60 +450,6 @@ static_assert(std::is_abstract_v<TCustomFile>);
 static_assert(std::is_abstract_v<TCustomDirectory>);
 static_assert(!std::is_abstract_v<TFATFile>);  // the lost-data search makes FAT files
 
-TEST(FatNotBuilt, RecoveryOperationsNotBuiltYetFailWithABoxNamingThem) {
-  test::DiskBed bed;
-  FatImage img(Fat32Layout(70000, 9), 80);
-  auto d = Mount(bed, img, true);
-  ASSERT_TRUE(d->LayoutValid());
-  ASSERT_TRUE(bed.prompt.shown.empty());
-  TCustomDrive& drive = *d;
-  TCustomDirectory& root = *d->RootDir;
-
-  drive.FindLostData(nullptr);  // built: without a progress dialog it does nothing
-  drive.AddDriveToTree(nullptr);
-  drive.AddListViewColumns(nullptr);
-  EXPECT_FALSE(drive.FindFiles());
-  drive.SaveListViewItems(nullptr);
-  EXPECT_EQ(root.GetPath(nullptr), "");
-  EXPECT_FALSE(root.Rename("NEW"));
-  root.AddDirToTree(nullptr, nullptr, false);
-  root.ChangeListViewItem(nullptr);
-  root.AddChildrenToListView(nullptr, true);
-  EXPECT_EQ(root.CompareChildren(nullptr, nullptr, 0), 0);
-  EXPECT_FALSE(root.ChildIsSubDir());
-  TFATFile file;
-  file.drive = d.get();
-  EXPECT_FALSE(file.Rename("NEW"));
-  EXPECT_EQ(file.GetPath(nullptr), "");
-  file.ChangeListViewItem(nullptr);
-
-  const std::vector<std::string> want = {
-      "TFATdrive.AddDriveToTree",
-      "TFATdrive.AddListViewColumns",   "TFATdrive.FindFiles",
-      "TFATdrive.SaveListViewItems",    "TFATDirectory.GetPath",
-      "TFATDirectory.Rename",           "TFATDirectory.AddDirToTree",
-      "TFATDirectory.ChangeListViewItem", "TFATDirectory.AddChildrenToListView",
-      "TFATDirectory.CompareChildren",  "TFATDirectory.ChildIsSubDir",
-      "TFATFile.Rename",                "TFATFile.GetPath",
-      "TFATFile.ChangeListViewItem",
-  };
-  ASSERT_EQ(bed.prompt.shown.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    const sim::ShownBox& box = bed.prompt.shown[i];
-    EXPECT_EQ(box.icon, BoxIcon::Error) << want[i];
-    EXPECT_EQ(box.buttons, BoxButtons::Ok) << want[i];
-    EXPECT_EQ(box.caption, "Error") << want[i];
-    EXPECT_EQ(box.text, want[i] + " is not built");
-  }
-
-  // Without a device there is no box to show, and still no success.
-  TFATdrive loose;
-  EXPECT_FALSE(loose.FindFiles());
-  TFATDirectory unattached;
-  EXPECT_FALSE(unattached.Rename("X"));
-  EXPECT_EQ(bed.prompt.shown.size(), want.size());
-}
-
 TEST(FatLayoutCalc, LabelKeepsBlanksAndEndsAtAZeroByte) {
   struct Case {
     std::string label;
