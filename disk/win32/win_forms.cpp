@@ -109,10 +109,11 @@ bool IsEdit(HWND wnd) {
 }
 
 // What the form and its containers do with the messages they leave: read-only
-// edits keep the window colour, as editable ones have; the rest is the
-// default processing.
+// edits keep the window colour, as editable ones have (disabled ones take
+// the face colour, as usual); the rest is the default processing.
 LRESULT DefaultHandling(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CTLCOLORSTATIC && IsEdit(reinterpret_cast<HWND>(lp))) {
+  const HWND control = reinterpret_cast<HWND>(lp);
+  if (msg == WM_CTLCOLORSTATIC && IsEdit(control) && ::IsWindowEnabled(control)) {
     HDC dc = reinterpret_cast<HDC>(wp);
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
     ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
@@ -136,7 +137,8 @@ struct Form::Container final : WindowHandler {
 
 void Form::RegisterClasses() {
   static const bool registered = [] {
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES |
+                                                ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&icc);
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
@@ -272,6 +274,21 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
       cls = TRACKBAR_CLASSW;
       style |= TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | WS_TABSTOP;
       break;
+    case ControlKind::TreeView:
+      cls = WC_TREEVIEWW;
+      style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_TABSTOP;
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::ListView:
+      cls = WC_LISTVIEWW;
+      style |= LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP;
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::ListBox:
+      cls = L"ListBox";
+      style |= LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP;
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
   }
   if (container) {
     cls = ClassOf(container->kind);
@@ -287,6 +304,8 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
   ::SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   if (kind == ControlKind::ProgressBar) ::SendMessageW(wnd, PBM_SETRANGE32, 0, 100);
   if (kind == ControlKind::PageControl) pages_.push_back({wnd, {}});
+  if (kind == ControlKind::ListView)
+    ::SendMessageW(wnd, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   // A frame is its edge alone: what it frames shows through, and the
   // controls inside take their clicks.
   if (kind == ControlKind::Bevel && w > 4 && h > 4) {
@@ -393,6 +412,10 @@ void Form::OnClick(int id, std::function<void()> handler) { clicks_[id] = std::m
 
 void Form::OnChange(int id, std::function<void()> handler) { changes_[id] = std::move(handler); }
 
+void Form::OnNotify(int id, std::function<LRESULT(const NMHDR&)> handler) {
+  notices_[id] = std::move(handler);
+}
+
 void Form::SetPanelFont(HWND panel, HFONT font, COLORREF color) {
   auto* c = dynamic_cast<Container*>(HandlerOf(panel));
   if (!c) return;
@@ -452,6 +475,18 @@ void Form::Hide() {
   if (window_) ::ShowWindow(window_.Get(), SW_HIDE);
 }
 
+bool Form::WaitAndDispatch() {
+  MSG msg;
+  const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+  if (got == 0) {
+    ::PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
+    return false;
+  }
+  if (got < 0) return false;
+  Dispatch(msg);
+  return true;
+}
+
 void Form::PumpMessages() {
   if (!window_) return;
   // Bounded, so that a control that keeps posting cannot hold up the scan.
@@ -481,7 +516,13 @@ LRESULT Form::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NOTIFY: {
       const auto* n = reinterpret_cast<const NMHDR*>(lp);
-      if (n && n->code == static_cast<UINT>(TCN_SELCHANGE)) ShowSelectedSheet(n->hwndFrom);
+      if (!n) return 0;
+      if (n->code == static_cast<UINT>(TCN_SELCHANGE)) ShowSelectedSheet(n->hwndFrom);
+      auto it = notices_.find(static_cast<int>(n->idFrom));
+      if (it != notices_.end()) {
+        std::function<LRESULT(const NMHDR&)> handler = it->second;
+        return handler(*n);
+      }
       return 0;
     }
     case WM_HSCROLL: {

@@ -1,8 +1,9 @@
 // A small form library over Win32 for the disk layer's dialogs: top-level
 // forms with a dialog border, the controls they hold (buttons, labels,
 // edits, check and radio buttons, group boxes, a page control with its tab
-// sheets, lowered panels, bevels, progress bars, track bars), the font dialog, and fonts
-// and colours as the options keep them.
+// sheets, lowered panels, bevels, progress bars, track bars, tree views,
+// list views, list boxes), the font dialog, and fonts and colours as the
+// options keep them.
 //
 // Places are pixels given for 96 pixels per inch, scaled to the screen's.
 // Group boxes, tab sheets and panels are containers: their controls are
@@ -89,6 +90,9 @@ enum class ControlKind {
   ProgressBar,    // range 0 to 100
   TrackBar,       // horizontal, range 0 to 100 until set; its moves reach OnChange
   TabSheet,       // a page of a page control (AddComponents only)
+  TreeView,       // buttons and lines, also at the root; its notices reach OnNotify
+  ListView,       // report view with column headers; its notices reach OnNotify
+  ListBox,        // one column, a vertical scroll bar
 };
 
 // A component of a form: where it sits (its container's id, 0 for the form)
@@ -145,6 +149,9 @@ class Form : private WindowHandler {
   void OnClick(int id, std::function<void()> handler);
   // A move of the track bar id (by mouse or keys) runs handler.
   void OnChange(int id, std::function<void()> handler);
+  // A notice (WM_NOTIFY) of the control id runs handler, whose answer is
+  // the notice's.
+  void OnNotify(int id, std::function<LRESULT(const NMHDR& notice)> handler);
   // Closing the form by its close box or Alt+F4 runs this; without one a
   // modal form ends as cancelled and a modeless one stays.
   std::function<void()> onClose;
@@ -163,6 +170,10 @@ class Form : private WindowHandler {
   bool Visible() const { return window_ && ::IsWindowVisible(window_.Get()); }
   // Runs the messages waiting for the form and its controls, and no others.
   void PumpMessages();
+  // Waits, without using the processor, for the next message of the
+  // thread and runs it (the form's keys as a dialog's); false when the
+  // message loop is told to quit (the quit stays for the loop outside).
+  bool WaitAndDispatch();
 
  private:
   struct Container;
@@ -187,6 +198,7 @@ class Form : private WindowHandler {
   int modalResult_ = 0;
   std::map<int, std::function<void()>> clicks_;
   std::map<int, std::function<void()>> changes_;
+  std::map<int, std::function<LRESULT(const NMHDR&)>> notices_;
   std::map<int, HWND> controls_;
   std::vector<Pages> pages_;
   std::vector<std::unique_ptr<Container>> containers_;

@@ -24,6 +24,7 @@
 #include "tests/sim/fake_save_files.h"
 #include "tests/sim/fat_image.h"
 #include "tests/sim/host_tools.h"
+#include "tests/sim/recovery_volume.h"
 
 namespace qz {
 namespace {
@@ -176,77 +177,14 @@ TEST(NameText, SafeFileNamesAndPathsInside) {
 
 // ------------------------------------------------------------ a hand-made volume
 
-// FAT12, 512-byte clusters, 200 of them, with this root:
-//   TESTVOL (label), README.TXT (3, 100), "Long name.txt" (10-11, 700),
-//   SUB (5: INNER.TXT (6, 10), DEEP (13: DEEP.TXT (14, 3))),
-//   deleted: ELETED.TXT (7, free: condition 1), SED.TXT (3, in use: 2),
-//   LDDIR (8, still a directory: listed, holding the deleted ONEINOLD.TXT
-//   at 9), ONE (15, no directory start: not listed), ZERO.TXT (0: 2).
-constexpr uint32_t kClusters = 200;
-
-FatLayout SmallLayout() {
-  FatLayout l;
-  l.totSec = sim::TotSecFor(l, kClusters);
-  l.label = "TESTVOL    ";
-  return l;
-}
-
-std::array<uint8_t, 32> Deleted(std::array<uint8_t, 32> e) {
-  e[0] = kDeletedMarker;
-  return e;
-}
-
-void PutDirStart(FatImage& img, uint32_t cluster, uint32_t parent) {
-  img.PutClusterRecord(cluster, 0, ShortEntry(".", kAttrDirectory, cluster, 0));
-  img.PutClusterRecord(cluster, 1, ShortEntry("..", kAttrDirectory, parent, 0));
-}
-
-// Records from `index` on of the root area: a long name's parts, then its
-// short entry. Answers the index after them.
-uint32_t PutNamed(FatImage& img, uint32_t sec, uint32_t index, const std::u16string& longName,
-                  const std::array<uint8_t, 32>& shortEntry) {
-  for (const auto& part : LongEntries(longName, ShortNameChecksum(shortEntry)))
-    img.PutRecord(sec, index++, part);
-  img.PutRecord(sec, index++, shortEntry);
-  return index;
-}
-
-FatImage SmallVolume() {
-  FatImage img(SmallLayout(), SmallLayout().totSec);
-  const uint32_t root = img.RootDirSec();
-  uint32_t i = 0;
-  img.PutRecord(root, i++, ShortEntry("TESTVOL", kAttrVolumeId, 0, 0));
-  img.PutRecord(root, i++, ShortEntry("README  TXT", kAttrArchive, 3, 100));
-  i = PutNamed(img, root, i, u"Long name.txt", ShortEntry("LONGNA~1TXT", kAttrArchive, 10, 700));
-  img.PutRecord(root, i++, ShortEntry("SUB", kAttrDirectory, 5, 0));
-  img.PutRecord(root, i++, Deleted(ShortEntry("xELETED TXT", kAttrArchive, 7, 50)));
-  img.PutRecord(root, i++, Deleted(ShortEntry("xSED    TXT", kAttrArchive, 3, 20)));
-  img.PutRecord(root, i++, Deleted(ShortEntry("xLDDIR", kAttrDirectory, 8, 0)));
-  img.PutRecord(root, i++, Deleted(ShortEntry("xONE", kAttrDirectory, 15, 0)));
-  img.PutRecord(root, i++, Deleted(ShortEntry("xERO    TXT", kAttrArchive, 0, 5)));
-  img.Chain(3, 1);
-  img.PutData(3, std::string(100, 'R'));
-  img.Chain(10, 2);
-  img.PutData(10, RandomBytes(700, 10));
-  img.Chain(5, 1);
-  PutDirStart(img, 5, 0);
-  img.PutClusterRecord(5, 2, ShortEntry("INNER   TXT", kAttrArchive, 6, 10));
-  img.PutClusterRecord(5, 3, ShortEntry("DEEP", kAttrDirectory, 13, 0));
-  img.Chain(6, 1);
-  img.PutData(6, "0123456789");
-  img.Chain(13, 1);
-  PutDirStart(img, 13, 5);
-  img.PutClusterRecord(13, 2, ShortEntry("DEEP    TXT", kAttrArchive, 14, 3));
-  img.Chain(14, 1);
-  img.PutData(14, "abc");
-  // Deleted, clusters free in the FAT.
-  img.PutData(7, std::string(50, 'E'));
-  PutDirStart(img, 8, 0);
-  img.PutClusterRecord(8, 2, Deleted(ShortEntry("xNEINOLDTXT", kAttrArchive, 9, 4)));
-  img.PutData(9, "gone");
-  img.PutData(15, std::string(64, 'n'));
-  return img;
-}
+using sim::DeletedEntry;
+using sim::PatternBytes;
+using sim::PutDirStart;
+using sim::PutNamed;
+constexpr uint32_t kClusters = sim::kRecoveryClusters;
+FatLayout SmallLayout() { return sim::RecoveryLayout(); }
+FatImage SmallVolume() { return sim::RecoveryVolume(); }
+std::array<uint8_t, 32> Deleted(std::array<uint8_t, 32> e) { return DeletedEntry(e); }
 
 // A view of the find dialog played by the test.
 class ScriptedFindView : public FindView {
@@ -1002,7 +940,7 @@ TEST_F(SaveTest, ATreeIntoAnEmptyFolder) {
   const auto files = Files();
   const std::map<std::string, std::string> want = {
       {"C:\\out\\Root\\README.TXT", readme},
-      {"C:\\out\\Root\\Long name.txt", RandomBytes(700, 10)},
+      {"C:\\out\\Root\\Long name.txt", PatternBytes(700, 10)},
       {"C:\\out\\Root\\SUB\\INNER.TXT", "0123456789"},
       {"C:\\out\\Root\\SUB\\DEEP\\DEEP.TXT", "abc"},
   };
@@ -1029,7 +967,7 @@ TEST_F(SaveTest, YesNoAndAllForFilesThatExist) {
   EXPECT_EQ(SaveRoot(overwrite, fileoverwrite), 1);
   auto files = Files();
   EXPECT_EQ(files["C:\\out\\Root\\README.TXT"], "old readme");
-  EXPECT_EQ(files["C:\\out\\Root\\Long name.txt"], RandomBytes(700, 10));
+  EXPECT_EQ(files["C:\\out\\Root\\Long name.txt"], PatternBytes(700, 10));
   EXPECT_EQ(files["C:\\out\\Root\\SUB\\INNER.TXT"], "0123456789");
   ASSERT_EQ(bed.prompt.shown.size(), 3u);
   for (const auto& b : bed.prompt.shown) {

@@ -174,7 +174,7 @@ std::unique_ptr<SaveFile> FakeSaveFiles::Create(const std::string& path) {
   const std::string key = Key(path);
   if (ok && !host_.empty()) {
     std::filesystem::path p;
-    ok = HostPath(path, p) && (host = std::fopen(p.c_str(), "wb")) != nullptr;
+    ok = HostPath(path, p) && (host = std::fopen(p.string().c_str(), "wb")) != nullptr;
   } else if (ok) {
     auto parent = entries_.find(Parent(key));
     auto it = entries_.find(key);
