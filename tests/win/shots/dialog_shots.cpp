@@ -1,6 +1,7 @@
-// Shows the three pages of the options dialog, the progress window and the
-// cluster dialog in turn, each with the values a user would first see, and
-// has each captured by take-shots.sh (shot_request.h).
+// Shows the three pages of the options dialog, the progress window, the
+// cluster dialog, the find dialog after a search and a program's window
+// with the recovery views in turn, each with the values a user would first
+// see, and has each captured by take-shots.sh (shot_request.h).
 #include <windows.h>
 
 #include <cstdio>
@@ -12,8 +13,11 @@
 #include "disk/win32/win_codepage.h"
 #include "disk/win32/win_optdlg.h"
 #include "disk/win32/win_platform.h"
+#include "disk/win32/win_finddlg.h"
 #include "disk/win32/win_statusdlg.h"
 #include "tests/sim/memory_registry.h"
+#include "tests/sim/recovery_volume.h"
+#include "tests/win/recovery_host.h"
 #include "tests/sim/scripted_prompt.h"
 #include "tests/sim/virtual_clock.h"
 #include "tests/win/shots/shot_request.h"
@@ -81,6 +85,40 @@ int main(int argc, char** argv) {
     ::ShowWindow(form.Window(), SW_SHOW);
     ok = Capture(form.Window(), dir, "cluster-range") && ok;
     clusters.SetForm(nullptr);
+  }
+
+  // A search of a small volume for "*.txt", and the views of a program's
+  // window over the same volume, its Root and Deleted trees open.
+  qz::win32::RecoveryBed bed;
+  qz::TFATdrive* drive = bed.MountVolume(qz::sim::RecoveryVolume());
+  if (!drive) return 1;
+  {
+    qz::win32::WinFindForm find(bed.ctx.FindDialog, nullptr);
+    if (!find.Window()) return 1;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+      ::KillTimer(nullptr, id);
+      HWND f = ::FindWindowW(qz::win32::kFormClass, L"Find");
+      ::SetWindowTextW(::GetDlgItem(f, qz::win32::kFindEditName), L"*.txt");
+      ::SendMessageW(::GetDlgItem(f, qz::win32::kFindButtonStart), BM_CLICK, 0, 0);
+    });
+    drive->FindFiles();
+    ::KillTimer(nullptr, timer);
+    find.GetForm().Show(false);
+    ok = Capture(find.Window(), dir, "find") && ok;
+    find.Hide();
+  }
+  {
+    qz::win32::ViewsProgram program(bed);
+    if (!program.Window()) return 1;
+    program.AddDevicesAndDrives();
+    program.GetForm().Show(false);
+    qz::win32::WinTreeView& tw = program.TreeWindow();
+    qz::TTreeNode* driveNode = program.tree.Item(0)->Item(0);
+    for (qz::TTreeNode* n : {program.tree.Item(0), driveNode, driveNode->Item(0), driveNode->Item(1)})
+      ::SendMessageW(program.Tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(tw.ItemOf(n)));
+    ::SendMessageW(program.Tree(), TVM_SELECTITEM, TVGN_CARET,
+                   reinterpret_cast<LPARAM>(tw.ItemOf(driveNode->Item(1))));
+    ok = Capture(program.Window(), dir, "views") && ok;
   }
   return ok ? 0 : 1;
 }

@@ -42,7 +42,7 @@ wait "$pid" || status=$?
 # The prefix is made again for each run rather than kept: it is large.
 rm -rf "$WINEPREFIX"
 [ "$status" -eq 0 ] || { echo "dialog_shots failed ($status)" >&2; exit 1; }
-for name in options-display options-files options-drive-access progress cluster-range; do
+for name in options-display options-files options-drive-access progress cluster-range find views; do
   [ -s "$out/$name.png" ] || { echo "missing $out/$name.png" >&2; exit 1; }
   echo "$out/$name.png: $(identify -format '%wx%h' "$out/$name.png")"
 done
