@@ -1,7 +1,7 @@
 // What the disk benchmarks share: the host's tools run with their output
 // thrown away, image files as devices read with pread (so that every read
-// comes out of the page cache as dd's does), a prompt that answers Abort
-// and the steady clock.
+// comes out of the page cache as dd's does), a prompt that answers Abort,
+// the steady clock, a Latin-1 code page and seconds between two times.
 #pragma once
 
 #include <fcntl.h>
@@ -10,14 +10,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "disk/clock.h"
+#include "disk/codepage.h"
 #include "disk/platform.h"
 #include "disk/prompt.h"
-#include "disk/clock.h"
 
 extern char** environ;
 
@@ -133,5 +137,48 @@ class SteadyClock : public TickClock {
     return static_cast<uint32_t>(uint64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
   }
 };
+
+// A FAT32 volume of `sectors` 512-byte sectors with 4 KiB clusters, made
+// by mkfs.fat; false (and why, on stderr) when it could not be made.
+inline bool MakeFat32(const std::string& img, uint32_t sectors) {
+  if (Run({"mkfs.fat", "-C", "-F", "32", "-s", "8", "-n", "BENCH", img,
+           std::to_string(sectors / 2)}) == 0)
+    return true;
+  std::fprintf(stderr, "mkfs.fat failed or is missing\n");
+  return false;
+}
+
+// The generator's next bytes.
+inline void FillRandom(std::vector<uint8_t>& bytes, std::mt19937_64& rng) {
+  for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+    const uint64_t v = rng();
+    std::memcpy(bytes.data() + i, &v, 8);
+  }
+}
+
+// The first n bytes into a new host file.
+inline bool WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes, size_t n) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, n, out) == n;
+  return std::fclose(out) == 0 && ok;
+}
+
+class Latin1 : public CodePage {
+ public:
+  std::u16string ToUnicode(std::string_view bytes) override {
+    return std::u16string(bytes.begin(), bytes.end());
+  }
+  std::string FromUnicode(std::u16string_view text) override {
+    std::string out;
+    for (char16_t c : text) out.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+    return out;
+  }
+};
+
+inline double Seconds(std::chrono::steady_clock::time_point a,
+                      std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
 
 }  // namespace bench

@@ -27,17 +27,8 @@ namespace {
 using namespace qz;
 using Clock = std::chrono::steady_clock;
 
-class Latin1 : public CodePage {
- public:
-  std::u16string ToUnicode(std::string_view bytes) override {
-    return std::u16string(bytes.begin(), bytes.end());
-  }
-  std::string FromUnicode(std::u16string_view text) override {
-    std::string out;
-    for (char16_t c : text) out.push_back(c < 0x100 ? static_cast<char>(c) : '?');
-    return out;
-  }
-};
+using bench::Latin1;
+using bench::Seconds;
 
 // The cluster dialog answered OK on the whole volume.
 class WholeVolume : public ClusterFormFactory, public ClusterForm {
@@ -53,10 +44,6 @@ class WholeVolume : public ClusterFormFactory, public ClusterForm {
   ClusterDialogControls controls_;
 };
 
-double Seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
 }  // namespace
 
 int main() {
@@ -65,25 +52,17 @@ int main() {
   const std::string img = (dir / "vol.img").string();
   constexpr uint32_t kSectors = 2u << 20;  // 1 GiB
   std::printf("making the image (mkfs.fat, 512 MiB of files, mdeltree)...\n");
-  if (bench::Run({"mkfs.fat", "-C", "-F", "32", "-s", "8", "-n", "BENCH", img,
-                  std::to_string(kSectors / 2)}) != 0) {
-    std::fprintf(stderr, "mkfs.fat failed or is missing\n");
-    return 1;
-  }
+  if (!bench::MakeFat32(img, kSectors)) return 1;
   std::mt19937_64 rng(1);
   std::vector<uint8_t> bytes(8u << 20);
   for (int d = 0; d < 8; ++d) {
     const auto folder = dir / "tree" / ("D" + std::to_string(d));
     std::filesystem::create_directories(folder);
     for (int f = 0; f < 8; ++f) {
-      for (size_t i = 0; i < bytes.size(); i += 8) {
-        uint64_t v = rng();
-        std::memcpy(bytes.data() + i, &v, 8);
-      }
-      FILE* out = std::fopen((folder / ("F" + std::to_string(f) + ".BIN")).string().c_str(), "wb");
-      if (!out) return 1;
-      std::fwrite(bytes.data(), 1, bytes.size(), out);
-      std::fclose(out);
+      bench::FillRandom(bytes, rng);
+      if (!bench::WriteHostFile((folder / ("F" + std::to_string(f) + ".BIN")).string(), bytes,
+                                bytes.size()))
+        return 1;
     }
   }
   for (int d = 0; d < 8; ++d)

@@ -27,28 +27,8 @@ namespace {
 using namespace qz;
 using Clock = std::chrono::steady_clock;
 
-class Latin1 : public CodePage {
- public:
-  std::u16string ToUnicode(std::string_view bytes) override {
-    return std::u16string(bytes.begin(), bytes.end());
-  }
-  std::string FromUnicode(std::u16string_view text) override {
-    std::string out;
-    for (char16_t c : text) out.push_back(c < 0x100 ? static_cast<char>(c) : '?');
-    return out;
-  }
-};
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
-bool WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes, size_t n) {
-  FILE* out = std::fopen(p.string().c_str(), "wb");
-  if (!out) return false;
-  std::fwrite(bytes.data(), 1, n, out);
-  return std::fclose(out) == 0;
-}
+using bench::Latin1;
+using bench::Seconds;
 
 }  // namespace
 
@@ -59,26 +39,22 @@ int main() {
   const std::string img = (dir / "vol.img").string();
   constexpr uint32_t kSectors = 2u << 20;  // 1 GiB
   std::printf("making the image (mkfs.fat, 512 MiB of files)...\n");
-  if (bench::Run({"mkfs.fat", "-C", "-F", "32", "-s", "8", "-n", "BENCH", img,
-                  std::to_string(kSectors / 2)}) != 0) {
-    std::fprintf(stderr, "mkfs.fat failed or is missing\n");
-    return 1;
-  }
+  if (!bench::MakeFat32(img, kSectors)) return 1;
   std::mt19937_64 rng(1);
   std::vector<uint8_t> bytes(8u << 20);
-  for (size_t i = 0; i < bytes.size(); i += 8) {
-    uint64_t v = rng();
-    std::memcpy(bytes.data() + i, &v, 8);
-  }
+  bench::FillRandom(bytes, rng);
   for (int d = 0; d < 8; ++d) {
     const auto folder = dir / "tree" / ("D" + std::to_string(d));
     std::filesystem::create_directories(folder / "SMALL");
     for (int f = 0; f < 8; ++f) {
       bytes[0] = static_cast<uint8_t>(d * 8 + f);
-      if (!WriteFile(folder / ("F" + std::to_string(f) + ".BIN"), bytes, bytes.size())) return 1;
+      if (!bench::WriteHostFile((folder / ("F" + std::to_string(f) + ".BIN")).string(), bytes,
+                                bytes.size()))
+        return 1;
     }
     for (int f = 0; f < 256; ++f)
-      if (!WriteFile(folder / "SMALL" / ("S" + std::to_string(f) + ".TXT"), bytes, 100 + 37 * f))
+      if (!bench::WriteHostFile((folder / "SMALL" / ("S" + std::to_string(f) + ".TXT")).string(),
+                                bytes, 100 + 37 * f))
         return 1;
   }
   for (int d = 0; d < 8; ++d)

@@ -1,5 +1,6 @@
 #include "disk/win32/win_views.h"
 
+#include <cstdint>
 #include <string>
 
 #include "disk/win32/win_forms.h"
@@ -14,6 +15,16 @@ const wchar_t* Wide(const std::u16string& text) {
 }
 
 constexpr COLORREF kMaskColour = RGB(255, 0, 255);
+
+// The order of two items (their lParam) by their places in the model.
+template <typename T>
+int ByPlace(const std::unordered_map<const T*, size_t>& order, LPARAM a, LPARAM b) {
+  auto ia = order.find(reinterpret_cast<const T*>(a));
+  auto ib = order.find(reinterpret_cast<const T*>(b));
+  const size_t pa = ia == order.end() ? SIZE_MAX : ia->second;
+  const size_t pb = ib == order.end() ? SIZE_MAX : ib->second;
+  return pa < pb ? -1 : pa > pb ? 1 : 0;
+}
 
 // Draws the pictures with plain GDI shapes.
 class Painter {
@@ -165,12 +176,7 @@ void WinTreeView::NodeDeleting(TTreeNode& node) {
 }
 
 int CALLBACK WinTreeView::ByModelOrder(LPARAM a, LPARAM b, LPARAM self) {
-  const auto& order = reinterpret_cast<WinTreeView*>(self)->order_;
-  auto ia = order.find(reinterpret_cast<const TTreeNode*>(a));
-  auto ib = order.find(reinterpret_cast<const TTreeNode*>(b));
-  const size_t pa = ia == order.end() ? SIZE_MAX : ia->second;
-  const size_t pb = ib == order.end() ? SIZE_MAX : ib->second;
-  return pa < pb ? -1 : pa > pb ? 1 : 0;
+  return ByPlace(reinterpret_cast<WinTreeView*>(self)->order_, a, b);
 }
 
 void WinTreeView::ChildrenSorted(TTreeNode* parent) {
@@ -188,14 +194,14 @@ void WinTreeView::ChildrenSorted(TTreeNode* parent) {
   order_.clear();
 }
 
-void WinTreeView::UpdateBegun() {
-  if (updates_++ == 0 && control_) ::SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
+void RedrawHold::Begin(HWND control) {
+  if (depth_++ == 0 && control) ::SendMessageW(control, WM_SETREDRAW, FALSE, 0);
 }
 
-void WinTreeView::UpdateEnded() {
-  if (updates_ == 0 || --updates_ > 0 || !control_) return;
-  ::SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(control_, nullptr, TRUE);
+void RedrawHold::End(HWND control) {
+  if (depth_ == 0 || --depth_ > 0 || !control) return;
+  ::SendMessageW(control, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(control, nullptr, TRUE);
 }
 
 LRESULT WinTreeView::Notify(const NMHDR& notice) {
@@ -302,12 +308,7 @@ void WinListView::ItemDeleting(TListItem& item) {
 }
 
 int CALLBACK WinListView::ByModelOrder(LPARAM a, LPARAM b, LPARAM self) {
-  const auto& order = reinterpret_cast<WinListView*>(self)->order_;
-  auto ia = order.find(reinterpret_cast<const TListItem*>(a));
-  auto ib = order.find(reinterpret_cast<const TListItem*>(b));
-  const size_t pa = ia == order.end() ? SIZE_MAX : ia->second;
-  const size_t pb = ib == order.end() ? SIZE_MAX : ib->second;
-  return pa < pb ? -1 : pa > pb ? 1 : 0;
+  return ByPlace(reinterpret_cast<WinListView*>(self)->order_, a, b);
 }
 
 void WinListView::ItemsSorted() {
@@ -317,16 +318,6 @@ void WinListView::ItemsSorted() {
   ::SendMessageW(control_, LVM_SORTITEMS, reinterpret_cast<WPARAM>(this),
                  reinterpret_cast<LPARAM>(&WinListView::ByModelOrder));
   order_.clear();
-}
-
-void WinListView::UpdateBegun() {
-  if (updates_++ == 0 && control_) ::SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
-}
-
-void WinListView::UpdateEnded() {
-  if (updates_ == 0 || --updates_ > 0 || !control_) return;
-  ::SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(control_, nullptr, TRUE);
 }
 
 LRESULT WinListView::Notify(const NMHDR& notice) {

@@ -31,6 +31,17 @@ enum RecoveryImage : int {
 };
 UniqueImageList CreateRecoveryImages(int size);
 
+// Holds a control's drawing while updates nest; draws it again after the
+// last.
+class RedrawHold {
+ public:
+  void Begin(HWND control);
+  void End(HWND control);
+
+ private:
+  int depth_ = 0;
+};
+
 class WinTreeView : public TreeViewWindow {
  public:
   // Shows model in the tree-view control (made by the form library); the
@@ -51,8 +62,8 @@ class WinTreeView : public TreeViewWindow {
   void NodeChanged(TTreeNode& node) override;
   void NodeDeleting(TTreeNode& node) override;
   void ChildrenSorted(TTreeNode* parent) override;
-  void UpdateBegun() override;
-  void UpdateEnded() override;
+  void UpdateBegun() override { hold_.Begin(control_); }
+  void UpdateEnded() override { hold_.End(control_); }
 
  private:
   static int CALLBACK ByModelOrder(LPARAM a, LPARAM b, LPARAM self);
@@ -63,7 +74,7 @@ class WinTreeView : public TreeViewWindow {
   HWND control_;
   std::unordered_map<const TTreeNode*, HTREEITEM> items_;
   std::unordered_map<const TTreeNode*, size_t> order_;  // while sorting
-  int updates_ = 0;
+  RedrawHold hold_;
 };
 
 class WinListView : public ListViewWindow {
@@ -85,8 +96,8 @@ class WinListView : public ListViewWindow {
   void ItemChanged(TListItem& item) override;
   void ItemDeleting(TListItem& item) override;
   void ItemsSorted() override;
-  void UpdateBegun() override;
-  void UpdateEnded() override;
+  void UpdateBegun() override { hold_.Begin(control_); }
+  void UpdateEnded() override { hold_.End(control_); }
 
  private:
   static int CALLBACK ByModelOrder(LPARAM a, LPARAM b, LPARAM self);
@@ -97,7 +108,7 @@ class WinListView : public ListViewWindow {
   int ppi_;
   int columns_ = 0;
   std::unordered_map<const TListItem*, size_t> order_;  // while sorting
-  int updates_ = 0;
+  RedrawHold hold_;
 };
 
 }  // namespace qz::win32

@@ -21,6 +21,7 @@
 #include "disk/recovery.h"
 #include "disk/views.h"
 #include "tests/disk/disk_bed.h"
+#include "tests/sim/cancel_view.h"
 #include "tests/sim/fake_save_files.h"
 #include "tests/sim/fat_image.h"
 #include "tests/sim/host_tools.h"
@@ -30,6 +31,7 @@ namespace qz {
 namespace {
 
 using sim::FatImage;
+using sim::PatternBytes;
 using sim::FatLayout;
 using sim::LongEntries;
 using sim::ShortEntry;
@@ -39,13 +41,6 @@ std::string Narrow(const std::u16string& s) {
   std::string out;
   for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
   return out;
-}
-
-std::string RandomBytes(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::string s(n, '\0');
-  for (auto& c : s) c = static_cast<char>(rng());
-  return s;
 }
 
 // ------------------------------------------------------------ text functions
@@ -178,7 +173,6 @@ TEST(NameText, SafeFileNamesAndPathsInside) {
 // ------------------------------------------------------------ a hand-made volume
 
 using sim::DeletedEntry;
-using sim::PatternBytes;
 using sim::PutDirStart;
 using sim::PutNamed;
 constexpr uint32_t kClusters = sim::kRecoveryClusters;
@@ -223,21 +217,7 @@ class ScriptedFindView : public FindView {
   std::function<void()> onPump;
 };
 
-// A view of the progress dialog that can play Cancel.
-struct CancelView : StatusView {
-  void SetCaption(const std::u16string&) override {}
-  void SetLabel(int, const std::u16string&) override {}
-  void SetBarVisible(bool) override {}
-  void SetBarPosition(int) override {}
-  void Show() override {}
-  void Hide() override {}
-  void PumpMessages() override {
-    if (++pumps == cancelAt && dialog) dialog->CancelBtnClick();
-  }
-  TStatusDialog* dialog = nullptr;
-  int pumps = 0;
-  int cancelAt = -1;
-};
+using sim::CancelView;
 
 class DirBed : public test::DiskBed {
  public:
@@ -1284,15 +1264,15 @@ void FillVolume(sim::TempDir& dir, const std::string& img, uint32_t clusterBytes
   auto put = [&](const std::string& rel, const std::string& bytes) {
     sim::WriteFileBytes((tree / rel).string(), bytes);
   };
-  put("README.TXT", RandomBytes(1234, 1));
+  put("README.TXT", PatternBytes(1234, 1));
   put("EMPTY.DAT", "");
-  put("exact cluster.bin", RandomBytes(clusterBytes, 2));
-  put("A very long file name of more than thirteen characters.txt", RandomBytes(5000, 3));
-  put("Folder with a long name/INNER.TXT", RandomBytes(300, 4));
+  put("exact cluster.bin", PatternBytes(clusterBytes, 2));
+  put("A very long file name of more than thirteen characters.txt", PatternBytes(5000, 3));
+  put("Folder with a long name/INNER.TXT", PatternBytes(300, 4));
   put("Folder with a long name/second level/third level/deep file.bin",
-      RandomBytes(3 * clusterBytes + 7, 5));
+      PatternBytes(3 * clusterBytes + 7, 5));
   put("\xD9\xBE\xD9\x88\xD8\xB4\xD9\x87/\xDA\xAF\xD8\xB2\xD8\xA7\xD8\xB1\xD8\xB4.txt",  // گزارش.txt
-      RandomBytes(777, 6));
+      PatternBytes(777, 6));
   Tool({"mcopy", "-s", "-i", img, (tree / "README.TXT").string(), (tree / "EMPTY.DAT").string(),
         (tree / "exact cluster.bin").string(),
         (tree / "A very long file name of more than thirteen characters.txt").string(),
@@ -1300,11 +1280,11 @@ void FillVolume(sim::TempDir& dir, const std::string& img, uint32_t clusterBytes
         (tree / "\xD9\xBE\xD9\x88\xD8\xB4\xD9\x87").string(), "::/"});
   // A hole in the middle, filled by a file larger than it: that file's
   // chain jumps.
-  put("HOLE.BIN", RandomBytes(2 * clusterBytes, 7));
-  put("AFTER.BIN", RandomBytes(clusterBytes, 8));
+  put("HOLE.BIN", PatternBytes(2 * clusterBytes, 7));
+  put("AFTER.BIN", PatternBytes(clusterBytes, 8));
   Tool({"mcopy", "-i", img, (tree / "HOLE.BIN").string(), (tree / "AFTER.BIN").string(), "::/"});
   Tool({"mdel", "-i", img, "::/HOLE.BIN"});
-  put("FRAGMENTED.BIN", RandomBytes(5 * clusterBytes, 9));
+  put("FRAGMENTED.BIN", PatternBytes(5 * clusterBytes, 9));
   Tool({"mcopy", "-i", img, (tree / "FRAGMENTED.BIN").string(), "::/"});
 }
 
@@ -1364,8 +1344,8 @@ TEST(DirSaveTools, ADeletedContiguousFileComesBackByteForByte) {
   sim::TempDir dir;
   const std::string img = dir.file("vol.img");
   Tool({"mkfs.fat", "-C", "-F", "16", "-s", "4", "-n", "DELETED", img, "16384"});
-  const std::string keep = RandomBytes(9000, 20), gone = RandomBytes(20000, 21),
-                    over = RandomBytes(3000, 22);
+  const std::string keep = PatternBytes(9000, 20), gone = PatternBytes(20000, 21),
+                    over = PatternBytes(3000, 22);
   sim::WriteFileBytes(dir.file("KEEP.BIN"), keep);
   sim::WriteFileBytes(dir.file("Recovered report.doc"), gone);
   Tool({"mcopy", "-i", img, dir.file("KEEP.BIN"), dir.file("Recovered report.doc"), "::/"});

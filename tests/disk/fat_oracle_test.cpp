@@ -13,33 +13,12 @@
 #include "disk/fat.h"
 #include "tests/disk/disk_bed.h"
 #include "tests/sim/host_tools.h"
+#include "tests/sim/utf8.h"
 
 namespace qz {
 namespace {
 
-std::string Utf8(std::u16string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    uint32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
+using sim::Utf8Of;
 
 std::string RandomBytes(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -173,7 +152,7 @@ class OracleBed {
   TFATdrive drive;
   bool mounted = false;
 
-  std::string Name(const std::string& ansi) { return Utf8(bed.codepage.ToUnicode(ansi)); }
+  std::string Name(const std::string& ansi) { return Utf8Of(bed.codepage.ToUnicode(ansi)); }
 
   // The walk of one directory as mdir lists it: no volume label, nothing deleted.
   std::vector<Walked> List(uint32_t cluster, uint32_t sector, bool deleted = false) {

@@ -17,6 +17,7 @@
 #include "disk/recovery.h"
 #include "tests/disk/disk_bed.h"
 #include "tests/sim/fat_image.h"
+#include "tests/sim/cancel_view.h"
 #include "tests/sim/host_tools.h"
 
 namespace qz {
@@ -56,21 +57,7 @@ class ScriptedClusterForms : public ClusterFormFactory {
   int made = 0;
 };
 
-// A view of the progress dialog that can play Cancel.
-struct CancelView : StatusView {
-  void SetCaption(const std::u16string&) override {}
-  void SetLabel(int, const std::u16string&) override {}
-  void SetBarVisible(bool) override {}
-  void SetBarPosition(int) override {}
-  void Show() override {}
-  void Hide() override {}
-  void PumpMessages() override {
-    if (++pumps == cancelAt && dialog) dialog->CancelBtnClick();
-  }
-  TStatusDialog* dialog = nullptr;
-  int pumps = 0;
-  int cancelAt = -1;
-};
+using sim::CancelView;
 
 class RecoveryBed : public test::DiskBed {
  public:

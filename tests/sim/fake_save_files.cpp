@@ -1,40 +1,12 @@
 #include "tests/sim/fake_save_files.h"
 
+#include "tests/sim/utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
 
 namespace qz::sim {
-
-namespace {
-
-std::string Utf8(std::u16string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF)
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 // A file being written: into its entry, or into a real file.
 class FakeSaveFiles::File : public SaveFile {
@@ -129,7 +101,7 @@ bool FakeSaveFiles::HostPath(const std::string& path, std::filesystem::path& out
     if (part.empty() || part == "." || part == ".." ||
         part.find_first_of(std::string("/\0", 2)) != std::string::npos)
       return false;
-    out /= codepage_ ? Utf8(codepage_->ToUnicode(part)) : part;
+    out /= codepage_ ? Utf8Of(codepage_->ToUnicode(part)) : part;
     at = end + 1;
   }
   return true;

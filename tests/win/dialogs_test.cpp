@@ -21,6 +21,7 @@
 #include "tests/sim/fake_disk.h"
 #include "tests/sim/memory_registry.h"
 #include "tests/sim/scripted_prompt.h"
+#include "tests/win/window_probe.h"
 
 namespace qz::win32 {
 namespace {
@@ -30,27 +31,6 @@ using sim::ScriptedPrompt;
 
 // ------------------------------------------------------------ helpers
 
-int Px(int value) { return ::MulDiv(value, ScreenPixelsPerInch(), 96); }
-
-std::wstring TextOf(HWND wnd) {
-  wchar_t buf[512] = {};
-  ::GetWindowTextW(wnd, buf, 512);
-  return buf;
-}
-
-std::wstring ClassOf(HWND wnd) {
-  wchar_t buf[64] = {};
-  ::GetClassNameW(wnd, buf, 64);
-  return buf;
-}
-
-// A window's rectangle in its parent's client area.
-RECT RectInParent(HWND wnd) {
-  RECT r = {};
-  ::GetWindowRect(wnd, &r);
-  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(wnd), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
 
 struct ControlSearch {
   int id;

@@ -23,30 +23,11 @@
 #include "disk/win32/win_views.h"
 #include "tests/sim/recovery_volume.h"
 #include "tests/win/recovery_host.h"
+#include "tests/win/window_probe.h"
 
 namespace qz::win32 {
 namespace {
 
-int Px(int value) { return ::MulDiv(value, ScreenPixelsPerInch(), 96); }
-
-std::wstring TextOf(HWND wnd) {
-  wchar_t buf[512] = {};
-  ::GetWindowTextW(wnd, buf, 512);
-  return buf;
-}
-
-std::wstring ClassOf(HWND wnd) {
-  wchar_t buf[64] = {};
-  ::GetClassNameW(wnd, buf, 64);
-  return buf;
-}
-
-RECT RectInParent(HWND wnd) {
-  RECT r = {};
-  ::GetWindowRect(wnd, &r);
-  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(wnd), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
 
 // Runs `user` once from the message loop that runs by then, as a user would
 // act on the window showing.

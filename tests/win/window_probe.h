@@ -1,0 +1,36 @@
+// What the wine64 suites read off windows: places scaled to the screen,
+// a window's text and class, and its rectangle in its parent.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "disk/win32/win_forms.h"
+
+namespace qz::win32 {
+
+// A place given for 96 pixels per inch, on this screen.
+inline int Px(int value) { return ::MulDiv(value, ScreenPixelsPerInch(), 96); }
+
+inline std::wstring TextOf(HWND wnd) {
+  wchar_t buf[512] = {};
+  ::GetWindowTextW(wnd, buf, 512);
+  return buf;
+}
+
+inline std::wstring ClassOf(HWND wnd) {
+  wchar_t buf[64] = {};
+  ::GetClassNameW(wnd, buf, 64);
+  return buf;
+}
+
+// A window's rectangle in its parent's client area.
+inline RECT RectInParent(HWND wnd) {
+  RECT r = {};
+  ::GetWindowRect(wnd, &r);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(wnd), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+}  // namespace qz::win32
