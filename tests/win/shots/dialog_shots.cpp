@@ -24,6 +24,18 @@
 
 using qz::win32::test::Capture;
 
+namespace {
+
+// The user at the find dialog: a mask, then Start.
+void CALLBACK StartFind(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  HWND f = ::FindWindowW(qz::win32::kFormClass, L"Find");
+  ::SetWindowTextW(::GetDlgItem(f, qz::win32::kFindEditName), L"*.txt");
+  ::SendMessageW(::GetDlgItem(f, qz::win32::kFindButtonStart), BM_CLICK, 0, 0);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: dialog_shots <folder>\n");
@@ -95,12 +107,7 @@ int main(int argc, char** argv) {
   {
     qz::win32::WinFindForm find(bed.ctx.FindDialog, nullptr);
     if (!find.Window()) return 1;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
-      ::KillTimer(nullptr, id);
-      HWND f = ::FindWindowW(qz::win32::kFormClass, L"Find");
-      ::SetWindowTextW(::GetDlgItem(f, qz::win32::kFindEditName), L"*.txt");
-      ::SendMessageW(::GetDlgItem(f, qz::win32::kFindButtonStart), BM_CLICK, 0, 0);
-    });
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, &StartFind);
     drive->FindFiles();
     ::KillTimer(nullptr, timer);
     find.GetForm().Show(false);
