@@ -8,6 +8,7 @@
 #include "control/providers/navaco/navaco_exchange.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
 #include "control/providers/sadad/sadad_exchange.h"
+#include "control/providers/saman/saman_exchange.h"
 #include "control/providers/sayan/sayan_exchange.h"
 
 namespace qz {
@@ -17,7 +18,7 @@ namespace {
 constexpr CompanyInfo kCompanies[] = {
     {Company::Sayan, "SAYAN", "Sayan Card", true, 100, false, kSayanEntry},
     {Company::Arian, "ARIAN", "Pardakht Novin Arian", false, 100, true, kArianEntry},
-    {Company::Saman, "SAMAN", "Saman Kish", true, 100, false, {}},
+    {Company::Saman, "SAMAN", "Saman Kish", true, 100, false, kSamanEntry},
     {Company::Parsian, "PARSIAN", "Parsian", true, 100, false, {}},
     {Company::Fanava, "FANAVA", "Fan Ava", true, 100, false, {}},
     {Company::Pasargad, "PASARGAD", "Pasargad", true, 100, false, kPasargadEntry},

@@ -8,6 +8,7 @@
 #include "tests/sim/terminals/navaco_terminal.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
 #include "tests/sim/terminals/sadad_terminal.h"
+#include "tests/sim/terminals/saman_terminal.h"
 #include "tests/sim/terminals/sayan_terminal.h"
 
 namespace qz::sim {
@@ -23,6 +24,7 @@ struct TerminalRow {
 constexpr TerminalRow kTerminals[] = {
     {Company::Sayan, &MakeSayanTerminal},
     {Company::Arian, &MakeArianTerminal},
+    {Company::Saman, &MakeSamanTerminal},
     {Company::Pasargad, &MakePasargadTerminal},
     {Company::Behpardakht, &MakeBehpardakhtTerminal},
     {Company::IranKish, &MakeIranKishTerminal},

@@ -1,0 +1,71 @@
+#include "control/providers/saman/saman_exchange.h"
+
+#include <algorithm>
+
+namespace qz {
+
+namespace {
+
+WaitTag SamanWait() { return CompanyOf(Company::Saman).Wait(); }
+
+}  // namespace
+
+AnswerParser SamanParser(ExchangeContext& ctx, ProviderSlots<SamanFields>& slots) {
+  return [&ctx, &slots](std::string_view raw) { return ParseSamanAnswer(raw, slots, ctx.Codepage()); };
+}
+
+bool SamanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
+                   const SamanPurchaseArgs& args) {
+  if (!ctx.DeviceReady()) return false;
+  const auto port = BridgePortOf(args.PortNO);
+  if (!port) return false;
+  ExchangeScope exchange(ctx);
+  if (!exchange) return false;
+  const auto request = LayOutRequest(buffer, 1, [&](ByteWriter& w) {
+    return BuildSamanRequest(w, ctx.Codepage(), args.Amount, args.Date, args.Factor_NO, args.Customer);
+  });
+  if (!request) return false;
+
+  ProviderSlots<SamanFields>& slots = results.saman;
+  // A purchase that ends without an answer shows nothing of the last one.
+  SetAllTexts(slots.result, u"");
+  if (!ctx.SendToPort(*port, *request, 0, 0)) return false;
+
+  const AnswerParser parse = SamanParser(ctx, slots);
+  if (ctx.PollAnswer(SamanWait(), saman::kFirstWaitMs, parse) == kCancelWaitText) {
+    slots.last_text = std::u16string(kCancelWaitText);
+    slots.done = true;
+    return true;
+  }
+  slots.last_text.clear();
+  RunWaitLoop(ctx, slots, SamanWait(), saman::kSliceMs, parse);
+  return !slots.last_text.empty();
+}
+
+std::u16string SamanResultMethod(ExchangeContext& ctx, ProviderResults& results,
+                                 const std::array<std::u16string*, 11>& params) {
+  ProviderSlots<SamanFields>& slots = results.saman;
+  std::array<std::u16string*, 10> fields;
+  std::copy_n(params.begin(), fields.size(), fields.begin());
+  const std::u16string text = RunResultMethod(ctx, slots, SamanWait(), CompanyOf(Company::Saman).result_slice_ms,
+                                              SamanParser(ctx, slots), fields);
+  if (!text.empty()) *params[10] = slots.result.TransactionID;
+  return slots.last_text;
+}
+
+bool SamanCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+  return SamanPurchase(call.ctx, call.buffer, call.results,
+                       SamanPurchaseArgs{u"", args.amount, u"", args.factor_no, args.prn_message, args.port});
+}
+
+AnswerParser SamanCommonParser(ProviderCall& call) { return SamanParser(call.ctx, call.results.saman); }
+
+void SamanCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const SamanFields& f = results.saman.result;
+  const std::u16string blank = u" ";
+  const std::u16string* from[] = {&f.Response_Code, &f.CardNumber, &blank, &f.RRN,
+                                  &f.Trace_Number, &f.TerminalID, &f.TransactionID};
+  for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
+}
+
+}  // namespace qz
