@@ -41,17 +41,12 @@ constexpr char16_t kProgId[] = u"QZTALLIX.QZPOS";
 // that joins the build leaves this list; the sweep fails for a member in it
 // that works and for one outside it that answers E_NOTIMPL.
 const std::set<std::u16string> kNotYetBuilt = {
-    u"Parsian_Buy",
     u"Fanava_Buy",
     u"R_Fanava_Buy",
-    u"R_Parsian_Buy",
-    u"R_Parsian_Buy2",
     u"Mabna_Card",
     u"R_Mabna_Card",
-    u"Parsian_Buy2",
     u"Fanava_Buy2",
     u"Mabna_Card2",
-    u"Parsian_Buy3",
     u"POS_Send",
     u"Mabna_Card3",
     u"POS_Response",

@@ -69,26 +69,14 @@ TEST_P(SamanThroughCom, PurchaseIsAnsweredByTheTerminalAndReadBack) {
   EXPECT_EQ(r.fields[kSn], u"70012345");
 }
 
-// The host's timer, on the host's thread, cancels while the control waits.
-IQZPOS* g_cancelling = nullptr;
-int g_cancels = 0;
-void CALLBACK CancelTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  ::KillTimer(nullptr, id);
-  ++g_cancels;
-  if (g_cancelling) {
-    EXPECT_EQ(g_cancelling->Saman_Cancel(), S_OK);
-  }
-}
-
 TEST_P(SamanThroughCom, WaitWithoutAnswerEndsWithACancelFromTheHostsTimer) {
   // The terminal only acknowledges: a cancel alone ends the wait.
   Start(sim::SamanFault::AckOnly);
-  g_cancelling = pos_.Get();
-  g_cancels = 0;
-  ASSERT_NE(::SetTimer(nullptr, 0, 2000, &CancelTimer), 0u);
-  EXPECT_EQ(Buy(1500), VARIANT_TRUE);
-  g_cancelling = nullptr;
-  EXPECT_EQ(g_cancels, 1);
+  {
+    HostCancel cancel(pos_.Get(), &IQZPOS::Saman_Cancel, 2000);
+    EXPECT_EQ(Buy(1500), VARIANT_TRUE);
+    EXPECT_EQ(cancel.fired(), 1);
+  }
   EXPECT_EQ(SimControlDll::TerminalSeen().purchases, 1u);
   const auto r = ReadBack();
   ASSERT_EQ(r.hr, S_OK);

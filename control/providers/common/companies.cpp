@@ -6,6 +6,7 @@
 #include "control/providers/behpardakht/behpardakht_exchange.h"
 #include "control/providers/irankish/irankish_exchange.h"
 #include "control/providers/navaco/navaco_exchange.h"
+#include "control/providers/parsian/parsian_exchange.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
 #include "control/providers/sadad/sadad_exchange.h"
 #include "control/providers/saman/saman_exchange.h"
@@ -19,7 +20,7 @@ constexpr CompanyInfo kCompanies[] = {
     {Company::Sayan, "SAYAN", "Sayan Card", true, 100, false, kSayanEntry},
     {Company::Arian, "ARIAN", "Pardakht Novin Arian", false, 100, true, kArianEntry},
     {Company::Saman, "SAMAN", "Saman Kish", true, 100, false, kSamanEntry},
-    {Company::Parsian, "PARSIAN", "Parsian", true, 100, false, {}},
+    {Company::Parsian, "PARSIAN", "Parsian", true, 100, false, kParsianEntry},
     {Company::Fanava, "FANAVA", "Fan Ava", true, 100, false, {}},
     {Company::Pasargad, "PASARGAD", "Pasargad", true, 100, false, kPasargadEntry},
     {Company::Behpardakht, "BEHPARDAKHT", "Behpardakht Mellat", true, 10, false, kBehpardakhtEntry},

@@ -6,6 +6,7 @@
 #include "tests/sim/terminals/behpardakht_terminal.h"
 #include "tests/sim/terminals/irankish_terminal.h"
 #include "tests/sim/terminals/navaco_terminal.h"
+#include "tests/sim/terminals/parsian_terminal.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/sim/terminals/saman_terminal.h"
@@ -25,6 +26,7 @@ constexpr TerminalRow kTerminals[] = {
     {Company::Sayan, &MakeSayanTerminal},
     {Company::Arian, &MakeArianTerminal},
     {Company::Saman, &MakeSamanTerminal},
+    {Company::Parsian, &MakeParsianTerminal},
     {Company::Pasargad, &MakePasargadTerminal},
     {Company::Behpardakht, &MakeBehpardakhtTerminal},
     {Company::IranKish, &MakeIranKishTerminal},

@@ -105,6 +105,40 @@ ResultCall<N> InvokeResult(IDispatch* disp, const wchar_t* name) {
   });
 }
 
+// A timer of the host's, on the test's thread, that calls one cancel method
+// of the control once, `ms` after it is made (while a purchase waits). One
+// at a time.
+class HostCancel {
+ public:
+  using Method = HRESULT (STDMETHODCALLTYPE IQZPOS::*)();
+  HostCancel(IQZPOS* pos, Method cancel, UINT ms) : pos_(pos), cancel_(cancel) {
+    current_ = this;
+    timer_ = ::SetTimer(nullptr, 0, ms, &Fire);
+    EXPECT_NE(timer_, 0u);
+  }
+  ~HostCancel() {
+    if (!fired_) ::KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  HostCancel(const HostCancel&) = delete;
+  HostCancel& operator=(const HostCancel&) = delete;
+  int fired() const { return fired_; }
+
+ private:
+  static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    HostCancel* self = current_;
+    if (!self) return;
+    ++self->fired_;
+    EXPECT_EQ((self->pos_->*self->cancel_)(), S_OK);
+  }
+  static inline HostCancel* current_ = nullptr;
+  IQZPOS* pos_;
+  Method cancel_;
+  UINT_PTR timer_ = 0;
+  int fired_ = 0;
+};
+
 // A case on one kind of box (a QzSimBox), with the company's simulated
 // terminal behind it.
 class ProviderThroughCom : public SimBenchTest, public testing::WithParamInterface<int> {

@@ -1,0 +1,72 @@
+#include "control/providers/parsian/parsian_exchange.h"
+
+namespace qz {
+
+namespace {
+
+WaitTag ParsianWait() { return CompanyOf(Company::Parsian).Wait(); }
+
+}  // namespace
+
+AnswerParser ParsianParser(ExchangeContext& ctx, ParsianFields& fields) {
+  return [&ctx, &fields](std::string_view raw) { return ParseParsianAnswer(raw, fields, ctx.Codepage()); };
+}
+
+bool ParsianPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
+                     const ParsianPurchaseArgs& args) {
+  if (!ctx.DeviceReady()) return false;
+  const auto port = BridgePortOf(args.PortNO);
+  if (!port) return false;
+  ExchangeScope exchange(ctx);
+  if (!exchange) return false;
+  const auto request =
+      LayOutRequest(buffer, 1, [&](ByteWriter& w) { return BuildParsianRequest(w, ctx.Codepage(), args); });
+  if (!request) return false;
+
+  ProviderSlots<ParsianFields>& slots = results.parsian;
+  // A purchase that ends without an answer shows nothing of the last one.
+  SetAllTexts(slots.result, u"");
+  if (!ctx.SendToPort(*port, *request, 0, 0)) return false;
+  RunWaitLoop(ctx, slots, ParsianWait(), parsian::kSliceMs, ParsianParser(ctx, slots.result));
+  return true;
+}
+
+std::u16string ParsianResultMethod(ExchangeContext& ctx, ProviderResults& results,
+                                   const std::array<std::u16string*, 8>& params) {
+  return RunResultMethod(ctx, results.parsian, ParsianWait(), CompanyOf(Company::Parsian).result_slice_ms,
+                         ParsianParser(ctx, results.parsian.result), params);
+}
+
+std::u16string ParsianResultMethodWithoutTrace(ExchangeContext& ctx, ProviderResults& results,
+                                               const std::array<std::u16string*, 7>& params) {
+  std::u16string trace;
+  return ParsianResultMethod(ctx, results,
+                             {params[0], &trace, params[1], params[2], params[3], params[4], params[5], params[6]});
+}
+
+bool ParsianCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+  ParsianPurchaseArgs a;
+  a.DeviceNO = u"1";
+  a.PreCode = u"000000";
+  a.Amount = args.amount;
+  a.Currency = u"364";
+  a.CardHolderReciept = args.prn_message;
+  a.MerchantReceipt = a.CardHolderTitle = a.MerchantTitle = u" ";
+  a.Date = u" ";
+  a.FactorNO = args.factor_no;
+  a.Customer = u" ";
+  a.PortNO = args.port;
+  return ParsianPurchase(call.ctx, call.buffer, call.results, a);
+}
+
+AnswerParser ParsianCommonParser(ProviderCall& call) { return ParsianParser(call.ctx, call.results.parsian.result); }
+
+void ParsianCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const ParsianFields& f = results.parsian.result;
+  const std::u16string blank = u" ";
+  const std::u16string* from[] = {&f.Response_Code, &f.Card_Number, &blank, &f.RRN,
+                                  &f.Trace_NO, &f.Terminal_ID, &f.Transaction_SN};
+  for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
+}
+
+}  // namespace qz
