@@ -41,11 +41,8 @@ constexpr char16_t kProgId[] = u"QZTALLIX.QZPOS";
 // that joins the build leaves this list; the sweep fails for a member in it
 // that works and for one outside it that answers E_NOTIMPL.
 const std::set<std::u16string> kNotYetBuilt = {
-    u"Fanava_Buy",
-    u"R_Fanava_Buy",
     u"Mabna_Card",
     u"R_Mabna_Card",
-    u"Fanava_Buy2",
     u"Mabna_Card2",
     u"POS_Send",
     u"Mabna_Card3",

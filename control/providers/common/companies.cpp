@@ -4,6 +4,7 @@
 #include "control/providers/arian/arian_exchange.h"
 #include "control/providers/asan/asan_exchange.h"
 #include "control/providers/behpardakht/behpardakht_exchange.h"
+#include "control/providers/fanava/fanava_exchange.h"
 #include "control/providers/irankish/irankish_exchange.h"
 #include "control/providers/navaco/navaco_exchange.h"
 #include "control/providers/parsian/parsian_exchange.h"
@@ -21,7 +22,7 @@ constexpr CompanyInfo kCompanies[] = {
     {Company::Arian, "ARIAN", "Pardakht Novin Arian", false, 100, true, kArianEntry},
     {Company::Saman, "SAMAN", "Saman Kish", true, 100, false, kSamanEntry},
     {Company::Parsian, "PARSIAN", "Parsian", true, 100, false, kParsianEntry},
-    {Company::Fanava, "FANAVA", "Fan Ava", true, 100, false, {}},
+    {Company::Fanava, "FANAVA", "Fan Ava", true, 100, false, kFanavaEntry},
     {Company::Pasargad, "PASARGAD", "Pasargad", true, 100, false, kPasargadEntry},
     {Company::Behpardakht, "BEHPARDAKHT", "Behpardakht Mellat", true, 10, false, kBehpardakhtEntry},
     {Company::IranKish, "IRANKISH", "Iran Kish", true, 100, false, kIranKishEntry},

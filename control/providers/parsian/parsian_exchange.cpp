@@ -1,5 +1,7 @@
 #include "control/providers/parsian/parsian_exchange.h"
 
+#include "control/providers/common/purchase_start.h"
+
 namespace qz {
 
 namespace {
@@ -14,19 +16,14 @@ AnswerParser ParsianParser(ExchangeContext& ctx, ParsianFields& fields) {
 
 bool ParsianPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                      const ParsianPurchaseArgs& args) {
-  if (!ctx.DeviceReady()) return false;
-  const auto port = BridgePortOf(args.PortNO);
-  if (!port) return false;
-  ExchangeScope exchange(ctx);
-  if (!exchange) return false;
-  const auto request =
-      LayOutRequest(buffer, 1, [&](ByteWriter& w) { return BuildParsianRequest(w, ctx.Codepage(), args); });
-  if (!request) return false;
+  PurchaseStart start(ctx, Company::Parsian, args.PortNO, buffer, 1,
+                      [&](ByteWriter& w) { return BuildParsianRequest(w, ctx.Codepage(), args); });
+  if (!start) return false;
 
   ProviderSlots<ParsianFields>& slots = results.parsian;
   // A purchase that ends without an answer shows nothing of the last one.
   SetAllTexts(slots.result, u"");
-  if (!ctx.SendToPort(*port, *request, 0, 0)) return false;
+  if (!start.Send()) return false;
   RunWaitLoop(ctx, slots, ParsianWait(), parsian::kSliceMs, ParsianParser(ctx, slots.result));
   return true;
 }

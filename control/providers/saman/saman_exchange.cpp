@@ -1,5 +1,7 @@
 #include "control/providers/saman/saman_exchange.h"
 
+#include "control/providers/common/purchase_start.h"
+
 #include <algorithm>
 
 namespace qz {
@@ -16,20 +18,15 @@ AnswerParser SamanParser(ExchangeContext& ctx, ProviderSlots<SamanFields>& slots
 
 bool SamanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                    const SamanPurchaseArgs& args) {
-  if (!ctx.DeviceReady()) return false;
-  const auto port = BridgePortOf(args.PortNO);
-  if (!port) return false;
-  ExchangeScope exchange(ctx);
-  if (!exchange) return false;
-  const auto request = LayOutRequest(buffer, 1, [&](ByteWriter& w) {
+  PurchaseStart start(ctx, Company::Saman, args.PortNO, buffer, 1, [&](ByteWriter& w) {
     return BuildSamanRequest(w, ctx.Codepage(), args.Amount, args.Date, args.Factor_NO, args.Customer);
   });
-  if (!request) return false;
+  if (!start) return false;
 
   ProviderSlots<SamanFields>& slots = results.saman;
   // A purchase that ends without an answer shows nothing of the last one.
   SetAllTexts(slots.result, u"");
-  if (!ctx.SendToPort(*port, *request, 0, 0)) return false;
+  if (!start.Send()) return false;
 
   const AnswerParser parse = SamanParser(ctx, slots);
   if (ctx.PollAnswer(SamanWait(), saman::kFirstWaitMs, parse) == kCancelWaitText) {

@@ -4,6 +4,7 @@
 #include "tests/sim/terminals/arian_terminal.h"
 #include "tests/sim/terminals/asan_terminal.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
+#include "tests/sim/terminals/fanava_terminal.h"
 #include "tests/sim/terminals/irankish_terminal.h"
 #include "tests/sim/terminals/navaco_terminal.h"
 #include "tests/sim/terminals/parsian_terminal.h"
@@ -27,6 +28,7 @@ constexpr TerminalRow kTerminals[] = {
     {Company::Arian, &MakeArianTerminal},
     {Company::Saman, &MakeSamanTerminal},
     {Company::Parsian, &MakeParsianTerminal},
+    {Company::Fanava, &MakeFanavaTerminal},
     {Company::Pasargad, &MakePasargadTerminal},
     {Company::Behpardakht, &MakeBehpardakhtTerminal},
     {Company::IranKish, &MakeIranKishTerminal},
