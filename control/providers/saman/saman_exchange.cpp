@@ -28,9 +28,13 @@ bool SamanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
   SetAllTexts(slots.result, u"");
   if (!start.Send()) return false;
 
+  // The first wait takes the terminal's acknowledgement. An answer that
+  // already came with it (or a cancel) ends the purchase: a storage box
+  // hands an answer out once, so waiting on would lose it.
   const AnswerParser parse = SamanParser(ctx, slots);
-  if (ctx.PollAnswer(SamanWait(), saman::kFirstWaitMs, parse) == kCancelWaitText) {
-    slots.last_text = std::u16string(kCancelWaitText);
+  const std::u16string first = ctx.PollAnswer(SamanWait(), saman::kFirstWaitMs, parse);
+  if (!first.empty()) {
+    slots.last_text = first;
     slots.done = true;
     return true;
   }

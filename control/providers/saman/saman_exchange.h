@@ -13,14 +13,13 @@
 namespace qz {
 
 // SamanKish_Buy, SamanKish_Buy2 and POS_Send for company 3: the request,
-// a first wait of 1000 ms whose text is dropped (it takes the terminal's
-// acknowledgement), then the wait loop. Returns True once the loop has
-// ended with a text (an answer's result text or a cancel's); False, with
-// nothing sent, while no box has been found since the process started, for
-// a port that is not a bridge port, a request that does not fit, or while
-// another wait runs; False as soon as delivery certainly failed. The fields
-// are emptied as the request goes out; a cancel during the first wait ends
-// the purchase.
+// a first wait of 1000 ms (it takes the terminal's acknowledgement), then
+// the wait loop. Returns True once a wait has ended with a text (an
+// answer's result text or a cancel's; an answer or a cancel in the first
+// wait ends the purchase); False, with nothing sent, while no box has been
+// found since the process started, for a port that is not a bridge port, a
+// request that does not fit, or while another wait runs; False as soon as
+// delivery certainly failed. The fields are emptied as the request goes out.
 bool SamanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                    const SamanPurchaseArgs& args);
 

@@ -56,6 +56,17 @@ TEST_P(SamanEndToEnd, PurchaseIsAnsweredAndReadBack) {
   EXPECT_EQ(out[10], u"70012345");
 }
 
+TEST_P(SamanEndToEnd, AnswerWithinTheFirstWaitEndsThePurchase) {
+  // A terminal that answers at once: a storage box hands the answer out to
+  // the first wait's poll only.
+  terminal.answer_after_ms = 0;
+  ASSERT_TRUE(Buy());
+  EXPECT_EQ(slots().last_text, kSuccess);
+  std::array<std::u16string, 11> out;
+  EXPECT_EQ(Result(out), kSuccess);
+  EXPECT_EQ(out[4], u"123456789012");
+}
+
 TEST_P(SamanEndToEnd, DeclineGivesThePersianMessage) {
   terminal.fault = sim::SamanFault::Decline;
   ASSERT_TRUE(Buy());
