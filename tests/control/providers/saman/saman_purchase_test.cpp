@@ -47,7 +47,8 @@ TEST_F(SamanPurchaseTest, PurchaseIsAnsweredAndReadBack) {
   EXPECT_EQ(seen.lines[0], std::make_pair(kInvoiceLabel, std::string("7")));
   ASSERT_EQ(seen.fixed.size(), 5u);
   EXPECT_EQ(seen.fixed[4], std::make_pair(std::string("PrgVer"), std::string("v4.0.30319")));
-  EXPECT_EQ(seen.trailer, std::string(4, '\0'));
+  const auto trailer = SamanTrailer();
+  EXPECT_EQ(seen.trailer, std::string(trailer.begin(), trailer.end()));
   ASSERT_EQ(ctx.sent.size(), 1u);
   EXPECT_EQ(ctx.sent[0].port, 2);
   EXPECT_EQ(ctx.sent[0].extra1 | ctx.sent[0].extra2, 0);
