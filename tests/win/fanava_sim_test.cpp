@@ -64,7 +64,7 @@ TEST_P(FanavaThroughCom, PurchaseIsAnsweredByTheTerminalAndReadBack) {
 TEST_P(FanavaThroughCom, AnswerWithoutCodesEndsWithACancelFromTheHostsTimer) {
   Start(sim::FanavaFault::NoCodes);
   {
-    HostCancel cancel(pos_.Get(), &IQZPOS::FanAva_Cancel, 2500);
+    const HostCancelTimer cancel(pos_.Get(), 2500, &IQZPOS::FanAva_Cancel);
     EXPECT_EQ(Buy(5000), VARIANT_TRUE);
     EXPECT_EQ(cancel.fired(), 1);
   }
@@ -101,14 +101,16 @@ TEST_P(FanavaDispatchThroughCom, PurchaseAndReadBackThroughIDispatch) {
   EXPECT_EQ(DispIdOf(disp.Get(), L"R_Fanava_Buy"), 218);
   Bstr amount(u"98000"), factor(u"12"), text(u"");
   EXPECT_EQ(InvokePurchase(disp.Get(), L"Fanava_Buy2",
-                           {ShortArg(1), TextArg(amount), TextArg(factor), TextArg(text), ShortArg(1)}),
+                           {I2Arg(1), TextArg(amount), TextArg(factor), TextArg(text), I2Arg(1)}),
             VARIANT_TRUE);
   EXPECT_EQ(SimControlDll::TerminalSeen().amount, "98000");
-  const auto r = InvokeResult<kFieldCount>(disp.Get(), L"R_Fanava_Buy");
+  const InOutTextsCall r = InvokeWithInOutTexts(disp.Get(), DispIdOf(disp.Get(), L"R_Fanava_Buy"), kFieldCount);
   ASSERT_EQ(r.hr, S_OK);
-  EXPECT_EQ(r.res, kSuccess);
-  EXPECT_EQ(r.fields[kAmount], u"98000");
-  EXPECT_EQ(r.fields[kAction], u"1");
+  ASSERT_EQ(r.texts.size(), static_cast<size_t>(kFieldCount));
+  ASSERT_EQ(r.result_type, VT_BSTR);
+  EXPECT_EQ(r.result, kSuccess);
+  EXPECT_EQ(r.texts[kAmount], u"98000");
+  EXPECT_EQ(r.texts[kAction], u"1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, FanavaThroughCom, kSimBoxes, BoxName);

@@ -66,7 +66,7 @@ TEST_P(ParsianThroughCom, PurchaseIsAnsweredByTheTerminalAndReadBack) {
 TEST_P(ParsianThroughCom, AnswerThatNeverCompletesEndsWithACancelFromTheHostsTimer) {
   Start(sim::ParsianFault::Incomplete);
   {
-    HostCancel cancel(pos_.Get(), &IQZPOS::Parsian_Cancel, 2500);
+    const HostCancelTimer cancel(pos_.Get(), 2500, &IQZPOS::Parsian_Cancel);
     EXPECT_EQ(Buy(1500), VARIANT_TRUE);
     EXPECT_EQ(cancel.fired(), 1);
   }
@@ -110,19 +110,23 @@ TEST_P(ParsianDispatchThroughCom, PurchaseAndReadBackThroughIDispatch) {
   EXPECT_EQ(DispIdOf(disp.Get(), L"R_Parsian_Buy2"), 238);
   Bstr pre(u"000000"), amount(u"98000"), cur(u"364"), none(u""), factor(u"12");
   EXPECT_EQ(InvokePurchase(disp.Get(), L"Parsian_Buy3",
-                           {ShortArg(1), TextArg(pre), TextArg(amount), TextArg(cur), TextArg(none), TextArg(none),
+                           {I2Arg(1), TextArg(pre), TextArg(amount), TextArg(cur), TextArg(none), TextArg(none),
                             TextArg(none), TextArg(none), TextArg(none), TextArg(none), TextArg(none), TextArg(factor),
-                            TextArg(none), ShortArg(1)}),
+                            TextArg(none), I2Arg(1)}),
             VARIANT_TRUE);
   EXPECT_EQ(SimControlDll::TerminalSeen().amount, "98000");
 
-  const auto r1 = InvokeResult<7>(disp.Get(), L"R_Parsian_Buy");
+  const InOutTextsCall r1 = InvokeWithInOutTexts(disp.Get(), DispIdOf(disp.Get(), L"R_Parsian_Buy"), 7);
   ASSERT_EQ(r1.hr, S_OK);
-  EXPECT_EQ(r1.res, kSuccess);
-  EXPECT_EQ(r1.fields[2], u"98000");
-  const auto r2 = InvokeResult<kFieldCount>(disp.Get(), L"R_Parsian_Buy2");
+  ASSERT_EQ(r1.texts.size(), 7u);
+  ASSERT_EQ(r1.result_type, VT_BSTR);
+  EXPECT_EQ(r1.result, kSuccess);
+  EXPECT_EQ(r1.texts[2], u"98000");
+  const InOutTextsCall r2 = InvokeWithInOutTexts(disp.Get(), DispIdOf(disp.Get(), L"R_Parsian_Buy2"), kFieldCount);
   ASSERT_EQ(r2.hr, S_OK);
-  EXPECT_EQ(r2.fields[kTrace], u"456789");
+  ASSERT_EQ(r2.texts.size(), static_cast<size_t>(kFieldCount));
+  ASSERT_EQ(r2.result_type, VT_BSTR);
+  EXPECT_EQ(r2.texts[kTrace], u"456789");
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, ParsianThroughCom, kSimBoxes, BoxName);

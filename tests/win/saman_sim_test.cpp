@@ -73,7 +73,7 @@ TEST_P(SamanThroughCom, WaitWithoutAnswerEndsWithACancelFromTheHostsTimer) {
   // The terminal only acknowledges: a cancel alone ends the wait.
   Start(sim::SamanFault::AckOnly);
   {
-    HostCancel cancel(pos_.Get(), &IQZPOS::Saman_Cancel, 2000);
+    const HostCancelTimer cancel(pos_.Get(), 2000, &IQZPOS::Saman_Cancel);
     EXPECT_EQ(Buy(1500), VARIANT_TRUE);
     EXPECT_EQ(cancel.fired(), 1);
   }
@@ -117,16 +117,18 @@ TEST_P(SamanDispatchThroughCom, PurchaseAndReadBackThroughIDispatch) {
   EXPECT_EQ(DispIdOf(disp.Get(), L"R_Samankish_Buy"), 217);
   Bstr amount(u"98000"), date(u"1403/05/12"), factor(u"12"), customer(u"\u0639\u0644\u064a");
   EXPECT_EQ(InvokePurchase(disp.Get(), L"SamanKish_Buy2",
-                           {ShortArg(1), TextArg(amount), TextArg(date), TextArg(factor), TextArg(customer),
-                            ShortArg(1)}),
+                           {I2Arg(1), TextArg(amount), TextArg(date), TextArg(factor), TextArg(customer),
+                            I2Arg(1)}),
             VARIANT_TRUE);
   EXPECT_EQ(SimControlDll::TerminalSeen().amount, "98000");
 
-  const auto r = InvokeResult<kFieldCount>(disp.Get(), L"R_Samankish_Buy");
+  const InOutTextsCall r = InvokeWithInOutTexts(disp.Get(), DispIdOf(disp.Get(), L"R_Samankish_Buy"), kFieldCount);
   ASSERT_EQ(r.hr, S_OK);
-  EXPECT_EQ(r.res, kSuccess);
-  EXPECT_EQ(r.fields[kAmount], u"98000");
-  EXPECT_EQ(r.fields[kSn], u"70012345");
+  ASSERT_EQ(r.texts.size(), static_cast<size_t>(kFieldCount));
+  ASSERT_EQ(r.result_type, VT_BSTR);
+  EXPECT_EQ(r.result, kSuccess);
+  EXPECT_EQ(r.texts[kAmount], u"98000");
+  EXPECT_EQ(r.texts[kSn], u"70012345");
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, SamanThroughCom, kSimBoxes, BoxName);

@@ -1,8 +1,9 @@
-// What the provider suites over the simulated-box DLL share: a test per box
-// kind whose control has selected the bench's box, and the calls of a
-// purchase or a result method as a host makes them: early-bound with N
-// in-out texts the host set to "host", and late-bound through IDispatch by
-// name, with in arguments or in-out texts passed by reference. Header-only.
+// What the provider suites over the simulated-box DLL share besides the
+// IDispatch calls (dispatch_call.h) and the host's cancel timer
+// (cancel_timer.h): a test per box kind whose control has selected the
+// bench's box, a result method called early-bound with N in-out texts the
+// host set to "host", and a purchase called by name through IDispatch.
+// Header-only.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "control/win32/com_util.h"
+#include "tests/win/support/cancel_timer.h"
+#include "tests/win/support/dispatch_call.h"
 #include "tests/win/support/sim_control.h"
 
 namespace qz::win32::test {
@@ -41,103 +44,16 @@ ResultCall<N> CallResult(Method&& method) {
   return r;
 }
 
-inline DISPID DispIdOf(IDispatch* disp, const wchar_t* name) {
-  LPOLESTR n = const_cast<LPOLESTR>(name);
-  DISPID id = DISPID_UNKNOWN;
-  EXPECT_EQ(disp->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << name;
-  return id;
-}
-
-// One in argument of a late-bound call.
-inline VARIANT ShortArg(short v) {
-  VARIANT x;
-  ::VariantInit(&x);
-  x.vt = VT_I2, x.iVal = v;
-  return x;
-}
-inline VARIANT LongArg(long v) {
-  VARIANT x;
-  ::VariantInit(&x);
-  x.vt = VT_I4, x.lVal = v;
-  return x;
-}
-// The text stays the caller's (a Bstr that outlives the call).
-inline VARIANT TextArg(const Bstr& text) {
-  VARIANT x;
-  ::VariantInit(&x);
-  x.vt = VT_BSTR, x.bstrVal = text.Get();
-  return x;
-}
-
 // Invokes a purchase by name with its arguments in parameter order; its
 // Boolean result (VARIANT_FALSE, and a failure, when the call failed).
 inline VARIANT_BOOL InvokePurchase(IDispatch* disp, const wchar_t* name, std::vector<VARIANT> args) {
-  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-  DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
   Variant ret;
-  const HRESULT hr = disp->Invoke(DispIdOf(disp, name), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
-                                  ret.Put(), nullptr, nullptr);
+  const HRESULT hr = InvokeMethod(disp, DispIdOf(disp, name), std::move(args), &ret);
   EXPECT_EQ(hr, S_OK) << name;
   if (hr != S_OK) return VARIANT_FALSE;
   EXPECT_EQ(ret.Get().vt, VT_BOOL) << name;
   return ret.Get().boolVal;
 }
-
-// Invokes a result method by name with N in-out texts passed by reference.
-template <size_t N>
-ResultCall<N> InvokeResult(IDispatch* disp, const wchar_t* name) {
-  return CallResult<N>([&](BSTR* texts, BSTR* res) {
-    VARIANT args[N];
-    for (size_t i = 0; i < N; ++i) {
-      ::VariantInit(&args[i]);
-      args[i].vt = VT_BSTR | VT_BYREF;
-      args[i].pbstrVal = &texts[N - 1 - i];
-    }
-    DISPPARAMS params{args, nullptr, static_cast<UINT>(N), 0};
-    Variant ret;
-    const HRESULT hr = disp->Invoke(DispIdOf(disp, name), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
-                                    &params, ret.Put(), nullptr, nullptr);
-    if (hr == S_OK && ret.Get().vt == VT_BSTR) {
-      *res = ::SysAllocStringLen(ret.Get().bstrVal, ::SysStringLen(ret.Get().bstrVal));
-    }
-    if (hr == S_OK && ret.Get().vt != VT_BSTR) ADD_FAILURE() << name << " answered no text";
-    return hr;
-  });
-}
-
-// A timer of the host's, on the test's thread, that calls one cancel method
-// of the control once, `ms` after it is made (while a purchase waits). One
-// at a time.
-class HostCancel {
- public:
-  using Method = HRESULT (STDMETHODCALLTYPE IQZPOS::*)();
-  HostCancel(IQZPOS* pos, Method cancel, UINT ms) : pos_(pos), cancel_(cancel) {
-    current_ = this;
-    timer_ = ::SetTimer(nullptr, 0, ms, &Fire);
-    EXPECT_NE(timer_, 0u);
-  }
-  ~HostCancel() {
-    if (!fired_) ::KillTimer(nullptr, timer_);
-    current_ = nullptr;
-  }
-  HostCancel(const HostCancel&) = delete;
-  HostCancel& operator=(const HostCancel&) = delete;
-  int fired() const { return fired_; }
-
- private:
-  static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
-    ::KillTimer(nullptr, id);
-    HostCancel* self = current_;
-    if (!self) return;
-    ++self->fired_;
-    EXPECT_EQ((self->pos_->*self->cancel_)(), S_OK);
-  }
-  static inline HostCancel* current_ = nullptr;
-  IQZPOS* pos_;
-  Method cancel_;
-  UINT_PTR timer_ = 0;
-  int fired_ = 0;
-};
 
 // A case on one kind of box (a QzSimBox), with the company's simulated
 // terminal behind it.
@@ -161,9 +77,7 @@ class ProviderThroughCom : public SimBenchTest, public testing::WithParamInterfa
   }
 };
 
-inline std::string BoxName(const testing::TestParamInfo<int>& info) {
-  return info.param == QzSimFeatureBox ? "feature_box" : info.param == QzSimReportBox ? "report_box" : "storage_box";
-}
+inline std::string BoxName(const testing::TestParamInfo<int>& info) { return BoxCaseName(info.param); }
 inline const auto kSimBoxes = testing::Values(QzSimFeatureBox, QzSimReportBox, QzSimStorageBox);
 
 }  // namespace qz::win32::test
