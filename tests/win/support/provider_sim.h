@@ -1,8 +1,8 @@
 // What the provider suites over the simulated-box DLL share besides the
-// IDispatch calls (dispatch_call.h) and the host's cancel timer
-// (cancel_timer.h): a test per box kind whose control has selected the
-// bench's box, a result method called early-bound with N in-out texts the
-// host set to "host", and a purchase called by name through IDispatch.
+// IDispatch calls (dispatch_call.h), the host's cancel timer
+// (cancel_timer.h) and the host's texts (host_texts.h): a test per box kind
+// whose control has selected the bench's box, a result method's outcome
+// called early-bound, and a purchase called by name through IDispatch.
 // Header-only.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "control/win32/com_util.h"
 #include "tests/win/support/cancel_timer.h"
 #include "tests/win/support/dispatch_call.h"
+#include "tests/win/support/host_texts.h"
 #include "tests/win/support/sim_control.h"
 
 namespace qz::win32::test {
@@ -30,16 +31,15 @@ struct ResultCall {
   std::array<std::u16string, N> fields;
 };
 
-// Calls `method(texts, &res)` with N in-out texts that hold "host", and
-// takes back what it left in them.
+// Calls `method(texts, &res)` with N in-out texts that hold "host" (one
+// array: texts[i] is the i-th), and takes back what it left in them.
 template <size_t N, typename Method>
 ResultCall<N> CallResult(Method&& method) {
-  std::array<BSTR, N> texts{};
-  for (BSTR& t : texts) t = ::SysAllocString(L"host");
+  HostTexts<N> texts;
   BSTR res = nullptr;
   ResultCall<N> r;
-  r.hr = method(texts.data(), &res);
-  for (size_t i = 0; i < N; ++i) r.fields[i] = Bstr::Attach(texts[i]).Text();
+  r.hr = method(texts[0], &res);
+  for (size_t i = 0; i < N; ++i) r.fields[i] = texts.Text(i);
   r.res = Bstr::Attach(res).Text();
   return r;
 }
@@ -60,16 +60,7 @@ inline VARIANT_BOOL InvokePurchase(IDispatch* disp, const wchar_t* name, std::ve
 class ProviderThroughCom : public SimBenchTest, public testing::WithParamInterface<int> {
  protected:
   // Begins the bench and makes a control that has selected its box.
-  void Start(int company, int fault, int model = 0) {
-    const QzSimSetup setup{GetParam(), company, model, fault, 50};
-    ASSERT_EQ(Begin(setup), S_OK);
-    pos_ = SimControlDll::NewControl();
-    ASSERT_TRUE(pos_);
-    // A feature box is read once per poll: poll it more often than the
-    // default second, as a host may.
-    ASSERT_EQ(pos_->Check_Interval(100), S_OK);
-    ASSERT_TRUE(SelectBenchBox(pos_.Get(), GetParam()));
-  }
+  void Start(int company, int fault, int model = 0) { ASSERT_TRUE(StartBench(GetParam(), company, model, fault)); }
   ComPtr<IDispatch> Dispatch() {
     ComPtr<IDispatch> disp;
     EXPECT_EQ(pos_.As(disp), S_OK);

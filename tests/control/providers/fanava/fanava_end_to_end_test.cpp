@@ -9,15 +9,14 @@
 namespace qz {
 namespace {
 
-using test::BoxKind;
+using test::AnyBox;
 
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شده است";
 
-class FanavaEndToEnd : public ::testing::TestWithParam<BoxKind> {
+class FanavaEndToEnd : public ::testing::TestWithParam<AnyBox> {
  protected:
   void SetUp() override {
-    bench.Connect(terminal, 1500);
-    bench.StartWatchdog(Company::Fanava);
+    bench.Start(terminal, Company::Fanava, 1500);
   }
   bool Buy(std::u16string amount = u"5000", int16_t port = 1) {
     return FanavaPurchase(bench.ctx(), bench.buffer(), bench.results(),
@@ -29,7 +28,7 @@ class FanavaEndToEnd : public ::testing::TestWithParam<BoxKind> {
     return FanavaResultMethod(bench.ctx(), bench.results(), params);
   }
 
-  test::BoxKindsBench bench{GetParam()};
+  test::AnyBoxBench bench{GetParam()};
   sim::SimFanavaTerminal terminal;
 };
 
@@ -86,8 +85,7 @@ TEST_P(FanavaEndToEnd, NoWayOutReturnsFalse) {
   EXPECT_TRUE(terminal.seen().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, FanavaEndToEnd, test::kAllBoxKinds,
-                         [](const auto& info) { return test::BoxKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Boxes, FanavaEndToEnd, test::kAnyBoxes, test::AnyBoxName);
 
 }  // namespace
 }  // namespace qz

@@ -9,15 +9,14 @@
 namespace qz {
 namespace {
 
-using test::BoxKind;
+using test::AnyBox;
 
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
 
-class ParsianEndToEnd : public ::testing::TestWithParam<BoxKind> {
+class ParsianEndToEnd : public ::testing::TestWithParam<AnyBox> {
  protected:
   void SetUp() override {
-    bench.Connect(terminal, 1500);
-    bench.StartWatchdog(Company::Parsian);
+    bench.Start(terminal, Company::Parsian, 1500);
     args.Amount = u"1500";
     args.PortNO = 1;
   }
@@ -28,7 +27,7 @@ class ParsianEndToEnd : public ::testing::TestWithParam<BoxKind> {
     return ParsianResultMethod(bench.ctx(), bench.results(), params);
   }
 
-  test::BoxKindsBench bench{GetParam()};
+  test::AnyBoxBench bench{GetParam()};
   sim::SimParsianTerminal terminal;
   ParsianPurchaseArgs args;
 };
@@ -91,8 +90,7 @@ TEST_P(ParsianEndToEnd, NoWayOutReturnsFalse) {
   EXPECT_TRUE(terminal.seen().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, ParsianEndToEnd, test::kAllBoxKinds,
-                         [](const auto& info) { return test::BoxKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Boxes, ParsianEndToEnd, test::kAnyBoxes, test::AnyBoxName);
 
 }  // namespace
 }  // namespace qz

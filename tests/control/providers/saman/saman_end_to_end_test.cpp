@@ -9,15 +9,14 @@
 namespace qz {
 namespace {
 
-using test::BoxKind;
+using test::AnyBox;
 
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شده است";
 
-class SamanEndToEnd : public ::testing::TestWithParam<BoxKind> {
+class SamanEndToEnd : public ::testing::TestWithParam<AnyBox> {
  protected:
   void SetUp() override {
-    bench.Connect(terminal, 1500);
-    bench.StartWatchdog(Company::Saman);
+    bench.Start(terminal, Company::Saman, 1500);
   }
   bool Buy(int32_t amount = 1500, int16_t port_no = 1) {
     return SamanPurchase(bench.ctx(), bench.buffer(), bench.results(),
@@ -30,7 +29,7 @@ class SamanEndToEnd : public ::testing::TestWithParam<BoxKind> {
   }
   ProviderSlots<SamanFields>& slots() { return bench.results().saman; }
 
-  test::BoxKindsBench bench{GetParam()};
+  test::AnyBoxBench bench{GetParam()};
   sim::SimSamanTerminal terminal;
 };
 
@@ -104,8 +103,7 @@ TEST_P(SamanEndToEnd, NoWayOutReturnsFalse) {
   EXPECT_FALSE(bench.port().ExchangeRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, SamanEndToEnd, test::kAllBoxKinds,
-                         [](const auto& info) { return test::BoxKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Boxes, SamanEndToEnd, test::kAnyBoxes, test::AnyBoxName);
 
 }  // namespace
 }  // namespace qz
