@@ -1,9 +1,9 @@
 // What a purchase does before its request goes out: it sends nothing while
-// no box has been found since the process started (for the companies whose
-// row asks for one), for a port that is not a bridge port, while another
-// exchange or answer wait runs, or when its request does not fit; otherwise
-// it holds the exchange for as long as it lives and has the request laid
-// out in the message buffer, ready to send.
+// no box has been found since the process started (when
+// `needs_device_ready`), for a port that is not a bridge port, when its
+// request does not fit, or while another exchange or answer wait runs;
+// otherwise it holds the exchange for as long as it lives and has the
+// request laid out in the message buffer, ready to send.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,6 @@
 
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
-#include "control/providers/common/companies.h"
 #include "control/providers/common/provider_common.h"
 
 namespace qz {
@@ -22,13 +21,15 @@ class PurchaseStart {
  public:
   // `build` lays the request out (a callable taking a ByteWriter& and
   // answering whether the request was built whole), from slot `first_slot`.
+  // A refused purchase leaves the message buffer as it was.
   template <typename Build>
-  PurchaseStart(ExchangeContext& ctx, Company company, int16_t port_no, MessageBuffer& buffer, size_t first_slot,
-                Build&& build)
+  PurchaseStart(ExchangeContext& ctx, bool needs_device_ready, int16_t port_no, MessageBuffer& buffer,
+                size_t first_slot, Build&& build)
       : ctx_(ctx) {
-    if (CompanyOf(company).needs_device_ready && !ctx.DeviceReady()) return;
+    if (needs_device_ready && !ctx.DeviceReady()) return;
     const auto port = BridgePortOf(port_no);
     if (!port) return;
+    if (!RequestFits(first_slot, build)) return;
     port_ = *port;
     scope_.emplace(ctx);
     if (!*scope_) return;

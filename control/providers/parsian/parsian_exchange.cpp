@@ -1,6 +1,6 @@
 #include "control/providers/parsian/parsian_exchange.h"
 
-#include "control/providers/common/purchase_start.h"
+#include "control/providers/common/request_and_wait.h"
 
 namespace qz {
 
@@ -16,16 +16,9 @@ AnswerParser ParsianParser(ExchangeContext& ctx, ParsianFields& fields) {
 
 bool ParsianPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                      const ParsianPurchaseArgs& args) {
-  PurchaseStart start(ctx, Company::Parsian, args.PortNO, buffer, 1,
-                      [&](ByteWriter& w) { return BuildParsianRequest(w, ctx.Codepage(), args); });
-  if (!start) return false;
-
-  ProviderSlots<ParsianFields>& slots = results.parsian;
-  // A purchase that ends without an answer shows nothing of the last one.
-  SetAllTexts(slots.result, u"");
-  if (!start.Send()) return false;
-  RunWaitLoop(ctx, slots, ParsianWait(), parsian::kSliceMs, ParsianParser(ctx, slots.result));
-  return true;
+  auto build = [&](ByteWriter& w) { return BuildParsianRequest(w, ctx.Codepage(), args); };
+  return RequestAndWait(ctx, buffer, results.parsian, args.PortNO, CompanyOf(Company::Parsian).needs_device_ready,
+                        build, ParsianWait(), parsian::kSliceMs, ParsianParser(ctx, results.parsian.result), 1);
 }
 
 std::u16string ParsianResultMethod(ExchangeContext& ctx, ProviderResults& results,

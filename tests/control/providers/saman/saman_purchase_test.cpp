@@ -140,6 +140,8 @@ TEST_F(SamanPurchaseTest, RefusedPurchasesSendNothing) {
       {"a frame its lengths cannot hold", std::u16string(60, u'1'), 1, true},
   };
   results.saman.result.RRN = u"earlier";
+  buffer.slot.fill(0xEE);
+  const MessageBuffer before = buffer;
   for (const Case& c : cases) {
     ctx.device_ready = c.device_ready;
     EXPECT_FALSE(Buy2(c.amount, u"", c.port)) << c.name;
@@ -147,6 +149,7 @@ TEST_F(SamanPurchaseTest, RefusedPurchasesSendNothing) {
   EXPECT_TRUE(ctx.sent.empty());
   EXPECT_TRUE(ctx.tags.empty());
   EXPECT_EQ(results.saman.result.RRN, u"earlier");  // untouched
+  EXPECT_EQ(buffer.slot, before.slot);
   ctx.device_ready = true;
   EXPECT_TRUE(Buy2(u"1500", u"", 258));  // port 2
   EXPECT_EQ(ctx.sent.back().port, 2);
