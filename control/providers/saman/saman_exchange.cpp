@@ -29,11 +29,12 @@ bool SamanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
   if (!start.Send()) return false;
 
   // The first wait takes the terminal's acknowledgement. An answer that
-  // already came with it (or a cancel) ends the purchase: a storage box
-  // hands an answer out once, so waiting on would lose it.
+  // already came with it ends the purchase: a storage box hands an answer
+  // out once, so waiting on would lose it. A cancel in this wait ends only
+  // the wait; the purchase then waits on for the answer.
   const AnswerParser parse = SamanParser(ctx, slots);
   const std::u16string first = ctx.PollAnswer(SamanWait(), saman::kFirstWaitMs, parse);
-  if (!first.empty()) {
+  if (!first.empty() && first != kCancelWaitText) {
     slots.last_text = first;
     slots.done = true;
     return true;

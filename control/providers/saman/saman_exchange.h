@@ -15,8 +15,8 @@ namespace qz {
 // SamanKish_Buy, SamanKish_Buy2 and POS_Send for company 3: the request,
 // a first wait of 1000 ms (it takes the terminal's acknowledgement), then
 // the wait loop. Returns True once a wait has ended with a text (an
-// answer's result text or a cancel's; an answer or a cancel in the first
-// wait ends the purchase); False, with nothing sent, while no box has been
+// answer's result text or a cancel's; an answer in the first wait ends the
+// purchase, a cancel there ends only that wait); False, with nothing sent, while no box has been
 // found since the process started, for a port that is not a bridge port, a
 // request that does not fit, or while another wait runs; False as soon as
 // delivery certainly failed. The fields are emptied as the request goes out.

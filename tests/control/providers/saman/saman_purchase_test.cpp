@@ -116,13 +116,34 @@ TEST_F(SamanPurchaseTest, CancelledPurchaseShowsNothingOfThePreviousSale) {
   for (const std::u16string& t : out) EXPECT_EQ(t, u"");
 }
 
-TEST_F(SamanPurchaseTest, CancelDuringTheFirstWaitEndsThePurchase) {
+TEST_F(SamanPurchaseTest, CancelDuringTheFirstWaitEndsOnlyThatWait) {
+  // One cancel at each listed tick, as a cashier's clicks give them.
+  auto cancel_once_at = [this](std::vector<uint32_t> ticks) {
+    ctx.on_pump = [this, ticks]() mutable {
+      if (!ticks.empty() && TickDiff(ctx.clock.TickCount(), ticks.front()) < 0x80000000u) {
+        ticks.erase(ticks.begin());
+        ctx.Cancel();
+      }
+    };
+  };
+  // The first wait lasts until the acknowledgement (300 ms in). The
+  // purchase waits on after a cancel within it; the answer that then comes
+  // (1800 ms in) is its result.
+  const uint32_t start = ctx.clock.TickCount();
+  cancel_once_at({start + 100});
+  EXPECT_TRUE(Buy());
+  EXPECT_EQ(results.saman.last_text, kSuccess);
+  EXPECT_TRUE(results.saman.done);
+  EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), 1800u);
+  EXPECT_GT(ctx.tags.size(), 1u);
+
+  // With no answer coming, a second cancel, in the loop, ends the purchase.
   terminal.fault = sim::SamanFault::Silent;
-  ctx.CancelAt(ctx.clock.TickCount() + 500);
+  const uint32_t again = ctx.clock.TickCount();
+  cancel_once_at({again + 100, again + 3000});
   EXPECT_TRUE(Buy());
   EXPECT_EQ(results.saman.last_text, kCancelWaitText);
-  EXPECT_TRUE(results.saman.done);
-  EXPECT_EQ(ctx.tags.size(), 1u);  // the first wait only
+  EXPECT_GE(TickDiff(ctx.clock.TickCount(), again), 3000u);
 }
 
 TEST_F(SamanPurchaseTest, RefusedPurchasesSendNothing) {
