@@ -6,6 +6,7 @@
 #include "control/providers/behpardakht/behpardakht_exchange.h"
 #include "control/providers/fanava/fanava_exchange.h"
 #include "control/providers/irankish/irankish_exchange.h"
+#include "control/providers/mabna/mabna_exchange.h"
 #include "control/providers/navaco/navaco_exchange.h"
 #include "control/providers/parsian/parsian_exchange.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
@@ -28,7 +29,7 @@ constexpr CompanyInfo kCompanies[] = {
     {Company::IranKish, "IRANKISH", "Iran Kish", true, 100, false, kIranKishEntry},
     {Company::Asan, "ASANPARDAKHT", "Asan Pardakht", true, 100, false, kAsanEntry},
     {Company::Sadad, "SADAD", "Sadad", false, 100, false, kSadadEntry},
-    {Company::Mabna, "MABNA", "Mabna Card", false, 100, false, {}},
+    {Company::Mabna, "MABNA", "Mabna Card", false, 100, false, kMabnaEntry},
     {Company::Navaco, "NAVACO", "NavaCo", false, 100, false, kNavacoEntry},
 };
 

@@ -6,6 +6,7 @@
 #include "tests/sim/terminals/behpardakht_terminal.h"
 #include "tests/sim/terminals/fanava_terminal.h"
 #include "tests/sim/terminals/irankish_terminal.h"
+#include "tests/sim/terminals/mabna_terminal.h"
 #include "tests/sim/terminals/navaco_terminal.h"
 #include "tests/sim/terminals/parsian_terminal.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
@@ -34,6 +35,7 @@ constexpr TerminalRow kTerminals[] = {
     {Company::IranKish, &MakeIranKishTerminal},
     {Company::Asan, &MakeAsanTerminal},
     {Company::Sadad, &MakeSadadTerminal},
+    {Company::Mabna, &MakeMabnaTerminal},
     {Company::Navaco, &MakeNavacoTerminal},
 };
 
