@@ -412,34 +412,31 @@ TEST_F(Control, AFailingCallWithABadPointerFailsCleanly) {
   EXPECT_EQ(pos_->get_Visible(nullptr), E_POINTER);
 }
 
-// Members whose parts are not in this build.
-struct PendingCase {
-  const char16_t* name;
-  std::function<HRESULT(IQZPOS*)> call;
-};
+// A member that fails hands its error information to the host, early-bound
+// and through IDispatch: POS_Send with a company that is no number.
+TEST_F(Control, AFailingMemberCarriesItsErrorInformation) {
+  Bstr company(u"abc"), amount(u"1000"), factor(u"1"), text(u"x");
+  VARIANT_BOOL r = VARIANT_TRUE;
+  EXPECT_EQ(pos_->POS_Send(company.Get(), amount.Get(), factor.Get(), text.Get(), 1, &r), E_FAIL);
+  EXPECT_EQ(r, VARIANT_TRUE);  // nothing was called
+  ErrorText e = TakeErrorInfo();
+  EXPECT_EQ(e.source, u"QZTALLIX.QZPOS");
+  EXPECT_EQ(e.description, u"'abc' is not a valid integer value");
 
-TEST_F(Control, MembersOfPartsNotInThisBuildFailWithTheirNameInTheErrorInformation) {
-  const PendingCase cases[] = {
-      {u"Mabna_Card", [](IQZPOS* p) { VARIANT_BOOL r = VARIANT_TRUE; HRESULT hr = p->Mabna_Card(1, 0, 1, 1000, 1, nullptr, 1, &r); EXPECT_EQ(r, VARIANT_FALSE); return hr; }},
-  };
-  for (const PendingCase& c : cases) {
-    SCOPED_TRACE(U16ToUtf8(c.name));
-    EXPECT_EQ(c.call(pos_.Get()), E_NOTIMPL);
-    ErrorText e = TakeErrorInfo();
-    EXPECT_EQ(e.source, u"QZTALLIX.QZPOS");
-    EXPECT_NE(e.description.find(c.name), std::u16string::npos) << U16ToUtf8(e.description);
-  }
   ComPtr<IDispatch> disp;
   ASSERT_EQ(pos_.As(disp), S_OK);
   EXCEPINFO ex{};
   Variant out;
-  VARIANT arg = VI2(3);
-  DISPPARAMS one{&arg, nullptr, 1, 0};
-  EXPECT_EQ(disp->Invoke(DispId(disp.Get(), L"Set_Mabna_Version"), IID_NULL,
-                         LOCALE_USER_DEFAULT, DISPATCH_METHOD, &one, out.Put(), &ex, nullptr),
+  // In reverse order, as Invoke takes them.
+  VARIANT args[5] = {VI2(1), VText(L"x"), VText(L"1"), VText(L"1000"), VText(L"12a")};
+  DISPPARAMS five{args, nullptr, 5, 0};
+  EXPECT_EQ(disp->Invoke(DispId(disp.Get(), L"POS_Send"), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &five,
+                         out.Put(), &ex, nullptr),
             DISP_E_EXCEPTION);
-  EXPECT_EQ(ex.scode, E_NOTIMPL);
-  EXPECT_NE(FromBstr(ex.bstrDescription).find(u"Set_Mabna_Version"), std::u16string::npos);
+  EXPECT_EQ(ex.scode, E_FAIL);
+  EXPECT_EQ(FromBstr(ex.bstrSource), u"QZTALLIX.QZPOS");
+  EXPECT_EQ(FromBstr(ex.bstrDescription), u"'12a' is not a valid integer value");
+  for (VARIANT& a : args) ::VariantClear(&a);
   ::SysFreeString(ex.bstrSource);
   ::SysFreeString(ex.bstrDescription);
   ::SysFreeString(ex.bstrHelpFile);

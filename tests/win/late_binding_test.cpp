@@ -40,17 +40,7 @@ constexpr char16_t kProgId[] = u"QZTALLIX.QZPOS";
 // Members whose parts are not in this build: each answers E_NOTIMPL. A member
 // that joins the build leaves this list; the sweep fails for a member in it
 // that works and for one outside it that answers E_NOTIMPL.
-const std::set<std::u16string> kNotYetBuilt = {
-    u"Mabna_Card",
-    u"R_Mabna_Card",
-    u"Mabna_Card2",
-    u"POS_Send",
-    u"Mabna_Card3",
-    u"POS_Response",
-    u"Cancel_Wait",
-    u"POS_Response2",
-    u"Set_Mabna_Version",
-};
+const std::set<std::u16string> kNotYetBuilt = {};
 
 // A call still waiting this long is ended by a cancel from a timer (and the
 // test fails); one still running this long without pumping is reported by

@@ -1,35 +1,90 @@
-// The company-number methods, not yet in this build. Each fails with
-// E_NOTIMPL and error information naming it, and hands back empty results.
-// This file is replaced when they join the build.
+// TQZPOS: the company-number methods, over the provider table. POS_Send and
+// POS_Response run the company's row; Cancel_Wait calls the company's cancel
+// method of IQZPOS, whose failure is its own.
+#include <iterator>
+
+#include "control/exchange/bridge_exchange.h"
+#include "control/providers/common/company_numbers.h"
+#include "control/state.h"
+#include "control/win32/result_texts.h"
 #include "control/win32/tqzpos.h"
+#include "win32/text.h"
 
 namespace qz::win32 {
 
+namespace {
+
+using CancelMember = HRESULT (STDMETHODCALLTYPE TQZPOS::*)();
+
+// The cancel method of company n at n - 1.
+constexpr CancelMember kCancelMethods[] = {
+    &TQZPOS::Sayan_Cancel,   &TQZPOS::PardakhtNovin_Cancel, &TQZPOS::Saman_Cancel,      &TQZPOS::Parsian_Cancel,
+    &TQZPOS::FanAva_Cancel,  &TQZPOS::Pasargad_Cancel,      &TQZPOS::BehPardakht_Cancel, &TQZPOS::IranKish_Cancel,
+    &TQZPOS::Asan_Cancel,    &TQZPOS::Sadad_Cancel,         &TQZPOS::Mabna_Cancel,      &TQZPOS::Navaco_Cancel,
+};
+static_assert(std::size(kCancelMethods) == 12);
+
+}  // namespace
+
 HRESULT STDMETHODCALLTYPE TQZPOS::POS_Send(BSTR POS_Company, BSTR Amount, BSTR Factor_NO,
                                            BSTR Prn_Message, short PortNO, VARIANT_BOOL* Res) {
-  if (Res) *Res = VARIANT_FALSE;
-  return NotAvailable(u"POS_Send");
+  return Run([&] {
+    CheckOutPointer(Res);
+    const std::u16string company = FromBstr(POS_Company);
+    BridgeExchange ctx(ExchangeDeps());
+    ProviderCall call{ctx, state_.Port.MessageBuffer, state_.Providers};
+    const PosSendOutcome out =
+        PosSend(call, company, CommonPurchase{FromBstr(Amount), FromBstr(Factor_NO), FromBstr(Prn_Message), PortNO});
+    switch (out.kind) {
+      case PosSendOutcome::Kind::NotANumber:
+        throw ComError(E_FAIL, U16ToUtf8(NotANumberText(company)));
+      case PosSendOutcome::Kind::NoCompany:
+        return;  // Res stays as the caller passed it
+      case PosSendOutcome::Kind::NotBuilt:
+        throw ComError(E_NOTIMPL, "POS_Send: the company's purchase is not in this build");
+      case PosSendOutcome::Kind::Called:
+        *Res = ToVariantBool(out.res);
+        return;
+    }
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::POS_Response(short Company, BSTR* Response_Code,
                                                BSTR* Card_Number, BSTR* Action_Code, BSTR* RRN,
                                                BSTR* Trace_NO, BSTR* Terminal_ID, BSTR* S_N,
                                                BSTR* Res) {
-  if (Res) *Res = nullptr;
-  return NotAvailable(u"POS_Response");
+  return Run([&] {
+    ResultTexts<7> texts({Response_Code, Card_Number, Action_Code, RRN, Trace_NO, Terminal_ID, S_N}, Res);
+    BridgeExchange ctx(ExchangeDeps());
+    ProviderCall call{ctx, state_.Port.MessageBuffer, state_.Providers};
+    const std::u16string result = PosResponse(call, Company, texts.Fields());
+    texts.Commit(result);
+  });
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::Cancel_Wait(short Company, VARIANT_BOOL* Res) {
-  if (Res) *Res = VARIANT_FALSE;
-  return NotAvailable(u"Cancel_Wait");
+  const HRESULT checked = Run([&] { CheckOutPointer(Res); });
+  if (FAILED(checked)) return checked;
+  if (Company >= 1 && Company <= static_cast<short>(std::size(kCancelMethods))) {
+    // Its failure, error information included, is Cancel_Wait's.
+    const HRESULT hr = (this->*kCancelMethods[Company - 1])();
+    if (FAILED(hr)) return hr;
+  }
+  // True also for a number that cancels nothing.
+  *Res = VARIANT_TRUE;
+  return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::POS_Response2(BSTR* Company, BSTR* Response_Code,
                                                 BSTR* Card_Number, BSTR* Action_Code, BSTR* RRN,
                                                 BSTR* Trace_NO, BSTR* Terminal_ID, BSTR* S_N,
                                                 BSTR* Res) {
-  if (Res) *Res = nullptr;
-  return NotAvailable(u"POS_Response2");
+  // The eight in-out texts keep what the caller passed.
+  return Run([&] {
+    CheckOutPointer(Res);
+    *Res = nullptr;
+    PutText(Res, PosResponse2());
+  });
 }
 
 }  // namespace qz::win32

@@ -41,7 +41,7 @@ class SimMabnaTerminal : public SimTerminal {
   MabnaFault fault = MabnaFault::None;
   // The acknowledgement 'r' goes out at once; the answer this long after
   // the request.
-  uint32_t answer_after_ms = 1500;
+  uint32_t answer_after_ms = 400;
   // The answer's record begins with 'r' as well.
   bool r_before_record = false;
   // When not 0, the answer is cut to this many bytes (an 'r' before it

@@ -52,7 +52,7 @@ TEST_F(MabnaPurchaseTest, RequestThenTheAcknowledgementThenTheRecord) {
   // The lone 'r' came first and kept the wait going; the record ended it.
   EXPECT_GT(ctx.tags.size(), 2u);
   for (const std::string& tag : ctx.tags) EXPECT_EQ(tag, "MABNA");
-  EXPECT_GE(ctx.clock.TickCount(), 1800u);
+  EXPECT_GE(ctx.clock.TickCount(), 700u);
   EXPECT_TRUE(results.mabna.done);
   EXPECT_EQ(results.mabna.last_text, kSuccess);
   EXPECT_TRUE(ctx.pauses.empty());

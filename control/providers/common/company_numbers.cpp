@@ -1,0 +1,50 @@
+#include "control/providers/common/company_numbers.h"
+
+#include <limits>
+
+#include "control/exchange/exchange.h"
+#include "control/providers/common/code_tables.h"
+#include "control/providers/common/decimal_text.h"
+#include "control/providers/common/result_slots.h"
+
+namespace qz {
+
+std::optional<int16_t> CompanyNumberOf(std::u16string_view text) {
+  const auto value = ParseDecimal(text);
+  if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(*value) & 0xFFFF));
+}
+
+std::u16string NotANumberText(std::u16string_view text) {
+  return u"'" + std::u16string(text) + u"' is not a valid integer value";
+}
+
+PosSendOutcome PosSend(ProviderCall& call, std::u16string_view company_text, const CommonPurchase& args) {
+  const auto number = CompanyNumberOf(company_text);
+  if (!number) return {PosSendOutcome::Kind::NotANumber};
+  const CompanyInfo* company = FindCompany(*number);
+  if (!company) return {PosSendOutcome::Kind::NoCompany};
+  if (!company->entry.purchase) return {PosSendOutcome::Kind::NotBuilt};
+  return {PosSendOutcome::Kind::Called, company->entry.purchase(call, args)};
+}
+
+std::u16string PosResponse(ProviderCall& call, int16_t number, const CommonFieldTexts& texts) {
+  const CompanyInfo* company = FindCompany(number);
+  if (!company || !company->entry.parser || !company->entry.copy_common) return {};
+  ProviderResults& results = call.results;
+  // While a Sayan Card purchase waits its fields are not this answer's.
+  if (company->company == Company::Sayan && !results.sayan.done) return std::u16string(kSayanBusyText);
+
+  std::u16string text = call.ctx.PollAnswer(company->Wait(), company->result_slice_ms, company->entry.parser(call));
+  const std::u16string& last_text = *results.LastText(number);
+  if (text.empty()) text = last_text;
+  if (!text.empty()) company->entry.copy_common(results, texts);
+  // Saman Kish answers its purchase's text, not the text of this wait.
+  if (company->company == Company::Saman) text = last_text;
+  return text;
+}
+
+std::u16string PosResponse2() { return std::u16string(kTestText); }
+
+}  // namespace qz
