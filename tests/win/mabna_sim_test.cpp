@@ -83,7 +83,7 @@ TEST_P(MabnaThroughCom, DeclineGivesThePersianMessage) {
 
 TEST_P(MabnaThroughCom, SwitchCodeWithoutARowWaitsUntilTheHostsTimerCancels) {
   Start(sim::MabnaFault::UnknownSwitch);
-  const HostCancelTimer cancel(pos_.Get(), 2500, &IQZPOS::Mabna_Cancel);
+  const HostCancelTimer cancel(pos_.Get(), 1500, &IQZPOS::Mabna_Cancel);
   ASSERT_TRUE(cancel.started());
   EXPECT_EQ(Buy(5000), VARIANT_TRUE);
   EXPECT_EQ(cancel.fired(), 1);

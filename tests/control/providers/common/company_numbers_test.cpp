@@ -14,6 +14,7 @@
 #include "control/providers/common/code_tables.h"
 #include "control/providers/common/result_slots.h"
 #include "tests/sim/iconv_codepage.h"
+#include "tests/sim/purchase_unanswered.h"
 #include "tests/sim/terminal_exchange.h"
 #include "tests/sim/terminals/arian_terminal.h"
 #include "tests/sim/terminals/asan_terminal.h"
@@ -29,30 +30,13 @@
 namespace qz {
 namespace {
 
-// A terminal that reads everything but leaves the purchase itself
-// unanswered (handshakes and acknowledgements still come).
-class PurchaseUnanswered : public sim::SimTerminal {
- public:
-  explicit PurchaseUnanswered(sim::SimTerminal& inner) : inner_(inner) {}
-  sim::TerminalReplies Receive(std::string_view message) override {
-    const size_t before = inner_.Tally().purchases;
-    sim::TerminalReplies replies = inner_.Receive(message);
-    if (inner_.Tally().purchases != before) return {};
-    return replies;
-  }
-  sim::TerminalTally Tally() const override { return inner_.Tally(); }
-
- private:
-  sim::SimTerminal& inner_;
-};
-
 // One company's terminal behind the simulated exchange.
 struct CompanyBench {
   CompanyBench(int company, int model, bool unanswered = false)
       : terminal(sim::MakeTerminal(company, sim::TerminalOptions{model, 0})),
         unanswered_terminal(*terminal),
-        ctx(unanswered ? static_cast<sim::SimTerminal&>(unanswered_terminal) : *terminal, results,
-            static_cast<Company>(company), cp) {
+        ctx(unanswered_terminal, results, static_cast<Company>(company), cp) {
+    unanswered_terminal.silent = unanswered;
     // A lost answer ends as a cancel ten virtual minutes on, not as a hang.
     ctx.CancelAt(600000);
   }
@@ -70,7 +54,7 @@ struct CompanyBench {
   sim::IconvCodePage cp{"CP1256"};
   MessageBuffer buffer;
   std::unique_ptr<sim::SimTerminal> terminal;
-  PurchaseUnanswered unanswered_terminal;
+  sim::PurchaseUnanswered unanswered_terminal;
   sim::TerminalExchange ctx;
   ProviderCall call{ctx, buffer, results};
 };

@@ -1,0 +1,139 @@
+// Every provider by its company number end to end over the real links on
+// virtual time, on the feature-report box, the report-model box and a
+// storage box alone: POS_Send's purchase answered by the company's
+// simulated terminal, POS_Response's copy, and a purchase left unanswered
+// that the company's cancel (Cancel_Wait's) ends.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <tuple>
+
+#include "control/providers/common/code_table.h"
+#include "control/providers/common/company_numbers.h"
+#include "control/providers/common/result_slots.h"
+#include "tests/control/provider_bench.h"
+#include "tests/sim/purchase_unanswered.h"
+#include "tests/sim/terminals/terminal_table.h"
+
+namespace qz {
+namespace {
+
+struct CompanySetting {
+  int company;
+  int model;  // the terminal's model or protocol
+  std::u16string factor;
+  std::function<void(ProviderResults&)> setup;
+};
+
+std::vector<CompanySetting> Settings() {
+  return {
+      {1, 0, u"77", nullptr},
+      {2, 0, u"77", nullptr},
+      {6, 0, u"1245", nullptr},
+      {7, 1, u"77", [](ProviderResults& r) { r.settings.BehpardakhtProtocol = 1; }},
+      {7, 3, u"77", [](ProviderResults& r) { r.settings.BehpardakhtProtocol = 3; }},
+      {8, 0, u"77",
+       [](ProviderResults& r) {
+         r.settings.IranKishSerial = u"S1";
+         r.settings.IranKishTerminal = u"T1";
+         r.settings.IranKishAcceptor = u"A1";
+       }},
+      {9, 0, u"77", nullptr},
+      {10, 1, u"77", [](ProviderResults& r) { r.settings.SadadPosType = 1; }},
+      {10, 2, u"77", [](ProviderResults& r) { r.settings.SadadPosType = 2; }},
+      {11, 0, u"123", nullptr},
+      {12, 0, u"77", nullptr},
+  };
+}
+
+enum class Box { Feature, Report, Storage };
+
+// One company on one box: its purchase answered and read back, then one
+// that only its cancel ends.
+void RunCompany(const CompanySetting& c, ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
+                sim::PurchaseUnanswered& terminal, const std::function<void(uint32_t, Company)>& cancel_after,
+                const std::function<uint32_t()>& now) {
+  const auto company = static_cast<Company>(c.company);
+  if (c.setup) c.setup(results);
+  ProviderCall call{ctx, buffer, results};
+  const std::u16string number = DecimalText(c.company);
+  const CommonPurchase args{u"5000", c.factor, u"abc", 1};
+
+  const PosSendOutcome out = PosSend(call, number, args);
+  ASSERT_EQ(out.kind, PosSendOutcome::Kind::Called);
+  EXPECT_EQ(terminal.Tally().purchases, 1u);
+  EXPECT_EQ(terminal.Tally().last_amount, "5000");
+  const std::u16string last = *results.LastText(c.company);
+  ASSERT_FALSE(last.empty());
+  EXPECT_NE(last, kCancelWaitText);
+
+  std::array<std::u16string, 7> texts;
+  texts.fill(u"host");
+  CommonFieldTexts params;
+  for (size_t i = 0; i < 7; ++i) params[i] = &texts[i];
+  EXPECT_EQ(PosResponse(call, static_cast<int16_t>(c.company), params), last);
+  // RRN came from the terminal's answer.
+  EXPECT_NE(texts[3], u"host");
+  EXPECT_FALSE(texts[3].empty());
+
+  terminal.silent = true;
+  const uint32_t start = now();
+  cancel_after(60000, company);
+  EXPECT_EQ(PosSend(call, number, args).kind, PosSendOutcome::Kind::Called);
+  EXPECT_GE(now() - start, 60000u);
+  EXPECT_EQ(terminal.Tally().purchases, 2u);
+  EXPECT_EQ(*results.LastText(c.company), kCancelWaitText);
+  EXPECT_EQ(PosResponse(call, static_cast<int16_t>(c.company), params), kCancelWaitText);
+}
+
+using Param = std::tuple<test::BoxKind, size_t>;
+
+class CompanyNumbersOnHidBoxes : public ::testing::TestWithParam<Param>, public test::HidBoxBench {};
+
+TEST_P(CompanyNumbersOnHidBoxes, PurchaseByNumberAnsweredReadBackAndCancelled) {
+  const CompanySetting c = Settings()[std::get<1>(GetParam())];
+  const auto terminal = sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
+  sim::PurchaseUnanswered unanswered(*terminal);
+  Start(std::get<0>(GetParam()), unanswered, static_cast<Company>(c.company), 200);
+  // A host that reads the feature box more often than each second, so that
+  // Behpardakht protocol 1's one-second ready wait sees its answer.
+  if (Feature()) link->Check_Interval(100);
+  RunCompany(
+      c, ctx, port.MessageBuffer, results, unanswered,
+      [this](uint32_t ms, Company company) { CancelAfter(ms, company); }, [this] { return loop.TickCount(); });
+  EXPECT_FALSE(port.ExchangeRunning);
+}
+
+class CompanyNumbersOnStorage : public ::testing::TestWithParam<size_t>, public test::StorageBench {};
+
+TEST_P(CompanyNumbersOnStorage, PurchaseByNumberAnsweredReadBackAndCancelled) {
+  const CompanySetting c = Settings()[GetParam()];
+  const auto terminal = sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
+  sim::PurchaseUnanswered unanswered(*terminal);
+  Start(unanswered);
+  // A lost answer ends as a cancel ten virtual minutes on, not as a hang.
+  CancelAfter(600000, static_cast<Company>(c.company));
+  RunCompany(
+      c, ctx, port.MessageBuffer, results, unanswered,
+      [this](uint32_t ms, Company company) { CancelAfter(ms, company); }, [this] { return loop.TickCount(); });
+}
+
+std::string CaseName(size_t i) {
+  const CompanySetting c = Settings()[i];
+  return "company_" + std::to_string(c.company) + (c.model ? "_model_" + std::to_string(c.model) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Companies, CompanyNumbersOnHidBoxes,
+                         ::testing::Combine(::testing::Values(test::BoxKind::Feature, test::BoxKind::Report),
+                                            ::testing::Range<size_t>(0, 11)),
+                         [](const ::testing::TestParamInfo<Param>& info) {
+                           return (std::get<0>(info.param) == test::BoxKind::Feature ? "feature_box_"
+                                                                                      : "report_box_") +
+                                  CaseName(std::get<1>(info.param));
+                         });
+INSTANTIATE_TEST_SUITE_P(Companies, CompanyNumbersOnStorage, ::testing::Range<size_t>(0, 11),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return CaseName(info.param); });
+
+}  // namespace
+}  // namespace qz
