@@ -38,6 +38,9 @@ struct Row {
 const Row kRows[] = {
     {1, 0, u"77", kSuccess, u" "},
     {2, 0, u"77", kSuccess, u" "},
+    {3, 0, u"77", u"تراکنش با موفقيت انجام شده است", nullptr},
+    {4, 0, u"77", kSuccess, nullptr},
+    {5, 0, u"77", u"تراکنش با موفقيت انجام شده است", u"host"},  // S_N kept
     {6, 0, u"1245", kSuccess, u"host"},  // S_N kept
     {7, 3, u"77", kSuccess, nullptr},
     {8, 0, u"77", u"تراکنش با موفقيت انجام شده است", nullptr},

@@ -17,7 +17,9 @@ std::optional<int16_t> CompanyNumberOf(std::u16string_view text) {
 }
 
 std::u16string NotANumberText(std::u16string_view text) {
-  return u"'" + std::u16string(text) + u"' is not a valid integer value";
+  std::u16string message = u"'";
+  message.append(text).append(u"' is not a valid integer value");
+  return message;
 }
 
 PosSendOutcome PosSend(ProviderCall& call, std::u16string_view company_text, const CommonPurchase& args) {

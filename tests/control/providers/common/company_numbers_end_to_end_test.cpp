@@ -30,6 +30,9 @@ std::vector<CompanySetting> Settings() {
   return {
       {1, 0, u"77", nullptr},
       {2, 0, u"77", nullptr},
+      {3, 0, u"77", nullptr},
+      {4, 0, u"77", nullptr},
+      {5, 0, u"77", nullptr},
       {6, 0, u"1245", nullptr},
       {7, 1, u"77", [](ProviderResults& r) { r.settings.BehpardakhtProtocol = 1; }},
       {7, 3, u"77", [](ProviderResults& r) { r.settings.BehpardakhtProtocol = 3; }},
@@ -126,13 +129,13 @@ std::string CaseName(size_t i) {
 
 INSTANTIATE_TEST_SUITE_P(Companies, CompanyNumbersOnHidBoxes,
                          ::testing::Combine(::testing::Values(test::BoxKind::Feature, test::BoxKind::Report),
-                                            ::testing::Range<size_t>(0, 11)),
+                                            ::testing::Range<size_t>(0, Settings().size())),
                          [](const ::testing::TestParamInfo<Param>& info) {
                            return (std::get<0>(info.param) == test::BoxKind::Feature ? "feature_box_"
                                                                                       : "report_box_") +
                                   CaseName(std::get<1>(info.param));
                          });
-INSTANTIATE_TEST_SUITE_P(Companies, CompanyNumbersOnStorage, ::testing::Range<size_t>(0, 11),
+INSTANTIATE_TEST_SUITE_P(Companies, CompanyNumbersOnStorage, ::testing::Range<size_t>(0, Settings().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return CaseName(info.param); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -19,11 +20,14 @@
 #include "tests/sim/terminals/arian_terminal.h"
 #include "tests/sim/terminals/asan_terminal.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
+#include "tests/sim/terminals/fanava_terminal.h"
 #include "tests/sim/terminals/irankish_terminal.h"
 #include "tests/sim/terminals/mabna_terminal.h"
 #include "tests/sim/terminals/navaco_terminal.h"
+#include "tests/sim/terminals/parsian_terminal.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
 #include "tests/sim/terminals/sadad_terminal.h"
+#include "tests/sim/terminals/saman_terminal.h"
 #include "tests/sim/terminals/sayan_terminal.h"
 #include "tests/sim/terminals/terminal_table.h"
 
@@ -124,6 +128,45 @@ std::vector<CompanyCase> Cases() {
         [](R& r) -> std::optional<std::u16string> { return DecimalText(r.arian.result.action_code); },
         Field(&R::arian, &ArianFields::RRN), Field(&R::arian, &ArianFields::Transaction_Terminal),
         Field(&R::arian, &ArianFields::Terminal_ID), kBlank}},
+      {"Saman Kish", 3, 0, u"77", nullptr,
+       [](SimTerminal& t) {
+         const auto& seen = As<SimSamanTerminal>(t).seen();
+         ASSERT_EQ(seen.size(), 1u);
+         EXPECT_TRUE(seen[0].ok) << seen[0].problem;
+         EXPECT_EQ(seen[0].amount, "5000");
+         // No date line: the invoice number, then the message as the customer.
+         ASSERT_EQ(seen[0].lines.size(), 2u);
+         EXPECT_EQ(seen[0].lines[0].second, "77");
+         EXPECT_EQ(seen[0].lines[1].second, "abc");
+       },
+       {Field(&R::saman, &SamanFields::Response_Code), Field(&R::saman, &SamanFields::CardNumber), kBlank,
+        Field(&R::saman, &SamanFields::RRN), Field(&R::saman, &SamanFields::Trace_Number),
+        Field(&R::saman, &SamanFields::TerminalID), Field(&R::saman, &SamanFields::TransactionID)}},
+      {"Parsian", 4, 0, u"77", nullptr,
+       [](SimTerminal& t) {
+         const auto& seen = As<SimParsianTerminal>(t).seen();
+         ASSERT_EQ(seen.size(), 1u);
+         EXPECT_TRUE(seen[0].ok) << seen[0].problem;
+         const std::map<std::string, std::string> expected = {
+             {"PR", "000000"}, {"AM", "5000"}, {"CU", "364"}, {"R1", "abc"}, {"R2", " "}, {"T1", " "},
+             {"T2", " "},      {"SV", ""},     {"SG", ""},    {"AD", ""},    {"PD", "1"}};
+         EXPECT_EQ(seen[0].fields, expected);
+       },
+       {Field(&R::parsian, &ParsianFields::Response_Code), Field(&R::parsian, &ParsianFields::Card_Number), kBlank,
+        Field(&R::parsian, &ParsianFields::RRN), Field(&R::parsian, &ParsianFields::Trace_NO),
+        Field(&R::parsian, &ParsianFields::Terminal_ID), Field(&R::parsian, &ParsianFields::Transaction_SN)}},
+      {"Fan Ava", 5, 0, u"77", nullptr,
+       [](SimTerminal& t) {
+         const auto& seen = As<SimFanavaTerminal>(t).seen();
+         ASSERT_EQ(seen.size(), 1u);
+         EXPECT_TRUE(seen[0].ok) << seen[0].problem;
+         EXPECT_EQ(seen[0].additional.substr(0, 4), "abc ");
+         EXPECT_EQ(seen[0].factor.substr(0, 3), "77 ");
+       },
+       {Field(&R::fanava, &FanavaFields::ResponseCode), Field(&R::fanava, &FanavaFields::Card_Number),
+        Field(&R::fanava, &FanavaFields::ActionCode), Field(&R::fanava, &FanavaFields::RRN),
+        Field(&R::fanava, &FanavaFields::Transaction_Terminal), Field(&R::fanava, &FanavaFields::Terminal_Code),
+        kKept}},
       {"Pasargad", 6, 0, u"1245", nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimPasargadTerminal>(t).seen();
@@ -255,7 +298,6 @@ TEST(CompanyNumbers, TheCompanyIsTheLow16BitsOfADecimalNumber) {
 
 TEST(CompanyNumbers, EveryCompanyHasItsEntryPoints) {
   for (const CompanyInfo& c : Companies()) {
-    if (c.company == Company::Saman || c.company == Company::Parsian || c.company == Company::Fanava) continue;
     EXPECT_NE(c.entry.purchase, nullptr) << c.name;
     EXPECT_NE(c.entry.parser, nullptr) << c.name;
     EXPECT_NE(c.entry.copy_common, nullptr) << c.name;
@@ -301,6 +343,31 @@ TEST(CompanyNumbers, PosResponseOfMabnaGivesTheTraceNumberAsRrnAndTraceNo) {
   EXPECT_EQ(bench.Response(11, out), u"تراکنش با موفقيت انجام شد");
   EXPECT_EQ(out[3], u"123456789012");
   EXPECT_EQ(out[4], u"123456789012");
+}
+
+TEST(CompanyNumbers, PosResponseOfSamanKishAnswersItsLastTextNotItsWaitsText) {
+  CompanyBench bench(3, 0);
+  ASSERT_TRUE(bench.Send(u"3").res);
+  ASSERT_EQ(bench.results.saman.last_text, u"تراکنش با موفقيت انجام شده است");
+  // A declined answer comes in before POS_Response's own wait, whose parse
+  // makes it Saman Kish's last text.
+  auto& terminal = dynamic_cast<sim::SimSamanTerminal&>(*bench.terminal);
+  terminal.fault = sim::SamanFault::Decline;
+  ASSERT_TRUE(bench.ctx.SendToPort(1, bench.ctx.sent.back().message, 0, 0));
+  bench.ctx.clock.Advance(bench.ctx.answer_delay_ms + terminal.answer_after_ms + 10);
+  std::array<std::u16string, 7> out;
+  const std::u16string declined = bench.Response(3, out);
+  EXPECT_NE(declined, u"تراکنش با موفقيت انجام شده است");
+  EXPECT_EQ(declined, bench.results.saman.last_text);
+  EXPECT_EQ(out[0], u"51");  // the fields are the new answer's
+  // A cancel ends POS_Response's wait: its text is "Cancel Wait", Saman
+  // Kish's answer is still the last text.
+  bench.ctx.CancelAt(bench.ctx.clock.TickCount());
+  EXPECT_EQ(bench.Response(3, out), declined);
+  CompanyBench mabna(11, 0);
+  ASSERT_TRUE(mabna.Send(u"11", u"123").res);
+  mabna.ctx.CancelAt(mabna.ctx.clock.TickCount());
+  EXPECT_EQ(mabna.Response(11, out), kCancelWaitText);
 }
 
 TEST(CompanyNumbers, PosSendNumbersThatCallNothing) {
