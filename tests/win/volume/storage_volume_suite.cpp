@@ -182,15 +182,24 @@ class BoxTest : public testing::Test {
   }
   SadadResult ReadBack() { return ReadSadadResult(pos_.Get()); }
   // A purchase whose wait only the host's cancel ends: it returns True and
-  // its result reads "Cancel Wait"; the terminal had the purchase.
-  void ExpectWaitEndedByTheHostsCancel(UINT cancel_ms) {
-    int cancels = 0;
-    EXPECT_EQ(Buy(1500, cancel_ms, cancels), VARIANT_TRUE);
-    EXPECT_EQ(cancels, 1);
+  // its result reads "Cancel Wait"; the terminal had the purchase. The
+  // host's timer cancels once `cancel_ms` have passed and the box's log
+  // shows what the case needs (`box_got_there`), however long a busy machine
+  // makes the box take; after a minute it cancels anyway, and the case fails
+  // on what the box did not see.
+  void ExpectWaitEndedByTheHostsCancel(UINT cancel_ms, bool (*box_got_there)(const BoxLog&)) {
+    EXPECT_EQ(pos_->Sadad_POS_Type(2), S_OK);
+    BoxWatchCancel cancel(*this, cancel_ms, box_got_there);
+    ASSERT_TRUE(cancel.started());
+    VARIANT_BOOL res = VARIANT_FALSE;
+    EXPECT_EQ(pos_->Sadad_Buy(1, 1500, 7, 1, 1, &res), S_OK);
+    EXPECT_EQ(res, VARIANT_TRUE);
+    EXPECT_EQ(cancel.fired(), 1);
     const SadadResult r = ReadBack();
     ASSERT_EQ(r.hr, S_OK);
     EXPECT_EQ(r.res, kCancelWait);
     const BoxLog log = Seen();
+    EXPECT_TRUE(box_got_there(log));
     EXPECT_EQ(log.Count(kFunPortData), 1);
     EXPECT_EQ(log.terminal, std::vector<std::string>{"purchase 1500"});
   }
@@ -198,6 +207,45 @@ class BoxTest : public testing::Test {
   ComPtr<IQZPOS> pos_;
 
  private:
+  // The host's cancel timer of ExpectWaitEndedByTheHostsCancel: looks at the
+  // box's log every 100 ms.
+  class BoxWatchCancel {
+   public:
+    BoxWatchCancel(const BoxTest& test, UINT min_ms, bool (*ready)(const BoxLog&))
+        : test_(test), ready_(ready), min_ms_(min_ms), start_(::GetTickCount()) {
+      current_ = this;
+      id_ = ::SetTimer(nullptr, 0, 100, &Tick);
+    }
+    ~BoxWatchCancel() {
+      if (id_ != 0 && fired_ == 0) ::KillTimer(nullptr, id_);
+      if (current_ == this) current_ = nullptr;
+    }
+    BoxWatchCancel(const BoxWatchCancel&) = delete;
+    BoxWatchCancel& operator=(const BoxWatchCancel&) = delete;
+    bool started() const { return id_ != 0; }
+    int fired() const { return fired_; }
+
+   private:
+    static constexpr DWORD kGiveUpMs = 60000;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+      BoxWatchCancel* self = current_;
+      if (self == nullptr || self->id_ != id || self->fired_ != 0) return;
+      const DWORD passed = ::GetTickCount() - self->start_;
+      if (passed < self->min_ms_) return;
+      if (passed < kGiveUpMs && !self->ready_(self->test_.Seen())) return;
+      ::KillTimer(nullptr, id);
+      ++self->fired_;
+      EXPECT_EQ(self->test_.pos_->Sadad_Cancel(), S_OK);
+    }
+    static inline BoxWatchCancel* current_ = nullptr;
+
+    const BoxTest& test_;
+    bool (*ready_)(const BoxLog&);
+    DWORD min_ms_, start_;
+    UINT_PTR id_ = 0;
+    int fired_ = 0;
+  };
+
   bool ole_ = false;
   BoxLog before_;
 };
@@ -424,9 +472,14 @@ TEST_F(NoValidRecord, InformationQueryGivesNothing) {
   EXPECT_EQ(Seen().Count(kFunInformation), 1);  // the box did answer
 }
 
+// The terminal had the purchase and the box was polled for it twice.
+bool PolledForThePurchase(const BoxLog& log) {
+  return !log.terminal.empty() && log.Count(kFunPoll) >= 2;
+}
+
 TEST_F(NoValidRecord, PurchaseWaitsUntilTheHostCancels) {
   SelectBox();
-  ExpectWaitEndedByTheHostsCancel(3500);
+  ExpectWaitEndedByTheHostsCancel(3500, PolledForThePurchase);
   EXPECT_GE(Seen().Count(kFunPoll), 2);  // one poll cycle per wait
 }
 
@@ -436,7 +489,7 @@ using FailedAnswer = BoxTest;
 
 TEST_F(FailedAnswer, PurchaseWaitsThroughTheFailedAnswersUntilTheHostCancels) {
   SelectBox();
-  ExpectWaitEndedByTheHostsCancel(3500);
+  ExpectWaitEndedByTheHostsCancel(3500, PolledForThePurchase);
   EXPECT_GE(Seen().Count(kFunPoll), 2);
 }
 
@@ -465,7 +518,7 @@ using RemovedVolume = BoxTest;
 
 TEST_F(RemovedVolume, WaitGoesOnUntilTheHostCancelsAndTheBoxIsGoneAfterwards) {
   SelectBox();
-  ExpectWaitEndedByTheHostsCancel(4000);
+  ExpectWaitEndedByTheHostsCancel(4000, [](const BoxLog& log) { return log.removed; });
   EXPECT_TRUE(Seen().removed);
   EXPECT_EQ(Search(), 0);
   EXPECT_EQ(Select(1), u"");
