@@ -33,15 +33,4 @@ HRESULT ReportError(HRESULT hr, const std::u16string& description) noexcept {
   return hr;
 }
 
-HRESULT NotAvailable(const char16_t* method) noexcept {
-  try {
-    static constexpr std::u16string_view kTail = u" is not available in this build";
-    std::u16string text(method ? method : u"");
-    text.append(kTail.data(), kTail.size());
-    return ReportError(E_NOTIMPL, text);
-  } catch (...) {
-    return E_NOTIMPL;
-  }
-}
-
 }  // namespace qz::win32

@@ -62,10 +62,6 @@ std::u16string Utf8Message(const char* what) noexcept;
 // and answers hr.
 HRESULT ReportError(HRESULT hr, const std::u16string& description) noexcept;
 
-// A method whose part of the control is not in this build: fails with
-// E_NOTIMPL and error information naming the method.
-HRESULT NotAvailable(const char16_t* method) noexcept;
-
 // Runs f() and answers S_OK, or the failure of the exception it raised.
 template <class F>
 HRESULT CallGuarded(F&& f) noexcept {
