@@ -48,7 +48,7 @@ class SimMabnaTerminal : public SimTerminal {
   // not counted).
   size_t record_size = 0;
   // The record's fields that do not come from the request.
-  std::string application_name = "TEJARAT POS ", pan = "6104337812345678   ", time = "102030",
+  std::string application_name = "POS APP 0001", pan = "6104337812345678   ", time = "102030",
               date = "14030512", trace = "123456789012", approval = "654321", serial = "PS0000012345";
   std::string raw_text = "POS BUSY";
 

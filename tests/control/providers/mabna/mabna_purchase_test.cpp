@@ -63,7 +63,7 @@ TEST_F(MabnaPurchaseTest, ResultMethodNamesTheMessageTypeWhereItIsStored) {
   std::array<std::u16string, 13> out;
   out.fill(u"host");
   EXPECT_EQ(ResultMethod(out), kSuccess);
-  EXPECT_EQ(out, (std::array<std::u16string, 13>{u"TEJARAT POS ", kPurchaseName, u"00", u"00", u"00000123",
+  EXPECT_EQ(out, (std::array<std::u16string, 13>{u"POS APP 0001", kPurchaseName, u"00", u"00", u"00000123",
                                                   u"000000005000", u"000001", u"6104337812345678   ", u"102030",
                                                   u"14030512", u"123456789012", u"654321", u"PS0000012345"}));
   EXPECT_EQ(results.mabna.result.Message_Type, kPurchaseName);

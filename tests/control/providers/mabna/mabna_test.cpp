@@ -86,7 +86,7 @@ TEST_F(MabnaRequestTest, OtherVersionsGiveTheOlderLayoutWithItsBlockReversed) {
 // byte, cut to `size`.
 std::string Record(std::string app, std::string sw, size_t size = 113) {
   std::string a = "\0"s;
-  a += "TEJARAT POS " "0200" + app + sw + "00000123" "000000005000" "000001" "6104337812345678   ";
+  a += "POS APP 0001" "0200" + app + sw + "00000123" "000000005000" "000001" "6104337812345678   ";
   a += "102030" "14030512" "123456789012" "654321" "--" "PS0000012345" "\x03";
   a.resize(size, '#');
   return a;
@@ -155,7 +155,7 @@ TEST_F(MabnaParseTest, AnswersAsATable) {
 
 TEST_F(MabnaParseTest, FieldsAreTheRecordsInOrder) {
   EXPECT_EQ(Parse(Record("00", "00")), kSuccess);
-  EXPECT_EQ(fields.Application_Name, u"TEJARAT POS ");
+  EXPECT_EQ(fields.Application_Name, u"POS APP 0001");
   EXPECT_EQ(fields.Message_Type, u"0200");
   EXPECT_EQ(fields.ApplicationResponse_Code, u"00");
   EXPECT_EQ(fields.Switch_Response_code, u"00");
