@@ -76,7 +76,10 @@ constexpr CallRow kCalls[] = {
 
 constexpr Tables kForm = {kComponents, {}, {}, kCalls};
 
-constexpr std::array<const Tables*, 2> kAll = {&kForm, &tabs::kSadad};
+constexpr std::array<const Tables*, 14> kAll = {
+    &kForm,           &tabs::kSadad,    &tabs::kSaman, &tabs::kFanava, &tabs::kParsian,
+    &tabs::kPasargad, &tabs::kBehpardakht, &tabs::kIranKish, &tabs::kArian, &tabs::kSayan,
+    &tabs::kAsan,     &tabs::kNavaco,   &tabs::kMabna, &tabs::kCompanies};
 
 }  // namespace
 

@@ -7,8 +7,6 @@ namespace {
 
 using ui::Kind;
 
-constexpr std::u16string_view kPorts = u"1\n2\n3";
-
 constexpr ui::ComponentRow kComponents[] = {
     // Above the boxes: the terminal model.
     {.name = u"Label26", .kind = Kind::Label, .page = u"TabSheet1", .text = u"Port NO", .at = {16, 16, 0, 0}},

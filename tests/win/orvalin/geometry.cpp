@@ -1,6 +1,7 @@
 #include "tests/win/orvalin/geometry.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <map>
 
@@ -42,6 +43,16 @@ int TextWidth(HWND window, const std::u16string& text) {
 
 LOGFONTW FontOf(HWND window) {
   LOGFONTW lf{};
+  wchar_t cls[32] = {};
+  ::GetClassNameW(window, cls, 32);
+  if (::_wcsnicmp(cls, L"RichEdit", 8) == 0) {
+    // A rich edit keeps its font as its default character format.
+    CHARFORMAT2W cf{};
+    cf.cbSize = sizeof(cf);
+    ::SendMessageW(window, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+    ::lstrcpynW(lf.lfFaceName, cf.szFaceName, LF_FACESIZE);
+    return lf;
+  }
   HFONT f = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
   if (f) ::GetObjectW(f, sizeof(lf), &lf);
   return lf;
