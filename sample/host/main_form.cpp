@@ -159,10 +159,11 @@ bool MainForm::CloseQuery() {
   if (depth_ == 0) return true;
   closing_ = true;
   ::ShowWindow(Window(), SW_HIDE);
-  const std::vector<const PurchaseRow*> waiting = waiting_;
+  const std::vector<Waiting> waiting = waiting_;
   for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) {
     try {
-      Run((*it)->cancel, nullptr);
+      // The cancel of what this purchase was sent to (the company it read, say).
+      Run(it->row->cancel, it->read);
     } catch (const std::exception&) {
       // Going away: nothing is shown.
     }
@@ -188,7 +189,7 @@ void MainForm::Run(std::u16string_view button, const ReadStates* purchase) {
   const Handlers& h = it->second;
   if (h.purchase) RunPurchase(*h.purchase);
   if (h.result) RunResult(*h.result, purchase);
-  for (const CallRow* r : h.calls) RunCall(*r);
+  for (const CallRow* r : h.calls) RunCall(*r, purchase);
 }
 
 std::vector<Value> MainForm::ReadInputs(std::span<const Input> inputs, const CallInfo* call,
@@ -247,9 +248,9 @@ void MainForm::RunPurchase(const PurchaseRow& row) {
   } backOn{off};
   ReadStates read;
   const std::vector<Value> args = ReadInputs(InputsOf(row.inputs), row.call, nullptr, &read);
-  waiting_.push_back(&row);
+  waiting_.push_back({&row, &read});
   struct Done {
-    std::vector<const PurchaseRow*>& w;
+    std::vector<Waiting>& w;
     ~Done() { w.pop_back(); }
   } done{waiting_};
   const Outcome o = binding_.Call(*row.call, args);
@@ -272,8 +273,8 @@ void MainForm::RunResult(const ResultRow& row, const ReadStates* purchase) {
   if (!row.alsoTo.empty()) Need(row.alsoTo).SetText(o.text);
 }
 
-void MainForm::RunCall(const CallRow& row) {
-  const std::vector<Value> args = ReadInputs(InputsOf(row.inputs), row.call, nullptr, nullptr);
+void MainForm::RunCall(const CallRow& row, const ReadStates* purchase) {
+  const std::vector<Value> args = ReadInputs(InputsOf(row.inputs), row.call, purchase, nullptr);
   std::u16string shown;
   if (row.call) {
     const Outcome o = binding_.Call(*row.call, args);

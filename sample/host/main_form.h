@@ -6,7 +6,8 @@
 //
 // Closing the window while a control call runs (a purchase waiting, with
 // handlers nested in it) hides the window at once and cancels each
-// waiting purchase through its cancel button; the purchases then show
+// waiting purchase through its cancel button, whose inputs take what the
+// purchase read (the company it was sent to); the purchases then show
 // nothing more, and the window and the control go when the outermost
 // handler returns.
 #pragma once
@@ -75,6 +76,11 @@ class MainForm {
     int index = -1;
   };
   using ReadStates = std::map<std::u16string, State, std::less<>>;
+  // A purchase in its control call, with what it read.
+  struct Waiting {
+    const PurchaseRow* row = nullptr;
+    const ReadStates* read = nullptr;
+  };
   class Nesting;
 
   static std::vector<std::span<const ui::ComponentRow>> ComponentTables(
@@ -89,7 +95,7 @@ class MainForm {
   void Destroyed();
   void RunPurchase(const PurchaseRow& row);
   void RunResult(const ResultRow& row, const ReadStates* purchase);
-  void RunCall(const CallRow& row);
+  void RunCall(const CallRow& row, const ReadStates* purchase);
   std::vector<Value> ReadInputs(std::span<const Input> inputs, const CallInfo* call,
                                 const ReadStates* purchase, ReadStates* read) const;
   ui::Component& Need(std::u16string_view name) const;
@@ -101,7 +107,7 @@ class MainForm {
   std::map<std::u16string, Handlers, std::less<>> handlers_;
   int depth_ = 0;           // handlers running, nested
   bool closing_ = false;
-  std::vector<const PurchaseRow*> waiting_;  // purchases in their control call, innermost last
+  std::vector<Waiting> waiting_;  // purchases in their control call, innermost last
 };
 
 // The program: OLE on the UI thread, the form and its control, the message

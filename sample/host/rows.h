@@ -40,7 +40,8 @@ inline constexpr int kMostFields = 16;
 // when empty) off, the inputs read, the call made; True: the result
 // button `onTrue` clicked; False: the failure box; the button back on in
 // every case. `cancel` is the button that ends this purchase's wait when
-// the form is closed during it.
+// the form is closed during it; an input of it that the purchase read
+// takes the purchase's value, as a result's does.
 struct PurchaseRow {
   std::u16string_view button = {};
   std::u16string_view disables = {};

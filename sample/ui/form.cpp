@@ -249,7 +249,7 @@ class Form::Container final : public win32::WindowHandler {
       ::GetTextExtentPoint32W(dc, W(caption), static_cast<int>(caption.size()), &ext);
       const int pad = Scale(8, form_.dpi_);
       const int width = ext.cx + Scale(4, form_.dpi_);
-      const bool rtl = RightToLeft(c_.row);
+      const bool rtl = (::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0;
       RECT text = rtl ? RECT{rc.right - pad - width, 0, rc.right - pad, tm.tmHeight}
                       : RECT{pad, 0, pad + width, tm.tmHeight};
       ::FillRect(dc, &text, ::GetSysColorBrush(COLOR_BTNFACE));
@@ -376,7 +376,9 @@ bool Form::MakeWindows(Component& c) {
   };
   auto makeContainer = [&](const wchar_t* cls, DWORD style) {
     containers_.push_back(std::make_unique<Container>(*this, c));
-    return ::CreateWindowExW(WS_EX_CONTROLPARENT, cls, W(text),
+    // A frame's direction is its caption's.
+    const DWORD ex = WS_EX_CONTROLPARENT | (rtl && row.kind != Kind::TabSheet ? WS_EX_RTLREADING : 0);
+    return ::CreateWindowExW(ex, cls, W(text),
                              WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), module,
                              static_cast<win32::WindowHandler*>(containers_.back().get()));

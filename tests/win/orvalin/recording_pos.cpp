@@ -159,6 +159,7 @@ HRESULT RecordingPos::Answer(const char* member, std::vector<Param> params) {
   for (std::size_t i = 0; i < params.size(); ++i) {
     Param& p = params[i];
     const bool result = hasResult && i + 1 == params.size();
+    if (p.text && !result && b.unfilled.count(p.name)) continue;
     if (p.text) {
       ::SysFreeString(*p.text);
       const std::u16string answer = result ? b.text : std::u16string(p.name, p.name + std::strlen(p.name));

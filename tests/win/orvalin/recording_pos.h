@@ -8,7 +8,8 @@
 // close), recorded the same way, and is registered in process under the
 // control's class identifier.
 //
-// Answers: each in-out (or out) text gets its parameter's name; the
+// Answers: each in-out (or out) text gets its parameter's name (unless a
+// test leaves it unfilled); the
 // result text, the Boolean or number result and failures are as a test
 // sets them per member. A member told to wait keeps the message loop
 // running until a cancel member (any *_Cancel or Cancel_Wait) is called.
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,7 @@ struct Behaviour {
   std::u16string errorText;     // with fail: the error information's description (none: empty)
   bool waitForCancel = false;   // pumps messages until a cancel member is called
   std::function<void()> during; // runs inside the call (before its wait, if any)
+  std::set<std::string> unfilled;  // in-out texts left as they came (no value for them)
 };
 
 class RecordingPos final : public IQZPOS,
