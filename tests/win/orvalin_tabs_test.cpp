@@ -36,16 +36,7 @@ using testing::ElementsAre;
 
 std::string U8(std::u16string_view s) { return U16ToUtf8(s); }
 
-// What a test does to the form before a click.
-struct Step {
-  enum How { Type, Pick, Choose } how;
-  const char16_t* component;
-  const char16_t* text = u"";  // Type
-  int index = 0;               // Pick: the list's item; Choose: the radio button clicked
-};
-Step Typed(const char16_t* c, const char16_t* text) { return {Step::Type, c, text, 0}; }
-Step Picked(const char16_t* c, int index) { return {Step::Pick, c, u"", index}; }
-Step Chosen(const char16_t* c, int index) { return {Step::Choose, c, u"", index}; }
+using Step = FormStep;
 
 // One argument as the method must receive it.
 struct Arg {
@@ -60,20 +51,6 @@ Arg S(const char* name, const char16_t* text) { return {name, VT_BSTR, 0, text};
 
 class Tabs : public FakeControlTest {
  protected:
-  void Do(const Step& s) {
-    switch (s.how) {
-      case Step::Type:
-        Type(s.component, s.text);
-        break;
-      case Step::Pick:
-        Pick(s.component, s.index);
-        break;
-      case Step::Choose:
-        ::SendMessageW(C(s.component).Buttons().at(static_cast<std::size_t>(s.index)), BM_CLICK, 0, 0);
-        PumpQueued();
-        break;
-    }
-  }
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> t;
     for (const ShownBox& b : Boxes()) t.push_back(U8(b.text));
@@ -346,7 +323,9 @@ TEST_P(Results, EachEditShowsItsOwnTextWholeAndEveryListedEditIsWritten) {
   for (const auto& [edit, field] : m.fields) EXPECT_EQ(U8(Text(edit)), field) << U8(edit);
   for (const char16_t* edit : m.untouched) EXPECT_EQ(Text(edit), u"earlier") << U8(edit);
   EXPECT_EQ(Form().Form().Status(), result);
-  if (m.alsoTo) EXPECT_EQ(Text(m.alsoTo), result);
+  if (m.alsoTo) {
+    EXPECT_EQ(Text(m.alsoTo), result);
+  }
   // Every in-out text went in empty and is either shown or one of the few
   // that are not.
   std::set<std::string> accounted(m.notShown.begin(), m.notShown.end());
@@ -363,7 +342,9 @@ TEST_P(Results, EachEditShowsItsOwnTextWholeAndEveryListedEditIsWritten) {
   UserClick(m.button);
   EXPECT_EQ(Text(m.fields.front().first), u"");
   EXPECT_EQ(Text(m.fields.back().first), u"");
-  if (m.fields.size() > 2) EXPECT_EQ(U8(Text(m.fields[1].first)), m.fields[1].second);
+  if (m.fields.size() > 2) {
+    EXPECT_EQ(U8(Text(m.fields[1].first)), m.fields[1].second);
+  }
 }
 
 const Mapping kMappings[] = {
@@ -725,8 +706,9 @@ TEST_F(Tabs, EveryComponentReadsBackFromItsWindowsAsDescribed) {
       EXPECT_EQ(parent, Form().Window());
     }
     if (d.kind != Kind::ControlSite && d.kind != Kind::PageControl && d.kind != Kind::StatusBar &&
-        d.kind != Kind::TabSheet)
+        d.kind != Kind::TabSheet) {
       EXPECT_EQ(Rtl(w), d.rightToLeft) << "direction";
+    }
     const std::u16string text = orvalin::ui::WindowText(w);
     switch (d.kind) {
       case Kind::GroupBox:
@@ -738,7 +720,9 @@ TEST_F(Tabs, EveryComponentReadsBackFromItsWindowsAsDescribed) {
                               : d.kind == Kind::Label    ? u"STATIC"
                                                          : u"BUTTON");
         EXPECT_EQ(text, d.text);
-        if (d.kind != Kind::TabSheet) EXPECT_TRUE(Tahoma8Arabic(w));
+        if (d.kind != Kind::TabSheet) {
+          EXPECT_TRUE(Tahoma8Arabic(w));
+        }
         if (d.kind == Kind::Button) {
           EXPECT_EQ(Style(w) & BS_TYPEMASK, BS_PUSHBUTTON);
           EXPECT_TRUE(::IsWindowEnabled(w));
@@ -770,7 +754,9 @@ TEST_F(Tabs, EveryComponentReadsBackFromItsWindowsAsDescribed) {
         if (d.limit) EXPECT_EQ(limit, d.limit);
         else EXPECT_GE(limit, 30000);
         EXPECT_EQ((Style(w) & ES_PASSWORD) != 0, d.password);
-        if (d.password) EXPECT_NE(::SendMessageW(w, EM_GETPASSWORDCHAR, 0, 0), 0);
+        if (d.password) {
+          EXPECT_NE(::SendMessageW(w, EM_GETPASSWORDCHAR, 0, 0), 0);
+        }
         EXPECT_EQ(FaceOf(w), u"MS Sans Serif");
         break;
       }
@@ -797,7 +783,9 @@ TEST_F(Tabs, EveryComponentReadsBackFromItsWindowsAsDescribed) {
         }
         ASSERT_GE(selected, 0) << "the default is no item";
         EXPECT_EQ(::SendMessageW(w, CB_GETCURSEL, 0, 0), selected);
-        if (d.kind == Kind::EditComboBox) EXPECT_EQ(text, d.value);
+        if (d.kind == Kind::EditComboBox) {
+          EXPECT_EQ(text, d.value);
+        }
         EXPECT_EQ(FaceOf(w), u"MS Sans Serif");
         break;
       }

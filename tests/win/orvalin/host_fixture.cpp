@@ -115,6 +115,21 @@ orvalin::ui::Component& OrvalinTest::C(std::u16string_view name) {
   return *c;
 }
 
+void OrvalinTest::Do(const FormStep& s) {
+  switch (s.how) {
+    case FormStep::Type:
+      Type(s.component, s.text);
+      break;
+    case FormStep::Pick:
+      Pick(s.component, s.index);
+      break;
+    case FormStep::Choose:
+      ::SendMessageW(C(s.component).Buttons().at(static_cast<std::size_t>(s.index)), BM_CLICK, 0, 0);
+      PumpQueued();
+      break;
+  }
+}
+
 void OrvalinTest::UserClick(std::u16string_view name) {
   HWND button = C(name).Window();
   ::SendMessageW(::GetParent(button), WM_COMMAND,

@@ -49,6 +49,19 @@ void After(DWORD ms, std::function<void()> f);
 // The visible text of a component's window, of a status bar panel, of a window.
 std::u16string TextOf(HWND window);
 
+// What a test does to the form before a click: types a text into an edit
+// or editable list, picks a list's item, or clicks a radio group's button
+// as the user does.
+struct FormStep {
+  enum How { Type, Pick, Choose } how;
+  const char16_t* component;
+  const char16_t* text = u"";  // Type
+  int index = 0;               // Pick: the item; Choose: the radio button
+};
+inline FormStep Typed(const char16_t* c, const char16_t* text) { return {FormStep::Type, c, text, 0}; }
+inline FormStep Picked(const char16_t* c, int index) { return {FormStep::Pick, c, u"", index}; }
+inline FormStep Chosen(const char16_t* c, int index) { return {FormStep::Choose, c, u"", index}; }
+
 // A fixture with OLE and the common controls on the test's thread, the
 // form's boxes recorded, and the form hosted in process.
 class OrvalinTest : public testing::Test {
@@ -66,6 +79,7 @@ class OrvalinTest : public testing::Test {
   std::u16string Text(std::u16string_view name) { return C(name).Text(); }
   void Type(std::u16string_view name, std::u16string_view text) { C(name).SetText(text); }
   void Pick(std::u16string_view name, int index) { C(name).SetItemIndex(index); }
+  void Do(const FormStep& step);
   // A click on the window, as the user makes it: what the handler raises
   // shows in the error box.
   void UserClick(std::u16string_view name);
