@@ -190,16 +190,33 @@ bool SimHidDevice::CheckOut() {
   std::lock_guard lock(mutex_);
   if (!plugged_ || checked_out_) return false;
   checked_out_ = true;
+  checked_out_by_ = made_by_;
   return true;
 }
 
+void SimHidDevice::MadeBy(const void* controller) {
+  std::lock_guard lock(mutex_);
+  made_by_ = controller;
+}
+
+void SimHidDevice::CheckInIfCheckedOutThrough(const void* controller) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!checked_out_ || checked_out_by_ != controller) return;
+  }
+  CheckIn();
+}
+
 void SimHidDevice::CheckIn() {
+  std::lock_guard delivery(delivery_);
   std::lock_guard lock(mutex_);
   checked_out_ = false;
+  checked_out_by_ = nullptr;
   handler_ = nullptr;
 }
 
 void SimHidDevice::SetDataHandler(DataHandler handler) {
+  std::lock_guard delivery(delivery_);
   std::lock_guard lock(mutex_);
   handler_ = std::move(handler);
 }
@@ -224,9 +241,11 @@ void SimHidDevice::Unplug() {
 
 void SimHidDevice::Replug() {
   {
+    std::lock_guard delivery(delivery_);
     std::lock_guard lock(mutex_);
     plugged_ = true;
     checked_out_ = false;
+    checked_out_by_ = nullptr;
     handler_ = nullptr;
   }
   product_read_.clear();
@@ -238,6 +257,7 @@ void SimHidDevice::SendInputReport(std::string bytes, uint32_t delay_ms, bool ex
   sched_.RunInBackgroundAfter(delay_ms, [weak, bytes = std::move(bytes)] {
     auto self = weak.lock();
     if (!self) return;
+    std::lock_guard delivery(self->delivery_);
     DataHandler handler;
     {
       std::lock_guard lock(self->mutex_);
@@ -373,9 +393,16 @@ std::unique_ptr<HidHandle> SimHidController::OpenInterface(uint16_t vendor_id,
 }
 
 std::shared_ptr<HidDevice> SimHidController::MakeDevice(const HidInterfaceInfo& info) {
-  for (auto& d : plugged_)
-    if (d->Path() == info.path) return d;
+  for (auto& d : plugged_) {
+    if (d->Path() != info.path) continue;
+    d->MadeBy(this);
+    return d;
+  }
   return nullptr;
+}
+
+SimHidController::~SimHidController() {
+  for (auto& d : plugged_) d->CheckInIfCheckedOutThrough(this);
 }
 
 }  // namespace qz::sim

@@ -134,6 +134,12 @@ class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHi
   void Unplug();
   void Replug();
 
+  // The controller that last handed this device out, and the one whose
+  // device it was when it was checked out: a real controller's device
+  // objects are its own and are checked in when it goes (SimHidController).
+  void MadeBy(const void* controller);
+  void CheckInIfCheckedOutThrough(const void* controller);
+
   // Hands `bytes` (padded with zeros to 64 unless `exact`) to the data
   // handler on the "read thread", `delay_ms` from now.
   void SendInputReport(std::string bytes, uint32_t delay_ms = 0, bool exact = false);
@@ -160,6 +166,11 @@ class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHi
 
  private:
   mutable std::mutex mutex_;  // guards plugged_, checked_out_ and handler_
+  // Held while the data handler runs on the "read thread": a check-in or a
+  // new handler waits for a report in hand to be handed over, as a real
+  // device's read thread is joined, so that no report reaches a handler
+  // (and the loop it posts to) after the control let go of it.
+  std::recursive_mutex delivery_;
   std::u16string path_;
   uint16_t vendor_id_;
   uint16_t product_id_;
@@ -167,6 +178,8 @@ class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHi
   std::u16string product_read_;
   bool plugged_ = true;
   bool checked_out_ = false;
+  const void* made_by_ = nullptr;
+  const void* checked_out_by_ = nullptr;
   DataHandler handler_;
   std::atomic<std::chrono::steady_clock::rep> last_report_out_{0};
 };
@@ -226,6 +239,9 @@ class SimReportBox : public SimHidDevice {
 class SimHidController : public HidController {
  public:
   explicit SimHidController(EventLoop& loop) : loop_(loop) {}
+  // The devices checked out through it are checked in, as a real
+  // controller's devices are when it goes with them.
+  ~SimHidController() override;
 
   // Plugs a device in (or back in) and posts a rescan.
   void Plug(std::shared_ptr<SimHidDevice> device);
