@@ -14,8 +14,7 @@
 #include "control/providers/common/companies.h"
 #include "sample/host/rows.h"
 #include "tests/sim/terminals/sadad_terminal.h"
-#include "tests/win/orvalin/host_fixture.h"
-#include "tests/win/support/sim_control.h"
+#include "tests/win/orvalin/bench_form.h"
 
 namespace qz::win32::test {
 namespace {
@@ -24,52 +23,17 @@ constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد
 constexpr char16_t kDecline[] = u"موجودي کافي نيست51";
 constexpr char16_t kCancelWait[] = u"Cancel Wait";
 
-class OrvalinOnABox : public OrvalinTest, public testing::WithParamInterface<int> {
+class OrvalinOnABox : public OrvalinOnABench, public testing::WithParamInterface<int> {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(SimControlDll::Load()); }
-  void SetUp() override {
-    OrvalinTest::SetUp();
-    ComPtr<IClassFactory> factory = SimControlDll::Factory();
-    ASSERT_TRUE(factory);
-    ASSERT_EQ(::CoRegisterClassObject(CLSID_QZPOS, factory.Get(), CLSCTX_INPROC_SERVER,
-                                      REGCLS_MULTIPLEUSE, &cookie_),
-              S_OK);
-  }
-  void TearDown() override {
-    form_.reset();
-    PumpQueued();
-    if (cookie_) ::CoRevokeClassObject(cookie_);
-    if (bench_) {
-      EXPECT_EQ(SimControlDll::End(), S_OK);
-    }
-    OrvalinTest::TearDown();
-  }
   int Box() const { return GetParam(); }
 
-  // The bench, then the form: its start-up clicks search and select entry 1.
+  // The bench, then the form, then the Sadad model of the terminal.
   void Start(sim::SadadFault fault) {
-    const QzSimSetup setup{Box(), static_cast<int>(Company::Sadad), 1, static_cast<int>(fault), 50};
-    ASSERT_EQ(SimControlDll::Begin(setup), S_OK);
-    bench_ = true;
-    ASSERT_TRUE(StartForm());
-    // A report-model box is listed after the storage box its messages go through.
-    const std::u16string count = Box() == QzSimReportBox ? u"2" : u"1";
-    ASSERT_TRUE(PumpUntil([&] { return Text(u"NumberOfDevicesEdit") == count; }))
-        << U16ToUtf8(Text(u"NumberOfDevicesEdit"));
-    EXPECT_FALSE(Text(u"SelectDeviceEdit").empty());
-    if (Box() == QzSimReportBox) {
-      Type(u"DeviceNumberEdit1", u"2");
-      Type(u"SelectDeviceEdit", u"");
-      UserClick(u"SelectDeviceButton");
-      EXPECT_FALSE(Text(u"SelectDeviceEdit").empty());
-    }
+    ASSERT_NO_FATAL_FAILURE(StartOnBox(Box(), static_cast<int>(Company::Sadad), 1, static_cast<int>(fault)));
     Pick(u"Sadad_ComboBox", 0);
     UserClick(u"SelectPOSModelButton");
     ASSERT_TRUE(Boxes().empty());
   }
-
-  DWORD cookie_ = 0;
-  bool bench_ = false;
 };
 
 TEST_P(OrvalinOnABox, CashiersRoadBuysOnTab1AndShowsTheAnswer) {

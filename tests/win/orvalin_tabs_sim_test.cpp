@@ -1,0 +1,262 @@
+// Orvalin's provider tabs with the real 64-bit control on each kind of
+// simulated box, the tab's provider's terminal behind it: the tab's buy
+// button with an amount typed, the terminal's answer in the tab's edits and
+// its message in panel 0, the result button reading it again; and a wait
+// that only a cancel ends, ended by the tab's "Cancel Wait". A tab whose
+// provider the control does not hold yet shows the control's error text and
+// its button comes back on.
+#include <windows.h>
+#include <ole2.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "control/exchange/exchange_types.h"
+#include "control/providers/common/companies.h"
+#include "sample/host/rows.h"
+#include "tests/sim/terminals/arian_terminal.h"
+#include "tests/sim/terminals/asan_terminal.h"
+#include "tests/sim/terminals/behpardakht_terminal.h"
+#include "tests/sim/terminals/irankish_terminal.h"
+#include "tests/sim/terminals/navaco_terminal.h"
+#include "tests/sim/terminals/pasargad_terminal.h"
+#include "tests/sim/terminals/sayan_terminal.h"
+#include "tests/win/orvalin/bench_form.h"
+#include "tests/win/support/dispatch_call.h"
+#include "win32/text.h"
+
+namespace qz::win32::test {
+namespace {
+
+using orvalin::kFailureText;
+using orvalin::kWaitText;
+
+std::string U8(std::u16string_view s) { return U16ToUtf8(s); }
+
+// Runs f from the message loop as soon as ready() holds, looking every 20 ms,
+// while the caller keeps `live` true.
+void Once(std::shared_ptr<bool> live, std::function<bool()> ready, std::function<void()> f) {
+  After(20, [live = std::move(live), ready = std::move(ready), f = std::move(f)]() mutable {
+    if (!*live) return;
+    if (ready()) {
+      f();
+    } else {
+      Once(std::move(live), std::move(ready), std::move(f));
+    }
+  });
+}
+
+struct TabCase {
+  const char* name;
+  Company company;
+  std::vector<FormStep> steps;  // before the buy
+  const char16_t* buy;
+  const char16_t* result;
+  const char16_t* cancel;
+  const char* amountSeen;  // the amount as the terminal read it
+  const char16_t* message;
+  std::vector<std::pair<const char16_t*, const char16_t*>> shown;  // edit, text
+  // A fault after which only a cancel ends the wait; whether the purchase
+  // then returns True (its result shows "Cancel Wait") or False (the
+  // failure box).
+  int waitFault;
+  bool trueAfterCancel;
+};
+
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr char16_t kDone[] = u"تراکنش با موفقيت انجام شد";
+constexpr char16_t kDoneIs[] = u"تراکنش با موفقيت انجام شده است";
+
+const TabCase kTabs[] = {
+    {"Pasargad", Company::Pasargad, {Typed(u"PasargadMablagEdit", u"1500")}, u"PasargadBuyButton",
+     u"PasargadresultButton", u"PasargadCancelButton", "1500", kDone,
+     {{u"shomarehdarkhast", u"1245"}, {u"vaziat", u"000"}, {u"mablag", u"000000001500"},
+      {u"shomarekart", u"603799******1234"}, {u"codemarja", u"123456789012345"}, {u"Shomarepeigiri", u"98765"}},
+     static_cast<int>(sim::PasargadFault::OtherCode), true},
+    {"Behpardakht", Company::Behpardakht, {Typed(u"BehmellatEdit", u"1500")}, u"BehTransButton",
+     u"TranslateResultButton3", u"BehPardakhtCancelButton", "1500", kDone,
+     {{u"ResponseLabeledEdit", u"00"}, {u"S_Tedit", u"123456"}, {u"M_TEdit", u"1500"}, {u"SS_TEdit", u"123456789012"},
+      {u"ST_Edit", u"12345678"}, {u"PaygiryEdit", u"789012"}},
+     static_cast<int>(sim::BehpardakhtFault::UnknownCode), true},
+    {"IranKish", Company::IranKish, {Typed(u"Buy_dataEdit", u"1500")}, u"IrankishButton", u"IrankishResultButton",
+     u"IranCancelButton", "1500", kDoneIs,
+     {{u"P_NOEdit", u"000123456789"}, {u"ResCodeEdit", u"00"}, {u"BuyAmountEdit", u"000000001500"},
+      {u"C_NOEdit", u"603799******1234"}},
+     static_cast<int>(sim::IranKishFault::ShortAnswer), true},
+    {"Arian", Company::Arian, {Typed(u"PardkhtnovinEditEdit", u"15000")}, u"ArianBuyButton", u"ArianResultButton",
+     u"PardakhtNovinButton", "15000", kDone,
+     {{u"ReasonCodeEdit", u"0"}, {u"ActionCodeEdit", u"2"}, {u"PRNEdit", u"123456789012"},
+      {u"TerminalCodeEdit", u"12345678"}, {u"CardNOEdit", u"603799******7890"}, {u"MablagEdit", u"15000"}},
+     static_cast<int>(sim::ArianFault::UnknownCode), true},
+    // Sayan's buy shows the answer itself; a purchase none of whose answers
+    // was acknowledged returns False.
+    {"Sayan", Company::Sayan, {Typed(u"mablageditsayan", u"1500")}, u"SayanBuyButton", u"SayanResultButton",
+     u"CancelTransactionButton", "1500", kDone,
+     {{u"S_ResCodeEdit", u"0"}, {u"ReferenceNumEditsayan", u"987654321098"}, {u"TraceNumbereditsayan", u"123456"},
+      {u"DateandtimeEditsayan", u"14/03/01 - 12:30:45"}},
+     static_cast<int>(sim::SayanFault::BadCode), false},
+    {"Asan", Company::Asan, {Typed(u"asankharidedit", u"1500")}, u"AsanBuyButton", u"AsanResultButton",
+     u"AsanCancelButton", "1500", kDone,
+     {{u"AsanResCodeEdit", u"0"}, {u"AsanAmountEdit", u"1500"}, {u"AsanRRNEdit", u"123456789012"},
+      {u"AsanTraceNOEdit", u"654321"}, {u"AsanTerminalIDEdit", u"12345678"}, {u"AsanCardNOEdit", u"6037991234567890"}},
+     static_cast<int>(sim::AsanFault::Unterminated), true},
+    {"NavaCo", Company::Navaco, {Typed(u"NavacoAmountEdit", u"1500")}, u"NavacoTransButton", u"NavacoTransResButton",
+     u"CancelWaitButton", "1500", u"تراکنش موفق",
+     {{u"NavacoR_Trans_Code_Edit", u"0"}, {u"NavacoR_STAN_Edit", u"123456"}, {u"NavacoR_RRN_Edit", u"987654321098"},
+      {u"NavacoR_Amount_Edit", u"1500"}, {u"NavacoR_PAN_Edit", u"603799******1234"},
+      {u"NavacoResEdit", u"تراکنش موفق"}},
+     static_cast<int>(sim::NavacoFault::UnknownCode), true},
+};
+
+class TabOnABox : public OrvalinOnABench, public testing::WithParamInterface<std::tuple<TabCase, int>> {
+ protected:
+  const TabCase& Tab() const { return std::get<0>(GetParam()); }
+  int Box() const { return std::get<1>(GetParam()); }
+  void Start(int fault) {
+    ASSERT_NO_FATAL_FAILURE(StartOnBox(Box(), static_cast<int>(Tab().company), 0, fault));
+    // The feature box read every 100 ms rather than every second, as a
+    // host may ask; it only shortens the waits.
+    ComPtr<IQZPOS> pos = Control();
+    ASSERT_TRUE(pos);
+    ASSERT_EQ(pos->Check_Interval(100), S_OK);
+  }
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> t;
+    for (const ShownBox& b : Boxes()) t.push_back(U8(b.text));
+    return t;
+  }
+};
+
+TEST_P(TabOnABox, BuyShowsTheTerminalsAnswerAndTheResultButtonReadsItAgain) {
+  const TabCase& t = Tab();
+  ASSERT_NO_FATAL_FAILURE(Start(0));
+  for (const FormStep& s : t.steps) Do(s);
+  bool offDuring = false;
+  After(50, [&] { offDuring = !C(t.buy).Enabled(); });
+  UserClick(t.buy);
+  EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : U8(Boxes()[0].text));
+  const SimControlDll::Seen seen = SimControlDll::TerminalSeen();
+  EXPECT_EQ(seen.purchases, 1u);
+  EXPECT_EQ(seen.amount, t.amountSeen);
+  EXPECT_EQ(U8(Form().Form().Status()), U8(t.message));
+  for (const auto& [edit, text] : t.shown) EXPECT_EQ(U8(Text(edit)), U8(text)) << U8(edit);
+  EXPECT_TRUE(offDuring);
+  EXPECT_TRUE(C(t.buy).Enabled());
+
+  // The result button asks again and shows the same.
+  for (const auto& [edit, text] : t.shown) Type(edit, u"");
+  Form().Form().SetStatus(u"");
+  UserClick(t.result);
+  EXPECT_EQ(U8(Form().Form().Status()), U8(t.message));
+  for (const auto& [edit, text] : t.shown) EXPECT_EQ(U8(Text(edit)), U8(text)) << U8(edit);
+  EXPECT_EQ(SimControlDll::TerminalSeen().purchases, 1u);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_P(TabOnABox, CancelWaitEndsAWaitThatNothingElseEnds) {
+  const TabCase& t = Tab();
+  ASSERT_NO_FATAL_FAILURE(Start(t.waitFault));
+  for (const FormStep& s : t.steps) Do(s);
+  bool offDuring = false, cancelOn = false;
+  std::u16string statusDuring;
+  // The cancel, once the terminal has read the purchase.
+  bool cancelled = false;
+  auto live = std::make_shared<bool>(true);
+  Once(live, [] { return SimControlDll::TerminalSeen().purchases > 0; }, [&] {
+    cancelled = true;
+    offDuring = !C(t.buy).Enabled();
+    cancelOn = C(t.cancel).Enabled();
+    statusDuring = Form().Form().Status();
+    UserClick(t.cancel);
+  });
+  UserClick(t.buy);
+  *live = false;
+  ASSERT_TRUE(cancelled);
+  EXPECT_TRUE(offDuring);
+  EXPECT_TRUE(cancelOn);
+  EXPECT_EQ(statusDuring, kWaitText);
+  EXPECT_EQ(SimControlDll::TerminalSeen().purchases, 1u);
+  EXPECT_TRUE(C(t.buy).Enabled());
+  if (t.trueAfterCancel) {
+    EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : U8(Boxes()[0].text));
+    EXPECT_EQ(Form().Form().Status(), kCancelWaitText);
+  } else {
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{U8(kFailureText)});
+    EXPECT_EQ(Form().Form().Status(), kWaitText);
+    UserClick(t.result);
+    EXPECT_EQ(Form().Form().Status(), kCancelWaitText);
+  }
+}
+
+std::string CaseName(const testing::TestParamInfo<std::tuple<TabCase, int>>& i) {
+  return std::string(std::get<0>(i.param).name) + "_" + BoxCaseName(std::get<1>(i.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tab, TabOnABox,
+                         testing::Combine(testing::ValuesIn(kTabs),
+                                          testing::Values(QzSimFeatureBox, QzSimReportBox, QzSimStorageBox)),
+                         CaseName);
+
+// --- Tabs whose provider the control does not hold yet ---------------------------
+
+struct PendingTab {
+  const char* name;
+  const char16_t* result;  // its result button
+  const char* resultMember;
+  std::vector<std::pair<const char16_t*, const char*>> buys;  // a buy button and its member
+  const char16_t* off;     // the button a buy turns off (none: the buy itself)
+};
+
+void PrintTo(const PendingTab& p, std::ostream* os) { *os << p.name; }
+
+const PendingTab kPending[] = {
+    {"Saman", u"SamanTRButton", "R_Samankish_Buy", {{u"Saman", "SamanKish_Buy2"}}, nullptr},
+    {"FanAva", u"FanavaResultButton", "R_Fanava_Buy", {{u"FanavaTransactionButton", "Fanava_Buy"}}, nullptr},
+    {"Parsian", u"ParsianTrButton", "R_Parsian_Buy2",
+     {{u"ParsianBuyButton", "Parsian_Buy"}, {u"Button2", "Parsian_Buy2"}}, u"ParsianBuyButton"},
+    {"Mabna", u"MabnaTRResButton", "R_Mabna_Card", {{u"MabnaSendButton", "Mabna_Card"}}, nullptr},
+    {"Companies", u"ResultButton", "POS_Response", {{u"CompBuyButton", "POS_Send"}}, nullptr},
+};
+
+class PendingTabs : public OrvalinOnABench, public testing::WithParamInterface<PendingTab> {};
+
+std::u16string NotAvailable(const char* member) {
+  return Utf8ToU16(member) + u" is not available in this build";
+}
+
+TEST_P(PendingTabs, BuyShowsTheControlsErrorTextAndItsButtonComesBackOn) {
+  const PendingTab& p = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartWithoutBox());
+  // The result button asks the control at once, box or not: its error text
+  // tells whether the control holds the provider.
+  UserClick(p.result);
+  if (Boxes().empty()) GTEST_SKIP() << p.resultMember << " is in the control now: its tab runs end to end";
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(U8(Boxes()[0].text), U8(NotAvailable(p.resultMember)));
+  for (const auto& [button, member] : p.buys) {
+    SCOPED_TRACE(member);
+    Boxes().clear();
+    Form().Form().SetStatus(u"");
+    UserClick(button);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(U8(Boxes()[0].text), U8(NotAvailable(member)));
+    EXPECT_TRUE(C(button).Enabled());
+    if (p.off) {
+      EXPECT_TRUE(C(p.off).Enabled());
+    }
+    EXPECT_EQ(Form().Form().Status(), kWaitText);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tab, PendingTabs, testing::ValuesIn(kPending),
+                         [](const testing::TestParamInfo<PendingTab>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace qz::win32::test
