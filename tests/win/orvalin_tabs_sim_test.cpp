@@ -1,10 +1,10 @@
-// Orvalin's provider tabs with the real 64-bit control on each kind of
-// simulated box, the tab's provider's terminal behind it: the tab's buy
+// Orvalin's provider tabs 2 to 11 with the real 64-bit control on each kind
+// of simulated box, the tab's provider's terminal behind it: the tab's buy
 // button with an amount typed, the terminal's answer in the tab's edits and
 // its message in panel 0, the result button reading it again; and a wait
 // that only a cancel ends, ended by the tab's "Cancel Wait". A tab whose
-// provider the control does not hold yet shows the control's error text and
-// its button comes back on.
+// provider the control does not hold yet (Mabna Card, the company-number
+// methods) shows the control's error text and its button comes back on.
 #include <windows.h>
 #include <ole2.h>
 
@@ -23,9 +23,12 @@
 #include "tests/sim/terminals/arian_terminal.h"
 #include "tests/sim/terminals/asan_terminal.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
+#include "tests/sim/terminals/fanava_terminal.h"
 #include "tests/sim/terminals/irankish_terminal.h"
 #include "tests/sim/terminals/navaco_terminal.h"
+#include "tests/sim/terminals/parsian_terminal.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
+#include "tests/sim/terminals/saman_terminal.h"
 #include "tests/sim/terminals/sayan_terminal.h"
 #include "tests/win/orvalin/bench_form.h"
 #include "tests/win/support/dispatch_call.h"
@@ -39,16 +42,13 @@ using orvalin::kWaitText;
 
 std::string U8(std::u16string_view s) { return U16ToUtf8(s); }
 
-// Runs f from the message loop as soon as ready() holds, looking every 20 ms,
-// while the caller keeps `live` true.
-void Once(std::shared_ptr<bool> live, std::function<bool()> ready, std::function<void()> f) {
-  After(20, [live = std::move(live), ready = std::move(ready), f = std::move(f)]() mutable {
+// Runs f from the message loop whenever ready() holds, looking every
+// `every_ms`, while the caller keeps `live` true.
+void Whenever(std::shared_ptr<bool> live, DWORD every_ms, std::function<bool()> ready, std::function<void()> f) {
+  After(every_ms, [=] {
     if (!*live) return;
-    if (ready()) {
-      f();
-    } else {
-      Once(std::move(live), std::move(ready), std::move(f));
-    }
+    if (ready()) f();
+    if (*live) Whenever(live, every_ms, ready, f);
   });
 }
 
@@ -75,6 +75,26 @@ constexpr char16_t kDone[] = u"تراکنش با موفقيت انجام شد";
 constexpr char16_t kDoneIs[] = u"تراکنش با موفقيت انجام شده است";
 
 const TabCase kTabs[] = {
+    // All four inputs go as texts. A cancel in the wait for the
+    // acknowledgement ends only that wait: the cashier clicks again.
+    {"Saman", Company::Saman, {Typed(u"AmountEdit", u"1500")}, u"Saman", u"SamanTRButton", u"SamanCancelButton",
+     "1500", kDoneIs,
+     {{u"SNEdit", u"70012345"}, {u"AffectedAmountEdit", u"1500"}, {u"AmountEditRes", u"1500"},
+      {u"RRNEdit", u"123456789012"}, {u"CardNumberEdit", u"6219861234567890"}, {u"ResponseCodeEdit", u"0"},
+      {u"BatchNumberEdit", u"17"}},
+     static_cast<int>(sim::SamanFault::Silent), true},
+    {"FanAva", Company::Fanava, {Typed(u"FanavaFeeEdit", u"5000")}, u"FanavaTransactionButton",
+     u"FanavaResultButton", u"FanavaCancelButton", "5000", kDoneIs,
+     {{u"FanavaReasonCodeEdit", u"0"}, {u"FanAvaActionCodeEdit", u"1"}, {u"FanAvaPRNEdit", u"432109876543"},
+      {u"FanAvaTerminalCodeEdit", u"FA778899"}, {u"FanAvaCardNOEdit", u"5041721234567890"},
+      {u"FanAvaTransactionTerminalEdit", u"112233"}, {u"FanAvaMablagEdit", u"5000"}},
+     static_cast<int>(sim::FanavaFault::NoCodes), true},
+    {"Parsian", Company::Parsian, {Typed(u"ParsianAmountEdit", u"1500")}, u"ParsianBuyButton", u"ParsianTrButton",
+     u"ParsianCancelButton", "1500", kDone,
+     {{u"ParsianTREdit", u"000123"}, {u"P_TraceNumberEdit", u"456789"}, {u"ParsianAFEdit", u"1500"},
+      {u"ParsianAMEdit", u"1500"}, {u"ParsianRNEdit", u"987654321012"}, {u"ParsianPNEdit", u"6221061234567890"},
+      {u"ParsianTerEdit", u"PT001122"}, {u"ParsianREEdit", u"0"}},
+     static_cast<int>(sim::ParsianFault::Incomplete), true},
     {"Pasargad", Company::Pasargad, {Typed(u"PasargadMablagEdit", u"1500")}, u"PasargadBuyButton",
      u"PasargadresultButton", u"PasargadCancelButton", "1500", kDone,
      {{u"shomarehdarkhast", u"1245"}, {u"vaziat", u"000"}, {u"mablag", u"000000001500"},
@@ -166,19 +186,21 @@ TEST_P(TabOnABox, CancelWaitEndsAWaitThatNothingElseEnds) {
   for (const FormStep& s : t.steps) Do(s);
   bool offDuring = false, cancelOn = false;
   std::u16string statusDuring;
-  // The cancel, once the terminal has read the purchase.
-  bool cancelled = false;
+  // "Cancel Wait", once the terminal has read the purchase, and again
+  // while the purchase waits on.
+  int clicks = 0;
   auto live = std::make_shared<bool>(true);
-  Once(live, [] { return SimControlDll::TerminalSeen().purchases > 0; }, [&] {
-    cancelled = true;
-    offDuring = !C(t.buy).Enabled();
-    cancelOn = C(t.cancel).Enabled();
-    statusDuring = Form().Form().Status();
+  Whenever(live, 100, [] { return SimControlDll::TerminalSeen().purchases > 0; }, [&] {
+    if (clicks++ == 0) {
+      offDuring = !C(t.buy).Enabled();
+      cancelOn = C(t.cancel).Enabled();
+      statusDuring = Form().Form().Status();
+    }
     UserClick(t.cancel);
   });
   UserClick(t.buy);
   *live = false;
-  ASSERT_TRUE(cancelled);
+  ASSERT_GE(clicks, 1);
   EXPECT_TRUE(offDuring);
   EXPECT_TRUE(cancelOn);
   EXPECT_EQ(statusDuring, kWaitText);
@@ -211,18 +233,13 @@ struct PendingTab {
   const char16_t* result;  // its result button
   const char* resultMember;
   std::vector<std::pair<const char16_t*, const char*>> buys;  // a buy button and its member
-  const char16_t* off;     // the button a buy turns off (none: the buy itself)
 };
 
 void PrintTo(const PendingTab& p, std::ostream* os) { *os << p.name; }
 
 const PendingTab kPending[] = {
-    {"Saman", u"SamanTRButton", "R_Samankish_Buy", {{u"Saman", "SamanKish_Buy2"}}, nullptr},
-    {"FanAva", u"FanavaResultButton", "R_Fanava_Buy", {{u"FanavaTransactionButton", "Fanava_Buy"}}, nullptr},
-    {"Parsian", u"ParsianTrButton", "R_Parsian_Buy2",
-     {{u"ParsianBuyButton", "Parsian_Buy"}, {u"Button2", "Parsian_Buy2"}}, u"ParsianBuyButton"},
-    {"Mabna", u"MabnaTRResButton", "R_Mabna_Card", {{u"MabnaSendButton", "Mabna_Card"}}, nullptr},
-    {"Companies", u"ResultButton", "POS_Response", {{u"CompBuyButton", "POS_Send"}}, nullptr},
+    {"Mabna", u"MabnaTRResButton", "R_Mabna_Card", {{u"MabnaSendButton", "Mabna_Card"}}},
+    {"Companies", u"ResultButton", "POS_Response", {{u"CompBuyButton", "POS_Send"}}},
 };
 
 class PendingTabs : public OrvalinOnABench, public testing::WithParamInterface<PendingTab> {};
@@ -248,9 +265,6 @@ TEST_P(PendingTabs, BuyShowsTheControlsErrorTextAndItsButtonComesBackOn) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(U8(Boxes()[0].text), U8(NotAvailable(member)));
     EXPECT_TRUE(C(button).Enabled());
-    if (p.off) {
-      EXPECT_TRUE(C(p.off).Enabled());
-    }
     EXPECT_EQ(Form().Form().Status(), kWaitText);
   }
 }
