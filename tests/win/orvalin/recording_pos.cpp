@@ -17,12 +17,21 @@ std::u16string Text(BSTR b) {
 
 using Param = RecordingPos::Param;
 
-Param MakeParam(const char* name, short v) { return {name, {name, VT_I2, v}}; }
-Param MakeParam(const char* name, LONG v) { return {name, {name, VT_I4, v}}; }
-Param MakeParam(const char* name, OLE_COLOR v) { return {name, {name, VT_UI4, static_cast<long long>(v)}}; }
+// A number argument as recorded.
+RecordedArg Number(const char* name, VARTYPE vt, long long v) {
+  RecordedArg a;
+  a.name = name;
+  a.vt = vt;
+  a.number = v;
+  return a;
+}
+
+Param MakeParam(const char* name, short v) { return {name, Number(name, VT_I2, v)}; }
+Param MakeParam(const char* name, LONG v) { return {name, Number(name, VT_I4, v)}; }
+Param MakeParam(const char* name, OLE_COLOR v) { return {name, Number(name, VT_UI4, static_cast<long long>(v))}; }
 template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
 Param MakeParam(const char* name, E v) {
-  return {name, {name, VT_I4, static_cast<long long>(v)}};
+  return {name, Number(name, VT_I4, static_cast<long long>(v))};
 }
 template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
 Param MakeParam(const char* name, E* v) {
@@ -240,7 +249,7 @@ HRESULT RecordingPos::SetHostNames(LPCOLESTR app, LPCOLESTR) {
 }
 
 HRESULT RecordingPos::Close(DWORD save) {
-  Record("Close", {{"save", VT_I4, static_cast<long long>(save)}});
+  Record("Close", {Number("save", VT_I4, static_cast<long long>(save))});
   if (window_ && ::IsWindow(window_)) ::DestroyWindow(window_);
   window_ = nullptr;
   site_ = nullptr;
@@ -249,11 +258,11 @@ HRESULT RecordingPos::Close(DWORD save) {
 
 HRESULT RecordingPos::DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND parent, LPCRECT pos) {
   RECT r = pos ? *pos : RECT{};
-  Record("DoVerb", {{"verb", VT_I4, verb},
-                    {"left", VT_I4, r.left},
-                    {"top", VT_I4, r.top},
-                    {"width", VT_I4, r.right - r.left},
-                    {"height", VT_I4, r.bottom - r.top}});
+  Record("DoVerb", {Number("verb", VT_I4, verb),
+                    Number("left", VT_I4, r.left),
+                    Number("top", VT_I4, r.top),
+                    Number("width", VT_I4, r.right - r.left),
+                    Number("height", VT_I4, r.bottom - r.top)});
   if (!window_ && parent) {
     window_ = ::CreateWindowExW(0, FakeWindowClass(), L"QZPOS", WS_CHILD | WS_VISIBLE, r.left, r.top,
                                 r.right - r.left, r.bottom - r.top, parent, nullptr, nullptr, nullptr);
@@ -269,9 +278,9 @@ HRESULT RecordingPos::GetUserClassID(CLSID* clsid) { return GetClassID(clsid); }
 
 HRESULT RecordingPos::SetExtent(DWORD aspect, SIZEL* size) {
   if (!size) return E_POINTER;
-  Record("SetExtent", {{"aspect", VT_I4, static_cast<long long>(aspect)},
-                       {"cx", VT_I4, size->cx},
-                       {"cy", VT_I4, size->cy}});
+  Record("SetExtent", {Number("aspect", VT_I4, static_cast<long long>(aspect)),
+                       Number("cx", VT_I4, size->cx),
+                       Number("cy", VT_I4, size->cy)});
   extent_ = *size;
   return S_OK;
 }
@@ -302,8 +311,8 @@ HRESULT RecordingPos::InPlaceDeactivate() {
 
 HRESULT RecordingPos::SetObjectRects(LPCRECT pos, LPCRECT) {
   if (!pos) return E_POINTER;
-  Record("SetObjectRects", {{"width", VT_I4, pos->right - pos->left},
-                            {"height", VT_I4, pos->bottom - pos->top}});
+  Record("SetObjectRects", {Number("width", VT_I4, pos->right - pos->left),
+                            Number("height", VT_I4, pos->bottom - pos->top)});
   if (window_) ::MoveWindow(window_, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
   return S_OK;
 }
