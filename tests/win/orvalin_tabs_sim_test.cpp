@@ -1,10 +1,11 @@
-// Orvalin's provider tabs 2 to 11 with the real 64-bit control on each kind
+// Orvalin's provider tabs 2 to 13 with the real 64-bit control on each kind
 // of simulated box, the tab's provider's terminal behind it: the tab's buy
 // button with an amount typed, the terminal's answer in the tab's edits and
 // its message in panel 0, the result button reading it again; and a wait
-// that only a cancel ends, ended by the tab's "Cancel Wait". A tab whose
-// provider the control does not hold yet (Mabna Card, the company-number
-// methods) shows the control's error text and its button comes back on.
+// that only a cancel ends, ended by the tab's "Cancel Wait". The
+// all-companies tab runs the same for a company on each box kind, its
+// purchase and result by company number; after its purchase the result is
+// asked for the company it was sent for, whatever is selected by then.
 #include <windows.h>
 #include <ole2.h>
 
@@ -25,6 +26,7 @@
 #include "tests/sim/terminals/behpardakht_terminal.h"
 #include "tests/sim/terminals/fanava_terminal.h"
 #include "tests/sim/terminals/irankish_terminal.h"
+#include "tests/sim/terminals/mabna_terminal.h"
 #include "tests/sim/terminals/navaco_terminal.h"
 #include "tests/sim/terminals/parsian_terminal.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
@@ -133,6 +135,16 @@ const TabCase kTabs[] = {
       {u"NavacoR_Amount_Edit", u"1500"}, {u"NavacoR_PAN_Edit", u"603799******1234"},
       {u"NavacoResEdit", u"تراکنش موفق"}},
      static_cast<int>(sim::NavacoFault::UnknownCode), true},
+    // The list's first item, a purchase; the terminal number as typed, the
+    // transaction number the default.
+    {"Mabna", Company::Mabna, {Typed(u"MabnaAmountEdit", u"5000")}, u"MabnaSendButton", u"MabnaTRResButton",
+     u"CancelSendButton", "5000", kDone,
+     {{u"MabnaBankEdit", u"POS APP 0001"}, {u"MabnaTTEdit", u"خريد"}, {u"MabnaRCEdit", u"00"},
+      {u"MabnaCREdit", u"00"}, {u"MabnaRTNOEdit", u"12345678"}, {u"MabnaR_AmountEdit", u"000000005000"},
+      {u"MabnaTNOEdit", u"000003"}, {u"MabnaCardEdit", u"6104337812345678   "}, {u"MabnaTimEdit", u"102030"},
+      {u"MabnaDateEdit", u"14030512"}, {u"MabnaRRNEdit", u"123456789012"}, {u"MabnaACEdit", u"654321"},
+      {u"MabnaPosSEdit", u"PS0000012345"}},
+     static_cast<int>(sim::MabnaFault::UnknownSwitch), true},
 };
 
 class TabOnABox : public OrvalinOnABench, public testing::WithParamInterface<std::tuple<TabCase, int>> {
@@ -221,56 +233,88 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<TabCase, int>>& i) 
   return std::string(std::get<0>(i.param).name) + "_" + BoxCaseName(std::get<1>(i.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tab, TabOnABox,
-                         testing::Combine(testing::ValuesIn(kTabs),
-                                          testing::Values(QzSimFeatureBox, QzSimReportBox, QzSimStorageBox)),
-                         CaseName);
-
-// --- Tabs whose provider the control does not hold yet ---------------------------
-
-struct PendingTab {
-  const char* name;
-  const char16_t* result;  // its result button
-  const char* resultMember;
-  std::vector<std::pair<const char16_t*, const char*>> buys;  // a buy button and its member
-};
-
-void PrintTo(const PendingTab& p, std::ostream* os) { *os << p.name; }
-
-const PendingTab kPending[] = {
-    {"Mabna", u"MabnaTRResButton", "R_Mabna_Card", {{u"MabnaSendButton", "Mabna_Card"}}},
-    {"Companies", u"ResultButton", "POS_Response", {{u"CompBuyButton", "POS_Send"}}},
-};
-
-class PendingTabs : public OrvalinOnABench, public testing::WithParamInterface<PendingTab> {};
-
-std::u16string NotAvailable(const char* member) {
-  return Utf8ToU16(member) + u" is not available in this build";
+// Every tab on one box kind, then on the next: the shards, which take every
+// n-th case, each get cases of every kind (the storage box's are the slow ones).
+std::vector<std::tuple<TabCase, int>> EveryTabOnEveryBox() {
+  std::vector<std::tuple<TabCase, int>> cases;
+  for (int box : {QzSimFeatureBox, QzSimReportBox, QzSimStorageBox})
+    for (const TabCase& t : kTabs) cases.emplace_back(t, box);
+  return cases;
 }
 
-TEST_P(PendingTabs, BuyShowsTheControlsErrorTextAndItsButtonComesBackOn) {
-  const PendingTab& p = GetParam();
-  ASSERT_NO_FATAL_FAILURE(StartWithoutBox());
-  // The result button asks the control at once, box or not: its error text
-  // tells whether the control holds the provider.
-  UserClick(p.result);
-  if (Boxes().empty()) GTEST_SKIP() << p.resultMember << " is in the control now: its tab runs end to end";
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(U8(Boxes()[0].text), U8(NotAvailable(p.resultMember)));
-  for (const auto& [button, member] : p.buys) {
-    SCOPED_TRACE(member);
-    Boxes().clear();
-    Form().Form().SetStatus(u"");
-    UserClick(button);
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(U8(Boxes()[0].text), U8(NotAvailable(member)));
-    EXPECT_TRUE(C(button).Enabled());
-    EXPECT_EQ(Form().Form().Status(), kWaitText);
-  }
+INSTANTIATE_TEST_SUITE_P(Tab, TabOnABox, testing::ValuesIn(EveryTabOnEveryBox()), CaseName);
+
+// --- The all-companies tab ------------------------------------------------------
+
+// The company's button of `CompRadioGroup` clicked, then the amount typed.
+std::vector<FormStep> ByNumber(Company c, const char16_t* amount) {
+  return {Chosen(u"CompRadioGroup", static_cast<int>(c) - 1), Typed(u"CompBuyEdit", amount)};
 }
 
-INSTANTIATE_TEST_SUITE_P(Tab, PendingTabs, testing::ValuesIn(kPending),
-                         [](const testing::TestParamInfo<PendingTab>& i) { return std::string(i.param.name); });
+// POS_Send and POS_Response by company number, one company on each box kind;
+// `CompButton` is Cancel_Wait for the company selected.
+const std::tuple<TabCase, int> kByNumber[] = {
+    {{"Companies_Saman", Company::Saman, ByNumber(Company::Saman, u"7000"), u"CompBuyButton", u"ResultButton",
+      u"CompButton", "7000", kDoneIs,
+      {{u"CompResponseLabeledEdit", u"0"}, {u"CompCardNumberLabeledEdit", u"6219861234567890"},
+       {u"CompActionCodeLabeledEdit", u" "}, {u"CompRRNLabeledEdit", u"123456789012"},
+       {u"CompTraceLabeledEdit", u"654321"}, {u"TerminalIDLabeledEdit", u"T5551234"},
+       {u"CompSNLabeledEdit", u"70012345"}},
+      static_cast<int>(sim::SamanFault::Silent), true},
+     QzSimFeatureBox},
+    {{"Companies_Mabna", Company::Mabna, ByNumber(Company::Mabna, u"5000"), u"CompBuyButton", u"ResultButton",
+      u"CompButton", "5000", kDone,
+      {{u"CompResponseLabeledEdit", u"00"}, {u"CompCardNumberLabeledEdit", u"6104337812345678   "},
+       {u"CompActionCodeLabeledEdit", u"00"}, {u"CompRRNLabeledEdit", u"123456789012"},
+       {u"CompTraceLabeledEdit", u"123456789012"}, {u"TerminalIDLabeledEdit", u"00000001"},
+       {u"CompSNLabeledEdit", u"PS0000012345"}},
+      static_cast<int>(sim::MabnaFault::UnknownSwitch), true},
+     QzSimReportBox},
+    {{"Companies_NavaCo", Company::Navaco, ByNumber(Company::Navaco, u"2500"), u"CompBuyButton", u"ResultButton",
+      u"CompButton", "2500", u"تراکنش موفق",
+      {{u"CompResponseLabeledEdit", u"0"}, {u"CompCardNumberLabeledEdit", u"603799******1234"},
+       {u"CompActionCodeLabeledEdit", u"1"}, {u"CompRRNLabeledEdit", u"987654321098"},
+       {u"CompTraceLabeledEdit", u"123456"}, {u"TerminalIDLabeledEdit", u"T0012345"},
+       {u"CompSNLabeledEdit", u"M00098765"}},
+      static_cast<int>(sim::NavacoFault::UnknownCode), true},
+     QzSimStorageBox},
+};
+
+INSTANTIATE_TEST_SUITE_P(ByNumber, TabOnABox, testing::ValuesIn(kByNumber), CaseName);
+
+class CompaniesTab : public TabOnABox {};
+
+// The cashier picks another company while the purchase waits: the purchase's
+// result is still asked for the company it was sent for (else the other
+// company's last answer would show as this purchase's), and "نتيجه تراکنش"
+// then asks for the one selected.
+TEST_P(CompaniesTab, ResultAfterAPurchaseIsForTheCompanyItWasSentFor) {
+  const TabCase& t = Tab();
+  ASSERT_NO_FATAL_FAILURE(Start(0));
+  for (const FormStep& s : t.steps) Do(s);
+  constexpr Company kOther = Company::Sadad;  // never bought in this program
+  bool chosen = false;
+  auto live = std::make_shared<bool>(true);
+  Whenever(live, 100, [&] { return !chosen && SimControlDll::TerminalSeen().purchases > 0; }, [&] {
+    chosen = true;
+    Do(Chosen(u"CompRadioGroup", static_cast<int>(kOther) - 1));
+  });
+  UserClick(t.buy);
+  *live = false;
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(Text(u"CompindxEdit"), u"10");
+  EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : U8(Boxes()[0].text));
+  EXPECT_EQ(U8(Form().Form().Status()), U8(t.message));
+  for (const auto& [edit, text] : t.shown) EXPECT_EQ(U8(Text(edit)), U8(text)) << U8(edit);
+
+  // The other company has no answer: its result and every field empty.
+  UserClick(t.result);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(U8(Form().Form().Status()), "");
+  for (const auto& [edit, text] : t.shown) EXPECT_EQ(U8(Text(edit)), "") << U8(edit);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByNumber, CompaniesTab, testing::Values(kByNumber[2]), CaseName);
 
 }  // namespace
 }  // namespace qz::win32::test
