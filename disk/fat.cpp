@@ -388,27 +388,19 @@ uint32_t TFATdrive::GetFAT(uint32_t N, uint8_t FATno) {
   if (!layoutValid_ || N < 2 || N > uint64_t{CountOfClusters} + 1) return 0;
   if (FATno >= BootSec.BPB_NumFATs) return 0;
   const uint32_t bps = BootSec.BPB_BytesPSec;
-  uint64_t offset = FATtype == 2 ? uint64_t{N} * 2 : FATtype == 3 ? uint64_t{N} * 4 : N + N / 2;
+  uint64_t offset = TFATAnalyser::FATEntryOffset(FATtype, N);
   uint64_t sec = BootSec.BPB_RsvdSecCnt + uint64_t{FATno} * FATsz + offset / bps;
   if (sec > std::numeric_limits<uint32_t>::max()) return 0;
   if (!ReadInto(FFATSec, static_cast<uint32_t>(sec))) return 0;
   size_t in = static_cast<size_t>(offset % bps);
-  const uint8_t* p = FFATSec.buf.data() + in;
-  switch (FATtype) {
-    case 2: return GetLE16(p);
-    case 3: return GetLE32(p) & 0x0FFFFFFF;
-    default: {
-      if (in == bps - 1) {
-        // The entry straddles two sectors: the next one goes into the
-        // second half, read afresh each time.
-        if (sec + 1 > std::numeric_limits<uint32_t>::max()) return 0;
-        std::span<uint8_t> second(FFATSec.buf.data() + bps, bps);
-        if (!ReadSec(static_cast<uint32_t>(sec + 1), 1, second, true)) return 0;
-      }
-      uint16_t w = GetLE16(p);
-      return (N & 1) ? (w >> 4) : (w & 0xFFF);
-    }
+  if (FATtype != 2 && FATtype != 3 && in == bps - 1) {
+    // A FAT12 entry straddles two sectors: the next one goes into the
+    // second half, read afresh each time.
+    if (sec + 1 > std::numeric_limits<uint32_t>::max()) return 0;
+    std::span<uint8_t> second(FFATSec.buf.data() + bps, bps);
+    if (!ReadSec(static_cast<uint32_t>(sec + 1), 1, second, true)) return 0;
   }
+  return TFATAnalyser::FATEntryValue(FFATSec.buf.data() + in, FATtype, (N & 1) != 0);
 }
 
 bool TFATdrive::IsEOF(uint32_t value) const {

@@ -33,6 +33,25 @@ uint8_t TFATAnalyser::ClusterType(uint8_t FATtype, uint32_t value) {
   return value == 0 ? kClusFree : kClusInUse;
 }
 
+uint64_t TFATAnalyser::FATEntryOffset(uint8_t FATtype, uint64_t N) {
+  switch (FATtype) {
+    case 3: return N * 4;
+    case 2: return N * 2;
+    default: return N + N / 2;
+  }
+}
+
+uint32_t TFATAnalyser::FATEntryValue(const uint8_t* p, uint8_t FATtype, bool odd) {
+  switch (FATtype) {
+    case 3: return GetLE32(p) & 0x0FFFFFFF;
+    case 2: return GetLE16(p);
+    default: {
+      const uint16_t w = GetLE16(p);
+      return odd ? (w >> 4) : (w & 0xFFF);
+    }
+  }
+}
+
 // ---- raw buffers ----
 
 bool TFATAnalyser::IsBootSecB(std::span<const uint8_t> p) {
@@ -65,8 +84,8 @@ bool TFATAnalyser::GetNextRecordB(std::span<const uint8_t> buf, uint32_t& recno,
 
 namespace {
 
-// Entries of a type that lie wholly in a buffer of size bytes.
-size_t EntriesIn(size_t size, uint8_t FATtype) {
+// Entries of a type that lie wholly in size bytes.
+uint64_t EntriesIn(uint64_t size, uint8_t FATtype) {
   switch (FATtype) {
     case 3: return size / 4;
     case 2: return size / 2;
@@ -75,14 +94,8 @@ size_t EntriesIn(size_t size, uint8_t FATtype) {
 }
 
 uint32_t EntryAt(const uint8_t* p, uint8_t FATtype, size_t N) {
-  switch (FATtype) {
-    case 3: return GetLE32(p + 4 * N) & 0x0FFFFFFF;
-    case 2: return GetLE16(p + 2 * N);
-    default: {
-      const uint16_t w = GetLE16(p + N + N / 2);
-      return (N & 1) ? (w >> 4) : (w & 0xFFF);
-    }
-  }
+  return TFATAnalyser::FATEntryValue(
+      p + static_cast<size_t>(TFATAnalyser::FATEntryOffset(FATtype, N)), FATtype, (N & 1) != 0);
 }
 
 bool IsMedia(uint32_t b) { return b == 0xF0 || (b >= 0xF8 && b <= 0xFE); }
@@ -94,7 +107,7 @@ bool IsMedia(uint32_t b) { return b == 0xF0 || (b >= 0xF8 && b <= 0xFE); }
 // buffer where that bound passes 16 is walked as written (sectors of other
 // data rarely get that far, so the test costs one pass over them).
 bool IsFATOfType(std::span<const uint8_t> buf, uint8_t type, bool& begin, uint32_t& maxclus) {
-  const size_t n = EntriesIn(buf.size(), type);
+  const size_t n = static_cast<size_t>(EntriesIn(buf.size(), type));
   if (n == 0) return false;
   const uint8_t* p = buf.data();
   const uint32_t end = type == 3 ? 0x0FFFFFF7 : type == 2 ? 0xFFF7 : 0xFF7;
@@ -330,7 +343,7 @@ void TFATAnalyser::DeriveClusterCount() {
   if (ClusterCount != 0 || OneFATsecsize == 0 || AnalyseDev == nullptr) return;
   // The entries one FAT copy holds, less the two reserved ones.
   const uint64_t bytes = uint64_t{OneFATsecsize} * AnalyseDev->BytesPerSec;
-  const uint64_t entries = fattype == 3 ? bytes / 4 : fattype == 2 ? bytes / 2 : bytes * 2 / 3;
+  const uint64_t entries = EntriesIn(bytes, fattype);
   if (entries > 2) ClusterCount = static_cast<uint32_t>(std::min<uint64_t>(entries - 2, 0x0FFFFFF5));
 }
 

@@ -39,6 +39,14 @@ class TFATAnalyser {
   // The kind of a FAT value for FAT type 1 (FAT12), 2 (FAT16) or 3 (FAT32);
   // any other type knows only free (0) and in use.
   static uint8_t ClusterType(uint8_t FATtype, uint32_t value);
+  // Where entry N of a FAT of this type begins, in bytes from the FAT's
+  // start: 4 x N for FAT32, 2 x N for FAT16, one and a half bytes an entry
+  // for any other type (FAT12).
+  static uint64_t FATEntryOffset(uint8_t FATtype, uint64_t N);
+  // The value of the entry whose bytes begin at p (four bytes for FAT32,
+  // two for the others); odd: an odd-numbered FAT12 entry, whose value
+  // holds the upper 12 bits of the two.
+  static uint32_t FATEntryValue(const uint8_t* p, uint8_t FATtype, bool odd);
 
   // ---- raw buffers ----
 
