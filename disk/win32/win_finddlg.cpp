@@ -17,11 +17,6 @@ const FormComponent kComponents[] = {
     {kFindButtonCancel, 0, ControlKind::Button, 232, 40, 81, 25, L"Cancel"},
 };
 
-const wchar_t* Wide(const std::u16string& text) {
-  static_assert(sizeof(char16_t) == sizeof(wchar_t));
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
 }  // namespace
 
 WinFindForm::WinFindForm(TFindDialog& dialog, HWND owner)
@@ -46,7 +41,7 @@ WinFindForm::~WinFindForm() {
 }
 
 void WinFindForm::SetEditName(const std::u16string& text) {
-  ::SetWindowTextW(form_.Control(kFindEditName), Wide(text));
+  ::SetWindowTextW(form_.Control(kFindEditName), WideText(text));
 }
 
 std::u16string WinFindForm::EditName() {
@@ -63,11 +58,11 @@ void WinFindForm::SetStartEnabled(bool enabled) {
 }
 
 void WinFindForm::SetScanning(const std::u16string& text) {
-  ::SetWindowTextW(form_.Control(kFindLabelScanning), Wide(text));
+  ::SetWindowTextW(form_.Control(kFindLabelScanning), WideText(text));
 }
 
 void WinFindForm::SetHits(const std::u16string& text) {
-  ::SetWindowTextW(form_.Control(kFindLabelHits), Wide(text));
+  ::SetWindowTextW(form_.Control(kFindLabelHits), WideText(text));
 }
 
 void WinFindForm::ClearFound() {
@@ -76,7 +71,7 @@ void WinFindForm::ClearFound() {
 
 void WinFindForm::AddFound(const std::u16string& line) {
   ::SendMessageW(form_.Control(kFindListBoxFound), LB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(Wide(line)));
+                 reinterpret_cast<LPARAM>(WideText(line)));
 }
 
 void WinFindForm::SetTopIndex(int index) {

@@ -52,6 +52,12 @@ UniqueFont CreateFontHandle(const TFont& font, int ppi);
 
 // A window's text.
 std::wstring WindowText(HWND wnd);
+// The text as the wide Win32 calls take it: the same UTF-16 units, not
+// copied (valid while text is).
+inline const wchar_t* WideText(const std::u16string& text) {
+  static_assert(sizeof(char16_t) == sizeof(wchar_t));
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
 
 // ------------------------------------------------------------ font dialog
 

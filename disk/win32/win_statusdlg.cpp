@@ -15,11 +15,6 @@ TFont DialogFont() {
   return f;
 }
 
-const wchar_t* Wide(const std::u16string& text) {
-  static_assert(sizeof(char16_t) == sizeof(wchar_t));
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
 }  // namespace
 
 WinStatusWindow::WinStatusWindow(TStatusDialog& dialog, HWND owner)
@@ -42,12 +37,12 @@ WinStatusWindow::WinStatusWindow(TStatusDialog& dialog, HWND owner)
 WinStatusWindow::~WinStatusWindow() { dialog_.SetView(nullptr); }
 
 void WinStatusWindow::SetCaption(const std::u16string& text) {
-  if (HWND w = form_.Window()) ::SetWindowTextW(w, Wide(text));
+  if (HWND w = form_.Window()) ::SetWindowTextW(w, WideText(text));
 }
 
 void WinStatusWindow::SetLabel(int index, const std::u16string& text) {
   if (index < 1 || index > TStatusDialog::kLabels) return;
-  if (HWND w = form_.Control(kStatusLabel1 + index - 1)) ::SetWindowTextW(w, Wide(text));
+  if (HWND w = form_.Control(kStatusLabel1 + index - 1)) ::SetWindowTextW(w, WideText(text));
 }
 
 void WinStatusWindow::SetBarVisible(bool visible) {

@@ -9,11 +9,6 @@ namespace qz::win32 {
 
 namespace {
 
-const wchar_t* Wide(const std::u16string& text) {
-  static_assert(sizeof(char16_t) == sizeof(wchar_t));
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
 constexpr COLORREF kMaskColour = RGB(255, 0, 255);
 
 // The order of two items (their lParam) by their places in the model.
@@ -128,7 +123,7 @@ TTreeNode* WinTreeView::NodeOf(HTREEITEM item) const {
 }
 
 void WinTreeView::Fill(TVITEMW& item, TTreeNode& node, std::wstring& text) {
-  text.assign(Wide(node.Text()));
+  text.assign(WideText(node.Text()));
   item.mask |= TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_PARAM;
   item.pszText = text.data();
   item.iImage = node.ImageIndex();
@@ -252,7 +247,7 @@ void WinListView::ColumnsChanged() {
   // again from the model.
   const auto& cols = model_.Columns();
   for (size_t i = 0; i < cols.size(); ++i) {
-    std::wstring caption(Wide(cols[i].Caption));
+    std::wstring caption(WideText(cols[i].Caption));
     LVCOLUMNW c = {};
     c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
     c.fmt = LVCFMT_LEFT;
@@ -267,7 +262,7 @@ void WinListView::ColumnsChanged() {
 
 void WinListView::SetTexts(int row, const TListItem& item) {
   for (int col = 1; col < columns_; ++col) {
-    std::wstring text(Wide(item.SubItem(static_cast<size_t>(col - 1))));
+    std::wstring text(WideText(item.SubItem(static_cast<size_t>(col - 1))));
     LVITEMW sub = {};
     sub.iSubItem = col;
     sub.pszText = text.data();
@@ -277,7 +272,7 @@ void WinListView::SetTexts(int row, const TListItem& item) {
 
 void WinListView::ItemAdded(TListItem& item) {
   if (!control_) return;
-  std::wstring caption(Wide(item.Caption()));
+  std::wstring caption(WideText(item.Caption()));
   LVITEMW lv = {};
   lv.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
   lv.iItem = static_cast<int>(::SendMessageW(control_, LVM_GETITEMCOUNT, 0, 0));
@@ -292,7 +287,7 @@ void WinListView::ItemAdded(TListItem& item) {
 void WinListView::ItemChanged(TListItem& item) {
   const int row = RowOf(&item);
   if (row < 0) return;
-  std::wstring caption(Wide(item.Caption()));
+  std::wstring caption(WideText(item.Caption()));
   LVITEMW lv = {};
   lv.mask = LVIF_TEXT | LVIF_IMAGE;
   lv.iItem = row;
