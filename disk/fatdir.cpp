@@ -78,6 +78,23 @@ bool HoldsEntries(const TFATdrive& d, uint32_t cluster, uint32_t sector) {
   return d.ValidCluster(cluster);
 }
 
+// Calls visit(entry, name) for each entry of the directory at (cluster,
+// sector), deleted ones with deleted, until visit answers true; a fixed
+// root area ends with its last sector. True when visit ended the walk.
+template <typename Visit>
+bool ForEachEntry(TFATdrive& d, uint32_t cluster, uint32_t sector, bool deleted, Visit&& visit) {
+  if (!HoldsEntries(d, cluster, sector)) return false;
+  const uint32_t end = cluster == 0 ? d.FixedRunEnd(sector) : 0;
+  uint32_t c = cluster, s = sector, rec = 0;
+  TDirEntry e;
+  std::string name;
+  while (d.FindNextEntry(c, s, rec, e, name, deleted)) {
+    if (cluster == 0 && s >= end) break;  // past the root area
+    if (visit(e, name)) return true;
+  }
+  return false;
+}
+
 // The directories a walk has open, innermost last, with the children each
 // loaded for the walk; they are freed again as each closes.
 class ChildWalk {
@@ -207,20 +224,15 @@ void TFATDirectory::LoadChildren(bool deleted, bool exclusive) {
   DeleteChildren();
   Children = std::make_unique<std::vector<std::unique_ptr<TDirItem>>>();
   auto* d = dynamic_cast<TFATdrive*>(drive);
-  if (d == nullptr || !HoldsEntries(*d, cluster, sector)) return;
-  const uint32_t end = cluster == 0 ? d->FixedRunEnd(sector) : 0;
-  uint32_t c = cluster, s = sector, rec = 0;
-  TDirEntry e;
-  std::string entryName;
-  while (d->FindNextEntry(c, s, rec, e, entryName, deleted)) {
-    if (cluster == 0 && s >= end) break;  // past the root area
-    if (e.DIR_Attr == kAttrLongName) continue;
+  if (d == nullptr) return;
+  ForEachEntry(*d, cluster, sector, deleted, [&](const TDirEntry& e, const std::string& entryName) {
+    if (e.DIR_Attr == kAttrLongName) return false;
     const bool isDeleted = e.DIR_Name[0] == kDeletedMarker;
     const uint32_t first = e.FirstCluster();
     if (e.DIR_Attr & kAttrDirectory) {
-      if (entryName == "." || entryName == "..") continue;
+      if (entryName == "." || entryName == "..") return false;
       // A deleted directory counts only while its cluster still starts one.
-      if (isDeleted && !TFATAnalyser::IsDirC(*d, first, 0)) continue;
+      if (isDeleted && !TFATAnalyser::IsDirC(*d, first, 0)) return false;
       auto sub = std::make_unique<TFATDirectory>();
       sub->drive = drive;
       sub->cluster = first;
@@ -232,7 +244,7 @@ void TFATDirectory::LoadChildren(bool deleted, bool exclusive) {
       if (isDeleted) MarkDeleted(*sub, *d, first);
       Children->push_back(std::move(sub));
     } else if (!(e.DIR_Attr & kAttrVolumeId)) {
-      if (deleted && exclusive && !isDeleted) continue;
+      if (deleted && exclusive && !isDeleted) return false;
       auto f = std::make_unique<TFATFile>();
       f->drive = drive;
       f->cluster = first;
@@ -246,23 +258,18 @@ void TFATDirectory::LoadChildren(bool deleted, bool exclusive) {
       if (isDeleted) MarkDeleted(*f, *d, first);
       Children->push_back(std::move(f));
     }
-  }
+    return false;
+  });
 }
 
 bool TFATDirectory::HasSubDir(bool deleted) {
   auto* d = dynamic_cast<TFATdrive*>(drive);
-  if (d == nullptr || !HoldsEntries(*d, cluster, sector)) return false;
-  const uint32_t end = cluster == 0 ? d->FixedRunEnd(sector) : 0;
-  uint32_t c = cluster, s = sector, rec = 0;
-  TDirEntry e;
-  std::string entryName;
-  while (d->FindNextEntry(c, s, rec, e, entryName, deleted)) {
-    if (cluster == 0 && s >= end) return false;
-    if (e.DIR_Attr != kAttrLongName && (e.DIR_Attr & kAttrDirectory) && entryName != "." &&
-        entryName != "..")
-      return true;
-  }
-  return false;
+  if (d == nullptr) return false;
+  return ForEachEntry(*d, cluster, sector, deleted,
+                      [](const TDirEntry& e, const std::string& entryName) {
+                        return (e.DIR_Attr & kAttrDirectory) && entryName != "." &&
+                               entryName != "..";
+                      });
 }
 
 bool TFATDirectory::ForEachChild(const TProcessDirProc& proc, bool deleted, bool exclusive,
@@ -482,34 +489,25 @@ bool TFATdrive::FindFiles() {
     searched->expanded = false;
   }
 
+  // A hit goes to the list, and a copy of it under RootDirSearched (a
+  // directory's copy holds no children: it loads them when it is opened).
+  auto consider = [&]<typename Item>(const Item& found) {
+    const std::string shown = found.ShownName();
+    if (!MatchWild(shown, dialog.FindMask, '?', false, '*')) return;
+    dialog.AddFoundName(shown);
+    if (searched == nullptr) return;
+    auto copy = std::make_unique<Item>();
+    found.duplicate(*copy);
+    copy->parent = searched;
+    searched->Children->push_back(std::move(copy));
+  };
   const TProcessDirProc callback = [&](TDirItem& item, int UserParams) {
     if (auto* f = dynamic_cast<TFATFile*>(&item)) {
       dialog.SetScanning(ShortenPath(f->GetPath(nullptr), 30));
-      const std::string shown = f->ShownName();
-      if (MatchWild(shown, dialog.FindMask, '?', false, '*')) {
-        dialog.AddFoundName(shown);
-        if (searched != nullptr) {
-          auto copy = std::make_unique<TFATFile>();
-          f->duplicate(*copy);
-          copy->parent = searched;
-          searched->Children->push_back(std::move(copy));
-        }
-      }
+      consider(*f);
     } else if (auto* d = dynamic_cast<TFATDirectory*>(&item)) {
       dialog.SetScanning(ShortenPath(d->GetPath(nullptr), 30));
-      if (UserParams == 0 || (d->flags & 1)) {
-        const std::string shown = d->ShownName();
-        if (MatchWild(shown, dialog.FindMask, '?', false, '*')) {
-          dialog.AddFoundName(shown);
-          if (searched != nullptr) {
-            auto copy = std::make_unique<TFATDirectory>();
-            d->duplicate(*copy);
-            copy->parent = searched;
-            copy->Children.reset();
-            searched->Children->push_back(std::move(copy));
-          }
-        }
-      }
+      if (UserParams == 0 || (d->flags & 1)) consider(*d);
     }
     // The dialog's Cancel acts while the search runs.
     dialog.PumpMessages();

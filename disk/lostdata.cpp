@@ -139,7 +139,7 @@ void TFATdrive::MarkUsedClusters(uint32_t cluster, uint32_t sector, bool removeD
     }
     const uint32_t first = e.FirstCluster();
     if (e.DIR_Attr & kAttrDirectory) {
-      if (e.DIR_Attr == kAttrLongName || name == "." || name == "..") continue;
+      if (name == "." || name == "..") continue;
       if (inRange(first) && !IsClusterMarked(first) && TFATAnalyser::IsDirC(*this, first, 0)) {
         ProgressStep();
         StartWalk(stack, first, 0, true);  // f is not used past here
