@@ -1,6 +1,6 @@
 #include "control/providers/asan/asan_exchange.h"
 
-#include "control/providers/common/provider_common.h"
+#include "control/providers/common/purchase_start.h"
 
 namespace qz {
 
@@ -18,25 +18,16 @@ AnswerParser AsanParser(ExchangeContext& ctx, ProviderResults& results) {
 
 bool AsanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                   const AsanPurchaseArgs& args) {
-  if (!ctx.DeviceReady()) return false;
-  const uint8_t port = static_cast<uint8_t>(args.PortNO);
-  if (!IsBridgePort(port)) return false;
   const LocalDateTime now = ctx.Now();
-  auto build = [&](ByteWriter& w) {
+  PurchaseStart start(ctx, Asan().needs_device_ready, args.PortNO, buffer, 0, [&](ByteWriter& w) {
     return BuildAsanPurchase(w, ctx.Codepage(), args.Amount, args.FactorNO, args.MessageID, now);
-  };
-  {
-    BoundedRequest check(MessageBuffer::kMaxMessage);
-    if (!build(check.writer())) return false;
-  }
+  });
+  if (!start) return false;
 
-  ExchangeScope exchange(ctx);
-  if (!exchange) return false;
   results.settings.AsanSentMessageID = ctx.Codepage().FromUnicode(args.FactorNO);
   // A short answer must not show the previous sale's fields.
   SetAllTexts(results.asan.result, u"");
-  ByteWriter request(buffer.From(0));
-  if (!build(request) || !ctx.SendToPort(port, request.Text(), 0, 0)) return false;
+  if (!start.Send()) return false;
   RunWaitLoop(ctx, results.asan, Asan().Wait(), asan::kSliceMs, AsanParser(ctx, results));
   return true;
 }

@@ -24,39 +24,36 @@ AnswerParser BehpardakhtParser(ExchangeContext& ctx, ProviderResults& results) {
 bool SendBehpardakhtRequest1(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                              const BehpardakhtPurchaseArgs& args) {
   if (!ctx.DeviceReady()) return false;
-  const uint8_t port = static_cast<uint8_t>(args.PortNO);
-  if (!IsBridgePort(port)) return false;
+  const auto port = BridgePortOf(args.PortNO);
+  if (!port) return false;
   auto build = [&](ByteWriter& w) {
     return BuildBehpardakht1Purchase(w, ctx.Codepage(), args.Amount, args.RequestNO, args.Message_Chap);
   };
   // Check the purchase request before the ready query goes out.
-  {
-    BoundedRequest check(MessageBuffer::kMaxMessage);
-    if (!build(check.writer())) return false;
-  }
+  if (!RequestFits(0, build)) return false;
 
   ExchangeScope exchange(ctx);
   if (!exchange) return false;
   ProviderSlots<BehpardakhtFields>& slots = results.behpardakht;
   ResetBehpardakht1Result(slots.result);
 
-  ByteWriter query(buffer.From(0));
-  if (!BuildBehpardakhtReadyQuery(query)) return false;
+  const auto query = LayOutRequest(buffer, 0, BuildBehpardakhtReadyQuery);
+  if (!query) return false;
   ctx.AckSeen() = false;
-  if (!ctx.SendToPort(port, query.Text(), 0, 0)) return false;
+  if (!ctx.SendToPort(*port, *query, 0, 0)) return false;
   // Any answer to the query acknowledges it; a cancel ends the purchase.
   slots.last_text = ctx.PollAnswer(Behpardakht().Wait(), behpardakht::kReadyWaitMs, BehpardakhtParser(ctx, results));
   if (!ctx.AckSeen() || slots.last_text == kCancelWaitText) return false;
 
-  ByteWriter request(buffer.From(0));
-  if (!build(request) || !ctx.SendToPort(port, request.Text(), 0, 0)) return false;
+  const auto request = LayOutRequest(buffer, 0, build);
+  if (!request || !ctx.SendToPort(*port, *request, 0, 0)) return false;
   RunWaitLoop(ctx, slots, Behpardakht().Wait(), behpardakht::kSliceMs, BehpardakhtParser(ctx, results));
   return true;
 }
 
 bool SendBehpardakhtRequest3(ExchangeContext& ctx, ProviderResults& results, const BehpardakhtPurchaseArgs& args) {
-  const uint8_t port = static_cast<uint8_t>(args.PortNO);
-  if (!IsBridgePort(port)) return false;
+  const auto port = BridgePortOf(args.PortNO);
+  if (!port) return false;
   // Built in storage of its own and sent as its bytes.
   BoundedRequest request(behpardakht::kMaxRequest3);
   if (!BuildBehpardakht3Purchase(request.writer(), args.Amount)) return false;
@@ -65,7 +62,7 @@ bool SendBehpardakhtRequest3(ExchangeContext& ctx, ProviderResults& results, con
   if (!exchange) return false;
   ProviderSlots<BehpardakhtFields>& slots = results.behpardakht;
   SetAllTexts(slots.result, u"");
-  if (!ctx.SendToPort(port, request.writer().Text(), 0, 0)) return false;
+  if (!ctx.SendToPort(*port, request.writer().Text(), 0, 0)) return false;
   RunWaitLoop(ctx, slots, Behpardakht().Wait(), behpardakht::kSliceMs, BehpardakhtParser(ctx, results));
   return true;
 }
