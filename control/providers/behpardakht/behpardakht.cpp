@@ -7,6 +7,7 @@
 #include "control/providers/common/answer_reader.h"
 #include "control/providers/common/code_tables.h"
 #include "control/providers/common/decimal_text.h"
+#include "control/providers/common/provider_common.h"
 
 namespace qz {
 
@@ -54,14 +55,6 @@ constexpr std::array<uint16_t, 256> MakeCrc16ArcTable() {
   return table;
 }
 constexpr std::array<uint16_t, 256> kCrc16ArcTable = MakeCrc16ArcTable();
-
-// The value of a hexadecimal digit, or -1.
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -168,7 +161,7 @@ uint64_t HexTextToInt64(std::u16string_view text) {
   if (!text.empty() && (text.back() == u'H' || text.back() == u'h')) text.remove_suffix(1);
   uint64_t value = 0;
   for (char16_t c : text) {
-    const int digit = HexDigit(c);
+    const int digit = HexDigitValue(c);
     if (digit < 0) return 0;
     value = value * 16 + static_cast<uint64_t>(digit);
   }
@@ -197,7 +190,7 @@ bool BuildBehpardakht3Purchase(ByteWriter& out, std::u16string_view Amount) {
   // k in decimal, read as BCD.
   out.Byte(kTagAmount).Byte(static_cast<uint8_t>(HexTextToInt64(DecimalText(static_cast<int64_t>(k)))));
   for (size_t i = 0; i < k; ++i) {
-    const int high = HexDigit(digits[2 * i]), low = HexDigit(digits[2 * i + 1]);
+    const int high = HexDigitValue(digits[2 * i]), low = HexDigitValue(digits[2 * i + 1]);
     if (high < 0 || low < 0) {
       out.Fail();
       return false;

@@ -28,6 +28,14 @@ inline std::optional<uint8_t> BridgePortOf(int16_t port_no) {
   return port;
 }
 
+// The value of a hexadecimal digit (either case), or -1.
+constexpr int HexDigitValue(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
+  return -1;
+}
+
 // The room a request has from slot `first` of the message buffer: what one
 // port message may carry (MessageBuffer::kMaxMessage bytes) at the most.
 inline size_t RequestRoom(size_t first) {

@@ -45,14 +45,10 @@ constexpr std::array<uint8_t, kFixedItemSize> kFixedItem = {
     0x2E, 0x33, 0x30, 0x33, 0x31, 0x39,
 };
 
-constexpr int HexDigit(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-}
-
 constexpr bool ValidTrailer(std::string_view hex) {
   if (hex.size() != 2 * kTrailerSize) return false;
   for (char c : hex)
-    if (HexDigit(c) < 0) return false;
+    if (HexDigitValue(c) < 0) return false;
   return true;
 }
 static_assert(ValidTrailer(QZ_SAMAN_TRAILER), "QZ_SAMAN_TRAILER: eight hexadecimal digits");
@@ -60,7 +56,7 @@ static_assert(ValidTrailer(QZ_SAMAN_TRAILER), "QZ_SAMAN_TRAILER: eight hexadecim
 constexpr std::array<uint8_t, kTrailerSize> ParseTrailer(std::string_view hex) {
   std::array<uint8_t, kTrailerSize> out{};
   for (size_t i = 0; i < kTrailerSize; ++i)
-    out[i] = static_cast<uint8_t>(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1]));
+    out[i] = static_cast<uint8_t>(HexDigitValue(hex[2 * i]) * 16 + HexDigitValue(hex[2 * i + 1]));
   return out;
 }
 constexpr std::array<uint8_t, kTrailerSize> kTrailer = ParseTrailer(QZ_SAMAN_TRAILER);
