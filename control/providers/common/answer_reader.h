@@ -11,6 +11,12 @@
 
 namespace qz {
 
+// Up to `count` bytes of `s` from offset `at`: what it has of them, nothing
+// when `at` is at or past its end.
+inline std::string_view SliceUpTo(std::string_view s, size_t at, size_t count) {
+  return at < s.size() ? s.substr(at, count) : std::string_view();
+}
+
 class AnswerReader {
  public:
   static constexpr size_t npos = std::string_view::npos;

@@ -29,15 +29,6 @@ std::u16string IranKishCodeText(int64_t code, std::u16string_view code_as_receiv
   return kIranKishCodes.TextOr(code, code_as_received);
 }
 
-namespace {
-
-// Up to `count` characters from `at`; what the text has of them.
-std::string_view Piece(std::string_view s, size_t at, size_t count) {
-  return at < s.size() ? s.substr(at, count) : std::string_view();
-}
-
-}  // namespace
-
 ParseOutcome ParseIranKishAnswer(std::string_view answer, IranKishFields& fields, CodePage& cp) {
   ParseOutcome out;
   const bool error_answer = !answer.empty() && answer[0] == kErrorMark;
@@ -67,10 +58,10 @@ ParseOutcome ParseIranKishAnswer(std::string_view answer, IranKishFields& fields
   if (*code == 0) {
     // YYYYMMDDhhmmss
     const std::string_view t = f[4];
-    fields.Transaction_Date = cp.ToUnicode(std::string(Piece(t, 0, 4)) + "/" + std::string(Piece(t, 4, 2)) + "/" +
-                                           std::string(Piece(t, 6, 2)));
-    fields.Transaction_Time = cp.ToUnicode(std::string(Piece(t, 8, 2)) + ":" + std::string(Piece(t, 10, 2)) +
-                                           ":" + std::string(Piece(t, 12, 2)));
+    fields.Transaction_Date = cp.ToUnicode(std::string(SliceUpTo(t, 0, 4)) + "/" + std::string(SliceUpTo(t, 4, 2)) +
+                                           "/" + std::string(SliceUpTo(t, 6, 2)));
+    fields.Transaction_Time = cp.ToUnicode(std::string(SliceUpTo(t, 8, 2)) + ":" +
+                                           std::string(SliceUpTo(t, 10, 2)) + ":" + std::string(SliceUpTo(t, 12, 2)));
   } else {
     fields.Transaction_Date.clear();
     fields.Transaction_Time.clear();

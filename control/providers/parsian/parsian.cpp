@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "control/providers/common/answer_reader.h"
 #include "control/providers/common/code_tables.h"
 #include "control/providers/common/decimal_text.h"
 
@@ -32,14 +33,9 @@ std::u16string ParsianCodeText(int64_t code) { return kParsianCodes.TextOr(code,
 
 namespace {
 
-// Up to `count` characters from `at`: what the answer has of them.
-std::string_view Sub(std::string_view s, size_t at, size_t count) {
-  return at >= s.size() ? std::string_view() : s.substr(at, count);
-}
-
 // A length field: its number, 0 when it is not a number or is negative.
 size_t LengthAt(std::string_view s, size_t at) {
-  const int64_t v = ParseDecimal(Sub(s, at, 3)).value_or(0);
+  const int64_t v = ParseDecimal(SliceUpTo(s, at, 3)).value_or(0);
   return v > 0 ? static_cast<size_t>(v) : 0;
 }
 
@@ -51,7 +47,7 @@ ParseOutcome ParseParsianAnswer(std::string_view s, ParsianFields& fields, CodeP
   const int64_t L = ParseDecimal(s.substr(0, 4)).value_or(0);
   // Offsets from 0. The search for "RS" stops at the first one, or at the
   // fourth character from the end at the latest.
-  auto rs_at = [&](size_t p) { return Sub(s, p, 2) == "RS"; };
+  auto rs_at = [&](size_t p) { return SliceUpTo(s, p, 2) == "RS"; };
   auto find_rs = [&](size_t p) {
     while (p < m - 4 && !rs_at(p)) ++p;
     return p;
@@ -61,7 +57,7 @@ ParseOutcome ParseParsianAnswer(std::string_view s, ParsianFields& fields, CodeP
 
   // The status: a 3-digit length and the value.
   const size_t d = LengthAt(s, p + 2);
-  const std::string_view status = Sub(s, p + 5, d);
+  const std::string_view status = SliceUpTo(s, p + 5, d);
   p += 5 + d;
 
   // The fields, up to a PD field; anything else is passed over one
@@ -87,7 +83,7 @@ ParseOutcome ParseParsianAnswer(std::string_view s, ParsianFields& fields, CodeP
       continue;
     }
     const size_t f = LengthAt(s, p + 2);
-    const std::string_view value = Sub(s, p + 5, f);
+    const std::string_view value = SliceUpTo(s, p + 5, f);
     p += 5 + f;
     if (!tag->field) break;  // PD ends the fields
     found.*tag->field = cp.ToUnicode(value);

@@ -39,8 +39,8 @@ std::optional<int64_t> NumberAt(const AnswerReader& a, int64_t at, size_t count)
 
 // Up to `count` characters from `at`, as many as the answer has.
 std::string_view TextAt(const AnswerReader& a, int64_t at, int64_t count) {
-  if (at < 0 || count <= 0 || static_cast<uint64_t>(at) >= a.size()) return {};
-  return a.data().substr(static_cast<size_t>(at), static_cast<size_t>(count));
+  if (at < 0 || count <= 0) return {};
+  return SliceUpTo(a.data(), static_cast<size_t>(at), static_cast<size_t>(count));
 }
 
 bool PairIs(const AnswerReader& a, int64_t at, uint8_t first, uint8_t second) {
