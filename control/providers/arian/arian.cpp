@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include "control/providers/common/code_tables.h"
 #include "control/providers/common/decimal_text.h"
@@ -24,9 +23,7 @@ void Field(ByteWriter& out, std::string_view value, size_t length) {
 
 // A code field as a signed 32-bit number; kNoCode when it is not one.
 int32_t CodeOf(std::string_view field) {
-  const auto v = ParseDecimal(field);
-  if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max()) return kNoCode;
-  return static_cast<int32_t>(*v);
+  return ParseDecimal32(field).value_or(kNoCode);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "control/providers/common/company_numbers.h"
 
-#include <limits>
-
 #include "control/exchange/exchange.h"
 #include "control/providers/common/code_tables.h"
 #include "control/providers/common/decimal_text.h"
@@ -10,9 +8,8 @@
 namespace qz {
 
 std::optional<int16_t> CompanyNumberOf(std::u16string_view text) {
-  const auto value = ParseDecimal(text);
-  if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
-    return std::nullopt;
+  const auto value = ParseDecimal32(text);
+  if (!value) return std::nullopt;
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(*value) & 0xFFFF));
 }
 

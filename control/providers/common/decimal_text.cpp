@@ -33,9 +33,19 @@ std::optional<int64_t> Parse(std::basic_string_view<Char> text) {
   return value;
 }
 
+template <typename Char>
+std::optional<int32_t> Parse32(std::basic_string_view<Char> text) {
+  const auto value = Parse(text);
+  if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return static_cast<int32_t>(*value);
+}
+
 }  // namespace
 
 std::optional<int64_t> ParseDecimal(std::u16string_view text) { return Parse(text); }
 std::optional<int64_t> ParseDecimal(std::string_view text) { return Parse(text); }
+std::optional<int32_t> ParseDecimal32(std::u16string_view text) { return Parse32(text); }
+std::optional<int32_t> ParseDecimal32(std::string_view text) { return Parse32(text); }
 
 }  // namespace qz

@@ -60,9 +60,8 @@ std::u16string ParseNavacoText(std::u16string_view a, NavacoFields& fields) {
   fields.transactionStatus = field[9];
 
   // A code beyond 32 bits is not a number either.
-  auto code = ParseDecimal(field[kCodeField - 1]);
-  if (code && (*code < INT32_MIN || *code > INT32_MAX)) code.reset();
-  return NavacoCodeText(code.value_or(kNotANumberCode));
+  const auto code = ParseDecimal32(field[kCodeField - 1]);
+  return NavacoCodeText(code ? *code : kNotANumberCode);
 }
 
 ParseOutcome ParseNavacoAnswer(std::string_view answer, NavacoFields& fields, CodePage& cp) {
