@@ -12,15 +12,6 @@ namespace qz::win32 {
 
 // ------------------------------------------------------------ places, colours, fonts
 
-int ScreenPixelsPerInch() {
-  int ppi = 0;
-  if (HDC dc = ::GetDC(nullptr)) {
-    ppi = ::GetDeviceCaps(dc, LOGPIXELSY);
-    ::ReleaseDC(nullptr, dc);
-  }
-  return ppi > 0 ? ppi : 96;
-}
-
 int ScaleFrom96(int value, int ppi) { return TFont::MulDivRounded(value, ppi, 96); }
 
 COLORREF ColorRefOf(uint32_t color) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "disk/options.h"
+#include "win32/screen.h"
 #include "win32/unique_any.h"
 #include "win32/window_handler.h"
 
@@ -32,8 +33,6 @@ namespace qz::win32 {
 
 // ------------------------------------------------------------ places, colours, fonts
 
-// The screen's pixels per inch (96 when it cannot be asked).
-int ScreenPixelsPerInch();
 // A place given for 96 pixels per inch, at ppi (rounded half away from 0).
 int ScaleFrom96(int value, int ppi);
 

@@ -1,5 +1,7 @@
 #include "sample/ui/dpi.h"
 
+#include "win32/screen.h"
+
 namespace qz::orvalin::ui {
 
 namespace {
@@ -13,18 +15,11 @@ F User32(const char* name) {
 
 }  // namespace
 
-int SystemDpi() {
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-  if (screen) ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
-
 int WindowDpi(HWND window) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
   static const auto get = User32<GetDpiForWindowFn>("GetDpiForWindow");
   const UINT dpi = get && window ? get(window) : 0;
-  return dpi ? static_cast<int>(dpi) : SystemDpi();
+  return dpi ? static_cast<int>(dpi) : win32::ScreenPixelsPerInch();
 }
 
 }  // namespace qz::orvalin::ui

@@ -9,9 +9,8 @@
 
 namespace qz::orvalin::ui {
 
-// The screen's pixels per inch (96 when it cannot be asked).
-int SystemDpi();
-// A window's pixels per inch.
+// A window's pixels per inch; without the per-monitor call, the screen's
+// (win32/screen.h).
 int WindowDpi(HWND window);
 // A value for 96 pixels per inch, at dpi (rounded half away from 0).
 inline int Scale(int value, int dpi) { return ::MulDiv(value, dpi, 96); }
