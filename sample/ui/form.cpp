@@ -292,15 +292,15 @@ Component* Form::ById(int id) const {
   return it == byId_.end() ? nullptr : it->second;
 }
 
-Component* Form::PageControl() const {
+Component* Form::FirstOf(Kind kind) const {
   for (const auto& c : components_)
-    if (c->row.kind == Kind::PageControl) return c.get();
+    if (c->row.kind == kind) return c.get();
   return nullptr;
 }
 
 HWND Form::ParentWindow(const Component& c) const {
   if (c.row.kind == Kind::TabSheet) {
-    Component* pages = PageControl();
+    Component* pages = FirstOf(Kind::PageControl);
     return pages ? pages->window_ : nullptr;
   }
   const std::u16string_view parent = !c.row.box.empty() ? c.row.box : c.row.page;
@@ -321,6 +321,12 @@ HFONT Form::FontOf(const ComponentRow& row, bool label) const {
     default:
       return captionFont_.Get();
   }
+}
+
+void Form::SetDpi(int dpi) {
+  dpi_ = dpi;
+  formFont_ = MakeFont(L"MS Sans Serif", 8, DEFAULT_CHARSET, dpi_);
+  captionFont_ = MakeFont(L"Tahoma", 8, ARABIC_CHARSET, dpi_);
 }
 
 SIZE Form::WindowSize() const {
@@ -344,9 +350,7 @@ bool Form::Create() {
                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                     win32::CodeModule(), static_cast<win32::WindowHandler*>(this));
   if (!window_) return false;
-  dpi_ = WindowDpi(window_.Get());
-  formFont_ = MakeFont(L"MS Sans Serif", 8, DEFAULT_CHARSET, dpi_);
-  captionFont_ = MakeFont(L"Tahoma", 8, ARABIC_CHARSET, dpi_);
+  SetDpi(WindowDpi(window_.Get()));
   // Centred on the desktop's work area.
   RECT work{};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -391,10 +395,8 @@ bool Form::MakeWindows(Component& c) {
   const std::u16string value(row.value);
   switch (row.kind) {
     case Kind::PageControl:
-      c.window_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
-                                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP,
-                                    0, 0, 0, 0, parent,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), module, nullptr);
+      c.window_ = make(WS_EX_CONTROLPARENT, WC_TABCONTROLW, u"",
+                       WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP, c.id);
       break;
     case Kind::TabSheet: {
       c.window_ = makeContainer(L"TTabSheet", 0);
@@ -414,19 +416,17 @@ bool Form::MakeWindows(Component& c) {
       c.window_ = makeContainer(L"TRadioGroup", WS_VISIBLE);
       if (!c.window_) return false;
       parent = c.window_;
-      bool first = true;
-      for (std::u16string_view item : ItemsOf(row)) {
+      const auto items = ItemsOf(row);
+      for (std::size_t i = 0; i < items.size(); ++i) {
         const int id = nextId_++;
-        HWND b = make(rtl ? WS_EX_RTLREADING : 0, L"BUTTON", Str(item),
+        HWND b = make(rtl ? WS_EX_RTLREADING : 0, L"BUTTON", Str(items[i]),
                       BS_AUTORADIOBUTTON | (rtl ? BS_RIGHTBUTTON | BS_RIGHT : 0) |
-                          (first ? WS_GROUP | WS_TABSTOP : 0),
+                          (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
                       id);
         if (!b) return false;
-        first = false;
         byId_.emplace(id, &c);
         c.buttons_.push_back(b);
       }
-      const auto items = ItemsOf(row);
       for (std::size_t i = 0; i < items.size(); ++i)
         if (!row.value.empty() && items[i] == row.value) c.SetItemIndex(static_cast<int>(i));
       return true;
@@ -481,10 +481,7 @@ bool Form::MakeWindows(Component& c) {
       break;
     }
     case Kind::StatusBar:
-      c.window_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"",
-                                    WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
-                                    0, 0, 0, 0, parent,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), module, nullptr);
+      c.window_ = make(0, STATUSCLASSNAMEW, u"", CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, c.id);
       break;
     case Kind::ControlSite:
       break;
@@ -496,7 +493,7 @@ RECT Form::PlaceOf(const Component& c) const {
   const Place& p = c.row.at;
   if (c.row.kind == Kind::TabSheet) {
     RECT rc{};
-    if (Component* pages = PageControl()) {
+    if (Component* pages = FirstOf(Kind::PageControl)) {
       ::GetClientRect(pages->window_, &rc);
       ::SendMessageW(pages->window_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rc));
     }
@@ -592,14 +589,14 @@ void Form::AttachWindow(std::u16string_view site, HWND window) {
 }
 
 void Form::SelectPage(int index) {
-  Component* pages = PageControl();
+  Component* pages = FirstOf(Kind::PageControl);
   if (!pages) return;
   ::SendMessageW(pages->window_, TCM_SETCURSEL, index, 0);
   ShowSelectedPage();
 }
 
 int Form::SelectedPage() const {
-  Component* pages = PageControl();
+  Component* pages = FirstOf(Kind::PageControl);
   return pages ? static_cast<int>(::SendMessageW(pages->window_, TCM_GETCURSEL, 0, 0)) : -1;
 }
 
@@ -614,35 +611,29 @@ void Form::ShowSelectedPage() {
 }
 
 void Form::SetStatus(std::u16string_view text) {
-  for (const auto& c : components_) {
-    if (c->row.kind != Kind::StatusBar) continue;
-    const std::u16string t(text);
-    ::SendMessageW(c->window_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(t.c_str()));
-    return;
-  }
+  Component* bar = FirstOf(Kind::StatusBar);
+  if (!bar) return;
+  const std::u16string t(text);
+  ::SendMessageW(bar->window_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(t.c_str()));
 }
 
 std::u16string Form::Status() const {
-  for (const auto& c : components_) {
-    if (c->row.kind != Kind::StatusBar) continue;
-    const LRESULT n = LOWORD(::SendMessageW(c->window_, SB_GETTEXTLENGTHW, 0, 0));
-    std::u16string text(static_cast<std::size_t>(n) + 1, u'\0');
-    ::SendMessageW(c->window_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(n));
-    return text;
-  }
-  return {};
+  Component* bar = FirstOf(Kind::StatusBar);
+  if (!bar) return {};
+  const LRESULT n = LOWORD(::SendMessageW(bar->window_, SB_GETTEXTLENGTHW, 0, 0));
+  std::u16string text(static_cast<std::size_t>(n) + 1, u'\0');
+  ::SendMessageW(bar->window_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(n));
+  return text;
 }
 
 void Form::Show(int command) { ::ShowWindow(window_.Get(), command); }
 
 void Form::ApplyDpi(int dpi, const RECT* suggested) {
   if (dpi <= 0) return;
-  dpi_ = dpi;
   // The windows take the new fonts before the old ones go.
   win32::UniqueFont oldForm = std::move(formFont_), oldCaption = std::move(captionFont_);
-  formFont_ = MakeFont(L"MS Sans Serif", 8, DEFAULT_CHARSET, dpi_);
-  captionFont_ = MakeFont(L"Tahoma", 8, ARABIC_CHARSET, dpi_);
+  SetDpi(dpi);
   RECT at{};
   ::GetWindowRect(window_.Get(), &at);
   if (suggested) at = *suggested;

@@ -171,10 +171,13 @@ class Form : private win32::WindowHandler {
   void Layout();
   void ArrangeRadioButtons(const Component& c);
   void ShowSelectedPage();
-  Component* PageControl() const;
+  // The first component of a kind (the page control, the status bar); null: none.
+  Component* FirstOf(Kind kind) const;
   Component* ById(int id) const;
   HFONT FontOf(const ComponentRow& row, bool label) const;
   SIZE WindowSize() const;
+  // Takes dpi as the form's pixels per inch and makes its fonts for it.
+  void SetDpi(int dpi);
 
   Settings settings_;
   std::vector<std::span<const ComponentRow>> rows_;
