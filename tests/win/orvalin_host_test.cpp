@@ -491,7 +491,7 @@ TEST_F(Host, LayoutHoldsAt96AndScalesByHalfAgainAt144) {
   ASSERT_TRUE(StartForm());
   ASSERT_EQ(Form().Form().Dpi(), 96);
   EXPECT_THAT(LayoutProblems(Form()), testing::IsEmpty());
-  const RECT control96 = PlaceInParent(Form().Host()->Window());
+  const RECT control96 = RectInParent(Form().Host()->Window());
   RECT suggested{};
   ::GetWindowRect(Form().Window(), &suggested);
   ::SendMessageW(Form().Window(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
@@ -502,7 +502,7 @@ TEST_F(Host, LayoutHoldsAt96AndScalesByHalfAgainAt144) {
   EXPECT_EQ(client.right, 1775);
   EXPECT_EQ(client.bottom, 834);
   // The hosted control follows.
-  const RECT control = PlaceInParent(Form().Host()->Window());
+  const RECT control = RectInParent(Form().Host()->Window());
   EXPECT_EQ(control.left, 24);
   EXPECT_EQ(control.right - control.left, 398);
   EXPECT_EQ(control96.right - control96.left, 265);
@@ -610,7 +610,7 @@ TEST_F(Layer, ComponentsBehaveAsTheFormsHandlersReadThem) {
   EXPECT_EQ(choice.ItemIndex(), 4);
   EXPECT_EQ(clicked, std::vector<std::u16string>{u"Choice"});
   // Three columns of three, three and one, right to left.
-  const RECT first = PlaceInParent(choice.Buttons()[0]), fourth = PlaceInParent(choice.Buttons()[3]);
+  const RECT first = RectInParent(choice.Buttons()[0]), fourth = RectInParent(choice.Buttons()[3]);
   EXPECT_EQ(first.top, fourth.top);
   EXPECT_GT(first.left, fourth.left);
 
@@ -629,7 +629,7 @@ TEST_F(Layer, ComponentsBehaveAsTheFormsHandlersReadThem) {
   // A Persian label is right to left, aligned with its edit's right edge.
   HWND label = form.Find(u"Secret")->LabelWindow();
   EXPECT_TRUE(::GetWindowLongPtrW(label, GWL_STYLE) & SS_RIGHT);
-  EXPECT_EQ(PlaceInParent(label).right, PlaceInParent(secret).right);
+  EXPECT_EQ(RectInParent(label).right, RectInParent(secret).right);
 
   // The rich edit holds its text; the status bar its panel's.
   form.Find(u"Rich")->SetText(u"متن مورد نظر");

@@ -55,10 +55,7 @@ void OrvalinOnABench::StartWithoutBox() {
 }
 
 ComPtr<IQZPOS> OrvalinOnABench::Control() const {
-  ComPtr<IQZPOS> pos;
-  if (form_ && form_->Host() && form_->Host()->Control())
-    form_->Host()->Control()->QueryInterface(IID_IQZPOS, pos.PutVoid());
-  return pos;
+  return form_ && form_->Host() ? form_->Host()->Query<IQZPOS>() : ComPtr<IQZPOS>();
 }
 
 }  // namespace qz::win32::test

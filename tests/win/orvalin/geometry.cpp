@@ -75,13 +75,6 @@ constexpr Region kRegions[] = {
 
 }  // namespace
 
-RECT PlaceInParent(HWND window) {
-  RECT r{};
-  ::GetWindowRect(window, &r);
-  ::MapWindowPoints(nullptr, ::GetParent(window), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 std::vector<std::string> LayoutProblems(orvalin::MainForm& form) {
   std::vector<std::string> problems;
   const int dpi = form.Form().Dpi();
@@ -101,7 +94,7 @@ std::vector<std::string> LayoutProblems(orvalin::MainForm& form) {
       problem(region.name, "missing");
       continue;
     }
-    const RECT r = PlaceInParent(c->Window());
+    const RECT r = RectInParent(c->Window());
     const RECT& want = region.at;
     if (r.left != scale(want.left) || r.top != scale(want.top) ||
         (want.right >= 0 && r.right - r.left != scale(want.right)) ||
@@ -109,7 +102,7 @@ std::vector<std::string> LayoutProblems(orvalin::MainForm& form) {
       problem(region.name, "at " + RectText(r));
   }
   if (Component* bar = form.Find(u"StatusBar1")) {
-    const RECT r = PlaceInParent(bar->Window());
+    const RECT r = RectInParent(bar->Window());
     if (r.bottom != client.bottom || r.bottom - r.top != scale(36) || r.left != 0 || r.right != client.right)
       problem(u"StatusBar1", "at " + RectText(r));
     int parts[4] = {};
@@ -138,15 +131,15 @@ std::vector<std::string> LayoutProblems(orvalin::MainForm& form) {
       HWND parent = ::GetParent(w);
       RECT area{};
       ::GetClientRect(parent, &area);
-      const RECT r = PlaceInParent(w);
+      const RECT r = RectInParent(w);
       if (!Inside(r, area)) problem(name, "outside its parent at " + RectText(r));
       byParent[parent].push_back({name, r});
     }
     for (HWND b : c.Buttons()) {
       RECT area{};
       ::GetClientRect(c.Window(), &area);
-      if (!Inside(PlaceInParent(b), area)) problem(c.row.name, "a radio button outside");
-      byParent[c.Window()].push_back({std::u16string(c.row.name) + u" " + orvalin::ui::WindowText(b), PlaceInParent(b)});
+      if (!Inside(RectInParent(b), area)) problem(c.row.name, "a radio button outside");
+      byParent[c.Window()].push_back({std::u16string(c.row.name) + u" " + orvalin::ui::WindowText(b), RectInParent(b)});
     }
   }
   for (const auto& [parent, placed] : byParent) {

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "sample/host/main_form.h"
+#include "tests/win/window_probe.h"
 
 namespace qz::win32::test {
 
 // Each problem as a line naming the component; none: the layout is sound.
 std::vector<std::string> LayoutProblems(orvalin::MainForm& form);
-
-// A window's place in its parent's client area.
-RECT PlaceInParent(HWND window);
 
 }  // namespace qz::win32::test
