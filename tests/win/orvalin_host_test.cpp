@@ -66,6 +66,7 @@ TEST_F(Host, StartUpCreatesTheControlSiteFirstNewButSizedThenClicksSearchSelectA
   // Created and activated in place; nothing of IQZPOS yet, not even once
   // the window shows: the start-up clicks wait in the queue.
   ASSERT_THAT(Pos().Names(), ElementsAre("SetClientSite", "InitNew", "SetHostNames", "SetExtent", "DoVerb"));
+  EXPECT_EQ(Pos().calls[2].Arg("app")->text, u"QZTALLIX container");
   const RecordedCall& extent = Pos().calls[3];
   EXPECT_EQ(extent.Arg("cx")->number, ::MulDiv(265, 2540, 96));
   EXPECT_EQ(extent.Arg("cy")->number, ::MulDiv(51, 2540, 96));

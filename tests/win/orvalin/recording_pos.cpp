@@ -11,10 +11,6 @@ namespace {
 
 int g_alive = 0;
 
-std::u16string Text(BSTR b) {
-  return std::u16string(reinterpret_cast<const char16_t*>(b ? b : L""), ::SysStringLen(b));
-}
-
 using Param = RecordingPos::Param;
 
 // A number argument as recorded.
@@ -37,9 +33,9 @@ template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
 Param MakeParam(const char* name, E* v) {
   return {name, {name, VT_I4 | VT_BYREF, v ? static_cast<long long>(*v) : 0, {}, !v}};
 }
-Param MakeParam(const char* name, BSTR v) { return {name, {name, VT_BSTR, 0, Text(v), !v}}; }
+Param MakeParam(const char* name, BSTR v) { return {name, {name, VT_BSTR, 0, FromBstr(v), !v}}; }
 Param MakeParam(const char* name, BSTR* v) {
-  Param p{name, {name, VT_BSTR | VT_BYREF, 0, v ? Text(*v) : u"", !v || !*v}};
+  Param p{name, {name, VT_BSTR | VT_BYREF, 0, v ? FromBstr(*v) : u"", !v || !*v}};
   p.text = v;
   return p;
 }
@@ -107,10 +103,7 @@ ComPtr<RecordingPos> RecordingPos::Make() { return ComPtr<RecordingPos>::Attach(
 int RecordingPos::Alive() { return g_alive; }
 
 RecordingPos::RecordingPos() { ++g_alive; }
-RecordingPos::~RecordingPos() {
-  if (window_ && ::IsWindow(window_)) ::DestroyWindow(window_);
-  --g_alive;
-}
+RecordingPos::~RecordingPos() { --g_alive; }
 
 std::vector<std::string> RecordingPos::Names() const {
   std::vector<std::string> names;
@@ -244,14 +237,14 @@ HRESULT RecordingPos::SetClientSite(IOleClientSite* site) {
 HRESULT RecordingPos::GetClientSite(IOleClientSite** site) { return site_.CopyTo(site); }
 
 HRESULT RecordingPos::SetHostNames(LPCOLESTR app, LPCOLESTR) {
-  Record("SetHostNames", {{"app", VT_BSTR, 0, app ? Text(const_cast<BSTR>(app)) : u""}});
+  // The names are plain wide strings, not BSTRs: no length stands before them.
+  Record("SetHostNames", {{"app", VT_BSTR, 0, app ? std::u16string(reinterpret_cast<const char16_t*>(app)) : u""}});
   return S_OK;
 }
 
 HRESULT RecordingPos::Close(DWORD save) {
   Record("Close", {Number("save", VT_I4, static_cast<long long>(save))});
-  if (window_ && ::IsWindow(window_)) ::DestroyWindow(window_);
-  window_ = nullptr;
+  window_.Reset();
   site_ = nullptr;
   return S_OK;
 }
@@ -264,11 +257,11 @@ HRESULT RecordingPos::DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND paren
                     Number("width", VT_I4, r.right - r.left),
                     Number("height", VT_I4, r.bottom - r.top)});
   if (!window_ && parent) {
-    window_ = ::CreateWindowExW(0, FakeWindowClass(), L"QZPOS", WS_CHILD | WS_VISIBLE, r.left, r.top,
-                                r.right - r.left, r.bottom - r.top, parent, nullptr, nullptr, nullptr);
+    window_.Reset(::CreateWindowExW(0, FakeWindowClass(), L"QZPOS", WS_CHILD | WS_VISIBLE, r.left, r.top,
+                                    r.right - r.left, r.bottom - r.top, parent, nullptr, nullptr, nullptr));
     if (window_) {
-      ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-      ::PostMessageW(window_, kQueuedReport, 0, 0);
+      ::SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      ::PostMessageW(window_.Get(), kQueuedReport, 0, 0);
     }
   }
   return S_OK;
@@ -300,7 +293,7 @@ HRESULT RecordingPos::GetMiscStatus(DWORD, DWORD* status) {
 
 HRESULT RecordingPos::GetWindow(HWND* hwnd) {
   if (!hwnd) return E_POINTER;
-  *hwnd = window_;
+  *hwnd = window_.Get();
   return window_ ? S_OK : E_FAIL;
 }
 
@@ -313,7 +306,7 @@ HRESULT RecordingPos::SetObjectRects(LPCRECT pos, LPCRECT) {
   if (!pos) return E_POINTER;
   Record("SetObjectRects", {Number("width", VT_I4, pos->right - pos->left),
                             Number("height", VT_I4, pos->bottom - pos->top)});
-  if (window_) ::MoveWindow(window_, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
+  if (window_) ::MoveWindow(window_.Get(), pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
   return S_OK;
 }
 

@@ -27,6 +27,7 @@
 
 #include "QZTALLIX_h.h"
 #include "control/win32/com_util.h"
+#include "win32/unique_any.h"
 
 
 // QZ_FAKE_PAIRS(m, t1, n1, t2, n2, ...) gives m(t1, n1), m(t2, n2), ...
@@ -277,7 +278,7 @@ class RecordingPos final : public IQZPOS,
 
   ULONG refs_ = 1;
   ComPtr<IOleClientSite> site_;
-  HWND window_ = nullptr;  // the in-place window, a child of the site's
+  UniqueWindow window_;  // the in-place window, a child of the site's
   SIZEL extent_ = {7117, 1482};
 };
 
