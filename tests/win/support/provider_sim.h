@@ -1,8 +1,8 @@
 // What the provider suites over the simulated-box DLL share besides the
 // IDispatch calls (dispatch_call.h), the host's cancel timer
-// (cancel_timer.h) and the host's texts (host_texts.h): a test per box kind
-// whose control has selected the bench's box, a result method's outcome
-// called early-bound, and a purchase called by name through IDispatch.
+// (cancel_timer.h) and the host's texts with a result method's outcome
+// called early-bound (host_texts.h): a test per box kind whose control has
+// selected the bench's box, and a purchase called by name through IDispatch.
 // Header-only.
 #pragma once
 
@@ -22,27 +22,6 @@
 #include "tests/win/support/sim_control.h"
 
 namespace qz::win32::test {
-
-// What a result method handed back: its HRESULT, its text and its in-out texts.
-template <size_t N>
-struct ResultCall {
-  HRESULT hr = E_FAIL;
-  std::u16string res;
-  std::array<std::u16string, N> fields;
-};
-
-// Calls `method(texts, &res)` with N in-out texts that hold "host" (one
-// array: texts[i] is the i-th), and takes back what it left in them.
-template <size_t N, typename Method>
-ResultCall<N> CallResult(Method&& method) {
-  HostTexts<N> texts;
-  BSTR res = nullptr;
-  ResultCall<N> r;
-  r.hr = method(texts[0], &res);
-  for (size_t i = 0; i < N; ++i) r.fields[i] = texts.Text(i);
-  r.res = Bstr::Attach(res).Text();
-  return r;
-}
 
 // Invokes a purchase by name with its arguments in parameter order; its
 // Boolean result (VARIANT_FALSE, and a failure, when the call failed).

@@ -7,15 +7,9 @@
 namespace qz::win32::test {
 
 SadadResult ReadSadadResult(IQZPOS* pos) {
-  std::array<BSTR, kFieldCount> texts{};
-  for (BSTR& t : texts) t = ::SysAllocString(L"host");
-  BSTR res = nullptr;
-  SadadResult r;
-  r.hr = pos->R_Sadad_Buy(&texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5],
-                          &texts[6], &texts[7], &texts[8], &texts[9], &texts[10], &res);
-  for (int i = 0; i < kFieldCount; ++i) r.fields[i] = Bstr::Attach(texts[i]).Text();
-  r.res = Bstr::Attach(res).Text();
-  return r;
+  return CallResult<kFieldCount>([pos](BSTR* t, BSTR* res) {
+    return pos->R_Sadad_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9], &t[10], res);
+  });
 }
 
 void ExpectTerminalSuccess(const SadadResult& r, const std::u16string& amount) {

@@ -9,6 +9,7 @@
 
 #include "QZTALLIX_h.h"
 #include "tests/win/support/cancel_timer.h"
+#include "tests/win/support/host_texts.h"
 
 namespace qz::win32::test {
 
@@ -18,11 +19,7 @@ enum SadadField {
   kApprovalCode, kTransactionDate, kTransactionTime, kMerchantId, kTerminalId, kFieldCount
 };
 
-struct SadadResult {
-  HRESULT hr = E_FAIL;
-  std::u16string res;
-  std::array<std::u16string, kFieldCount> fields;
-};
+using SadadResult = ResultCall<kFieldCount>;
 
 // R_Sadad_Buy with each in-out text starting as "host".
 SadadResult ReadSadadResult(IQZPOS* pos);
