@@ -6,6 +6,7 @@
 #include "control/win32/com_util.h"
 #include "control/win32/errors.h"
 #include "control/win32/module.h"
+#include "win32/screen.h"
 
 namespace qz::win32 {
 
@@ -17,13 +18,6 @@ constexpr int kComboX = 58, kComboY = 8, kComboW = 204, kComboListH = 160;
 constexpr int kComboId = 100;
 
 constexpr wchar_t kComboSelfProp[] = L"QZTALLIX.Form";
-
-int ScreenDpi() {
-  HDC dc = ::GetDC(nullptr);
-  int dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  if (dc) ::ReleaseDC(nullptr, dc);
-  return dpi > 0 ? dpi : 96;
-}
 
 COLORREF ToColorRef(uint32_t oleColor) {
   COLORREF cr = 0;
@@ -87,7 +81,7 @@ ControlForm::~ControlForm() {
 void ControlForm::UpdateFont() {
   LOGFONTW lf{};
   lf.lfHeight = -::MulDiv(static_cast<int>(std::min<int64_t>(props_.Font.Size, INT32_MAX)),
-                          ScreenDpi(), 720000);
+                          ScreenPixelsPerInch(), 720000);
   lf.lfWeight = props_.Font.Weight;
   lf.lfItalic = props_.Font.Italic;
   lf.lfUnderline = props_.Font.Underline;
