@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HidSlotTable slots;
   std::vector<DevInfo> dev_info;
   DeviceDiscovery discovery(DiscoveryDeps{shared, slots, dev_info, selection, storage, hid,
-                                          controller, disk, devices, drives, loop});
+                                          controller, disk, devices, drives, loop, nullptr});
 
   discovery.POS_Search_Devices();
   if (selection.DeviceCount > 1 || !selection.SearchIdle) std::abort();

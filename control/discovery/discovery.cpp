@@ -52,8 +52,8 @@ DeviceDiscovery::~DeviceDiscovery() {
     d_.controller.SetArrivalHandler(nullptr);
     d_.controller.SetRemovalHandler(nullptr);
   }
-  auto& pending = d_.shared.PendingSearches;
-  pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+  for (auto* pending : {&d_.shared.PendingSearches, &d_.shared.SearchesAfterWait})
+    pending->erase(std::remove(pending->begin(), pending->end(), this), pending->end());
 }
 
 void DeviceDiscovery::HookController() {
@@ -155,12 +155,28 @@ void DeviceDiscovery::RunSearchSteps(int& count) {
   d_.storage.State().EnsureCounters();
   sel.SearchIdle = true;
   if (!list_.items.empty()) {
-    POS_Select_Device(1);
+    SelectDevice(1);
     sel.DeviceReady = true;
   }
 }
 
-void DeviceDiscovery::POS_Search_Devices() { SearchDevices(); }
+void DeviceDiscovery::POS_Search_Devices() {
+  if (InsideWait()) {
+    auto& after = d_.shared.SearchesAfterWait;
+    if (std::find(after.begin(), after.end(), this) == after.end()) after.push_back(this);
+    return;
+  }
+  SearchDevices();
+}
+
+void DeviceDiscovery::RunSearchesAfterWait() {
+  auto& after = d_.shared.SearchesAfterWait;
+  while (!after.empty() && !InsideWait()) {
+    DeviceDiscovery* next = after.front();
+    after.erase(after.begin());
+    next->SearchDevices();
+  }
+}
 
 int16_t DeviceDiscovery::POS_DeviceCount() const { return d_.selection.DeviceCount; }
 
@@ -174,6 +190,11 @@ bool DeviceDiscovery::DeviceWndProc(uint32_t message) {
 // ---- Selecting -----------------------------------------------------------------
 
 std::u16string DeviceDiscovery::POS_Select_Device(int16_t indx) {
+  if (InsideWait()) return {};
+  return SelectDevice(indx);
+}
+
+std::u16string DeviceDiscovery::SelectDevice(int16_t indx) {
   SelectionState& sel = d_.selection;
   sel.HidSelected = sel.FeatureMode;
   if (list_.items.empty() || indx < 1 || static_cast<std::size_t>(indx) > list_.items.size())
@@ -236,6 +257,11 @@ bool DeviceDiscovery::POS_Set_Vol(std::u16string_view volume) {
 
 void DeviceDiscovery::ListClick(int shown) {
   if (shown < -1 || static_cast<std::size_t>(shown + 1) > list_.items.size()) return;
+  if (InsideWait()) {
+    // The list goes back to what is selected.
+    Changed();
+    return;
+  }
   list_.shown = shown;
   POS_Select_Device(static_cast<int16_t>(shown + 1));
 }

@@ -28,6 +28,7 @@
 #include "control/event_loop.h"
 #include "control/hid.h"
 #include "control/links/hid_link.h"
+#include "control/links/port_transfer.h"
 #include "control/discovery/selection_state.h"
 #include "control/links/storage_link.h"
 #include "disk/codepage.h"
@@ -86,6 +87,9 @@ struct DiscoveryState {
   // Controls whose search was asked for while one ran: they search, in
   // order, when it ends.
   std::vector<DeviceDiscovery*> PendingSearches;
+  // Controls whose host asked for a search from inside an answer wait: they
+  // search, in order, once no wait runs (RunSearchesAfterWait).
+  std::vector<DeviceDiscovery*> SearchesAfterWait;
 };
 
 // One entry of a control's device list.
@@ -117,6 +121,8 @@ struct DiscoveryDeps {
   std::shared_ptr<TDeviceList>& devices;
   std::shared_ptr<TDriveList>& drives;
   EventLoop& loop;
+  // The answer waits and exchanges; none: none ever runs.
+  const PortState* port = nullptr;
 };
 
 class DeviceDiscovery {
@@ -139,7 +145,10 @@ class DeviceDiscovery {
   // runs, it runs after that one ends.
   void SearchDevices();
 
-  // The interface methods.
+  // The interface methods. From inside an answer wait (a host's timer or
+  // button while a purchase waits) a search runs once the wait has ended,
+  // and a selection is refused (an empty name, nothing changed): either
+  // would move the running wait off the box its answer comes from.
   void POS_Search_Devices();
   int16_t POS_DeviceCount() const;
   std::u16string POS_Select_Device(int16_t indx);
@@ -162,8 +171,12 @@ class DeviceDiscovery {
   std::optional<int> FindFreeArray() const;
 
   // The device list's click, `shown` being the item the list shows now
-  // (0-based, as the drop-down box reports it): selects that item.
+  // (0-based, as the drop-down box reports it): selects that item (inside an
+  // answer wait, shows the selected one again).
   void ListClick(int shown);
+
+  // Runs the searches asked for from inside a wait, once none runs.
+  void RunSearchesAfterWait();
 
   // A control going away: the slots of its controller's devices become free,
   // and a feature link armed over its handle is disarmed.
@@ -172,6 +185,8 @@ class DeviceDiscovery {
  private:
   void RunSearch();
   void RunSearchSteps(int& count);
+  bool InsideWait() const { return d_.port && d_.port->Busy(); }
+  std::u16string SelectDevice(int16_t indx);
   void AddEntry(std::u16string text, std::optional<int> object);
   void ShowItem(int index);
   void Changed();

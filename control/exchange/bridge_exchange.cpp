@@ -118,9 +118,10 @@ void BridgeExchange::WriteTestLog(std::string_view tag, std::string_view raw) {
   d_.files->Append(kTestLogFileName, TestLogLine(tag, raw));
 }
 
-bool BridgeExchange::BeginExchange() {
+bool BridgeExchange::BeginExchange(std::string_view tag) {
   if (d_.port.ExchangeRunning || d_.port.WaitDepth > 0) return false;
   d_.port.ExchangeRunning = true;
+  d_.port.ExchangeTag = tag;
   d_.port.StopWait = false;
   began_ = true;
   return true;
@@ -130,6 +131,7 @@ void BridgeExchange::EndExchange() {
   if (!began_) return;
   began_ = false;
   d_.port.ExchangeRunning = false;
+  d_.port.ExchangeTag = {};
 }
 
 }  // namespace qz

@@ -38,6 +38,24 @@ class StorageChannel {
   virtual std::string PollReply() = 0;
 };
 
+// What ends a control's waits besides a cancel: closing the control, or the
+// loss of its window, ends the waits that run at that moment (as a cancel
+// does); its destruction ends every wait.
+class ControlWaits {
+ public:
+  void EndRunning() { ++closings_; }
+  void EndAll() {
+    ended_ = true;
+    ++closings_;
+  }
+  uint32_t Closings() const { return closings_; }
+  bool AllEnded() const { return ended_; }
+
+ private:
+  uint32_t closings_ = 0;
+  bool ended_ = false;
+};
+
 struct BridgeExchangeDeps {
   PortState& port;
   SelectionState& selection;
@@ -48,16 +66,22 @@ struct BridgeExchangeDeps {
   CodePage& codepage;        // the system's ANSI code page
   LocalClock& clock;
   HostFiles* files;          // for the test log; none: never logged
-  // Set when the control that waits is being closed: its waits end then.
-  const bool* aborted = nullptr;
+  // The waits of the control whose call this is; none: only cancels end them.
+  const ControlWaits* control = nullptr;
 };
 
 class BridgeExchange : public ExchangeContext {
  public:
-  explicit BridgeExchange(const BridgeExchangeDeps& deps) : d_(deps) {}
+  // The control's closings before this call began do not end its waits.
+  explicit BridgeExchange(const BridgeExchangeDeps& deps)
+      : d_(deps), closings_(deps.control ? deps.control->Closings() : 0) {}
 
   bool DeviceReady() override { return d_.selection.DeviceReady; }
-  bool WaitRunning() override { return d_.port.WaitDepth > 0; }
+  // Its own exchange does not count.
+  bool WaitRunning() override { return d_.port.WaitDepth > 0 || (d_.port.ExchangeRunning && !began_); }
+  std::string_view RunningExchange() override {
+    return d_.port.ExchangeRunning ? d_.port.ExchangeTag : std::string_view();
+  }
   // Port 1 to 3 only; false when the message cannot go out at all or
   // certainly did not (no feature interface, no storage path or request
   // file, a frame that failed after its tries).
@@ -72,7 +96,7 @@ class BridgeExchange : public ExchangeContext {
   void BlockingPause(uint32_t ms) override { d_.loop.Sleep(ms); }
   void ClearLongAnswer() override { d_.hid_state.LongAnswer.clear(); }
   bool& AckSeen() override { return d_.port.AckSeen; }
-  bool BeginExchange() override;
+  bool BeginExchange(std::string_view tag) override;
   void EndExchange() override;
 
   CodePage& Codepage() override { return d_.codepage; }
@@ -81,12 +105,14 @@ class BridgeExchange : public ExchangeContext {
 
  private:
   bool Stopped() const {
-    return d_.port.StopWait || d_.loop.QuitRequested() || (d_.aborted && *d_.aborted);
+    return d_.port.StopWait || d_.loop.QuitRequested() ||
+           (d_.control && (d_.control->AllEnded() || d_.control->Closings() != closings_));
   }
   std::string TakeAnswer(uint32_t left_ms);
   void WriteTestLog(std::string_view tag, std::string_view raw);
 
   BridgeExchangeDeps d_;
+  uint32_t closings_;
   bool began_ = false;
   // The answer the parser last turned down and left there: the same bytes
   // give the same outcome, so they are no news.

@@ -24,9 +24,14 @@ class ExchangeContext {
   // A box has been listed by a device search, or a storage box selected,
   // since the process started.
   virtual bool DeviceReady() = 0;
-  // An answer wait is running further down the stack (a purchase started
-  // from inside another one's wait); such a purchase is refused.
+  // An answer wait or another purchase's exchange is running further down
+  // the stack: this call was made from inside it (a host's timer or button
+  // while a purchase waits). Such a purchase is refused, a result method
+  // answers from what is already stored, and nothing may take, discard or
+  // redirect the answer that the running wait is for.
   virtual bool WaitRunning() = 0;
+  // The tag of the purchase whose exchange is running; empty when none is.
+  virtual std::string_view RunningExchange() { return {}; }
   // Carries a message to bridge port 1, 2 or 3 (the two extra bytes go into
   // the storage port header). False when delivery certainly failed: no box
   // selected, the request file missing, the HID write failed after its retries.
@@ -51,12 +56,12 @@ class ExchangeContext {
   // that test it, set by their parsers or by a wait that marks it.
   virtual bool& AckSeen() { return ack_seen_; }
 
-  // Starts one purchase's exchange: false, and nothing may be sent, while
-  // another exchange or an answer wait runs (both would share one buffer and
-  // one answer). Until EndExchange, a cancel asked for at any point ends the
-  // exchange: the waits inside it do not forget a cancel that came before
-  // them.
-  virtual bool BeginExchange() { return !WaitRunning(); }
+  // Starts the exchange of the purchase that `tag` names: false, and nothing
+  // may be sent, while another exchange or an answer wait runs (both would
+  // share one buffer and one answer). Until EndExchange, a cancel asked for
+  // at any point ends the exchange: the waits inside it do not forget a
+  // cancel that came before them.
+  virtual bool BeginExchange(std::string_view tag) { return !WaitRunning(); }
   virtual void EndExchange() {}
 
   virtual CodePage& Codepage() = 0;
@@ -67,10 +72,10 @@ class ExchangeContext {
   bool ack_seen_ = false;
 };
 
-// Holds one exchange for the length of a purchase.
+// Holds one exchange for the length of a purchase, named by its wait's tag.
 class ExchangeScope {
  public:
-  explicit ExchangeScope(ExchangeContext& ctx) : ctx_(ctx), held_(ctx.BeginExchange()) {}
+  ExchangeScope(ExchangeContext& ctx, const WaitTag& wait) : ctx_(ctx), held_(ctx.BeginExchange(wait.tag)) {}
   ~ExchangeScope() {
     if (held_) ctx_.EndExchange();
   }
@@ -124,7 +129,16 @@ inline bool RunHandshakeWait(ExchangeContext& ctx, const WaitTag& wait, uint32_t
   return ctx.PollAnswer(wait, slice_ms, taken) != kCancelWaitText;
 }
 
-// A result method: one more wait; when it yields nothing, the provider's
+// A result method's own answer wait. Called from inside another wait it
+// waits for nothing: an answer that comes belongs to the running wait, which
+// must not lose it, so the result is what has been parsed and stored.
+inline std::u16string ResultWait(ExchangeContext& ctx, const WaitTag& wait, uint32_t slice_ms,
+                                 const AnswerParser& parse) {
+  if (ctx.WaitRunning()) return {};
+  return ctx.PollAnswer(wait, slice_ms, parse);
+}
+
+// A result method: one more wait (ResultWait); when it yields nothing, the provider's
 // last text. When that text is not empty every field is copied into the
 // caller's parameters (in the order of Fields::Texts()); otherwise they keep
 // what the caller passed. Returns the text.
@@ -132,7 +146,7 @@ template <typename Fields, size_t N>
 std::u16string RunResultMethod(ExchangeContext& ctx, ProviderSlots<Fields>& slots, const WaitTag& wait,
                                uint32_t slice_ms, const AnswerParser& parse,
                                const std::array<std::u16string*, N>& params) {
-  std::u16string text = ctx.PollAnswer(wait, slice_ms, parse);
+  std::u16string text = ResultWait(ctx, wait, slice_ms, parse);
   if (text.empty()) text = slots.last_text;
   if (!text.empty()) {
     const auto fields = slots.result.Texts();

@@ -60,6 +60,10 @@ struct PortState {
   // running: the control runs one exchange at a time.
   int WaitDepth = 0;
   bool ExchangeRunning = false;
+  // The tag of the purchase whose exchange runs (a constant's text).
+  std::string_view ExchangeTag;
+  // Called from inside a wait or an exchange (see ExchangeContext::WaitRunning).
+  bool Busy() const { return WaitDepth > 0 || ExchangeRunning; }
   std::array<uint8_t, kAnswerCopySize + 1> AnswerCopy{};  // slot 0 not used
 };
 

@@ -174,7 +174,7 @@ void TQZPOS::RunCreationEvent() {
 }
 
 void TQZPOS::Destroy() {
-  waitsAborted_ = true;
+  waits_.EndAll();
   alive_.reset();
   // The form's destruction: OnDestroy goes to the host, then the hidden
   // device window goes.
@@ -292,9 +292,10 @@ void TQZPOS::FormFocusIn() {
 }
 
 void TQZPOS::FormWindowLost() {
-  // The container destroyed the control's window: the control is going,
-  // and any wait it runs ends.
-  waitsAborted_ = true;
+  // The container destroyed the control's window (it may be re-creating its
+  // own): the waits running now end; the next in-place activation makes the
+  // form's window anew.
+  waits_.EndRunning();
   if (inPlaceActive_) InPlaceDeactivate();
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "control/event_loop.h"
+#include "control/exchange/bridge_exchange.h"
 #include "control/links/hid_link.h"
 #include "control/win32/com_util.h"
 #include "control/win32/connection_point.h"
@@ -32,7 +33,6 @@ class DeviceDiscovery;
 class HidController;
 class HidDevice;
 class HidLink;
-struct BridgeExchangeDeps;
 class HostFiles;
 class RandomSource;
 class StorageLink;
@@ -411,10 +411,6 @@ class TQZPOS final : public IQZPOS,
   // ISupportErrorInfo
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
 
-  // True once the control is being closed or destroyed: a wait that the
-  // control runs ends then.
-  bool WaitsAborted() const { return waitsAborted_; }
-
   // The font notification sink reports a change of the Font object.
   void FontChanged();
 
@@ -446,11 +442,15 @@ class TQZPOS final : public IQZPOS,
 
   // Runs an IQZPOS member's work: the control stays alive for the call, and
   // an exception becomes the call's failing HRESULT with error information.
+  // A call that ended the last wait then runs the searches asked for inside it.
   template <class F>
   HRESULT Run(F&& f) {
     SelfRef hold(this);
-    return CallGuarded(std::forward<F>(f));
+    const HRESULT hr = CallGuarded(std::forward<F>(f));
+    SearchAfterWait();
+    return hr;
   }
+  void SearchAfterWait();
 
   // Start-up: construction (form, device window, HID slots) and the
   // framework's initialisation.
@@ -613,7 +613,9 @@ class TQZPOS final : public IQZPOS,
   bool eventsHooked_ = false;  // Initialize hooked the forwarders
   bool sinkSeen_ = false;      // a sink has connected once
   bool destroyed_ = false;     // OnDestroy forwarded
-  bool waitsAborted_ = false;
+  // Closing the control or losing its window ends the waits that run then;
+  // its destruction, every wait.
+  ControlWaits waits_;
 };
 
 }  // namespace qz::win32

@@ -39,7 +39,7 @@ void TQZPOS::UpdateDiscovery() {
   RetireDiscovery();
   auto discovery = std::make_unique<DeviceDiscovery>(DiscoveryDeps{
       state_.Discovery, state_.HidSlots, state_.Dev_Info, state_.Selection, *storage_, *hidLink_,
-      *controller, state_.Disk, state_.DeviceList, state_.DriveList, *loop_});
+      *controller, state_.Disk, state_.DeviceList, state_.DriveList, *loop_, &state_.Port});
   const DeviceDiscovery* source = discovery.get();
   discovery->on_list_changed = [this, source] { ShowDeviceList(source); };
   discovery_ = std::move(discovery);
@@ -148,6 +148,12 @@ void TQZPOS::HidControllerRemoval(const std::shared_ptr<HidDevice>& device) {
 }
 
 // --- IQZPOS members -------------------------------------------------------------------
+
+void TQZPOS::SearchAfterWait() {
+  if (!discovery_ || state_.Discovery.SearchesAfterWait.empty()) return;
+  DeviceCall call(this);
+  discovery_->RunSearchesAfterWait();
+}
 
 HRESULT TQZPOS::POS_Search_Devices() {
   return Run([&] {

@@ -17,7 +17,7 @@ BridgeExchangeDeps TQZPOS::ExchangeDeps() {
   return BridgeExchangeDeps{state_.Port,          state_.Selection,        state_.HidLink,
                             &Link(),              storageChannel_.get(),   Loop(),
                             state_.services.codePage, clock,               hostFiles_.get(),
-                            &waitsAborted_};
+                            &waits_};
 }
 
 }  // namespace qz::win32

@@ -28,8 +28,9 @@ HRESULT TQZPOS::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
 
 HRESULT TQZPOS::Close(DWORD saveOption) {
   SelfRef hold(this);
-  // Closing ends any wait that the control runs.
-  waitsAborted_ = true;
+  // Closing ends the waits that the control runs now, not later ones: the
+  // control goes on working after a container closed it.
+  waits_.EndRunning();
   InPlaceDeactivate();
   if (dirty_ && clientSite_ &&
       (saveOption == OLECLOSE_SAVEIFDIRTY || saveOption == OLECLOSE_PROMPTSAVE)) {

@@ -76,8 +76,10 @@ class BridgeBench {
   DiscoveryState shared;
   HidSlotTable slots;
   std::vector<DevInfo> dev_info;
+  // The answer waits' state, for an exchange a case runs over these links.
+  PortState port;
   DeviceDiscovery discovery{
-      DiscoveryDeps{shared, slots, dev_info, selection, storage, hid, controller, disk, devices, drives, loop}};
+      DiscoveryDeps{shared, slots, dev_info, selection, storage, hid, controller, disk, devices, drives, loop, &port}};
   BridgeQueries queries{selection, hid, storage, loop, codepage};
   // Destroyed before the fakes they sit on.
   std::vector<std::unique_ptr<sim::SimStorageBox>> boxes;

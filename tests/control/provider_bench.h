@@ -69,12 +69,11 @@ class StorageBench : public BridgeBench {
   }
 
   sim::SimStorageBox& box = AddStorageBox('E');
-  PortState port;
   ProviderResults results;
   sim::FixedLocalClock local_clock;
   StorageLinkChannel channel{storage};
-  BridgeExchange ctx{BridgeExchangeDeps{port, selection, hid_state, &hid, &channel, loop, codepage, local_clock,
-                                        &files}};
+  BridgeExchangeDeps deps{port, selection, hid_state, &hid, &channel, loop, codepage, local_clock, &files};
+  BridgeExchange ctx{deps};
   std::unique_ptr<Timer> cancel;
 };
 

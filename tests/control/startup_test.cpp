@@ -241,7 +241,7 @@ class StartUpDuringSearch : public StartUp {
   sim::SimHidController controller{loop};
   DeviceDiscovery discovery{DiscoveryDeps{state.Discovery, state.HidSlots, state.Dev_Info,
                                           state.Selection, storage, hid, controller, state.Disk,
-                                          state.DeviceList, state.DriveList, loop}};
+                                          state.DeviceList, state.DriveList, loop, &state.Port}};
   std::vector<std::unique_ptr<sim::SimStorageBox>> boxes;
 };
 

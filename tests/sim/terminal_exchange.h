@@ -30,6 +30,13 @@ class TerminalExchange : public ExchangeContext {
 
   bool DeviceReady() override { return device_ready; }
   bool WaitRunning() override { return waiting_; }
+  std::string_view RunningExchange() override { return exchange_; }
+  bool BeginExchange(std::string_view tag) override {
+    if (waiting_ || !exchange_.empty()) return false;
+    exchange_ = tag;
+    return true;
+  }
+  void EndExchange() override { exchange_ = {}; }
   bool SendToPort(uint8_t port, std::string_view message, uint8_t extra1, uint8_t extra2) override;
   std::u16string PollAnswer(const WaitTag& wait, uint32_t slice_ms, const AnswerParser& parse) override;
   void BlockingPause(uint32_t ms) override;
@@ -75,6 +82,7 @@ class TerminalExchange : public ExchangeContext {
   RepliesInFlight in_flight_;
   std::string long_answer_;
   bool complete_ = false, waiting_ = false, stop_wait_ = false;
+  std::string_view exchange_;  // the tag of the exchange held
 };
 
 }  // namespace qz::sim

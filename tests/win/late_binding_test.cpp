@@ -37,11 +37,6 @@ namespace {
 
 constexpr char16_t kProgId[] = u"QZTALLIX.QZPOS";
 
-// Members whose parts are not in this build: each answers E_NOTIMPL. A member
-// that joins the build leaves this list; the sweep fails for a member in it
-// that works and for one outside it that answers E_NOTIMPL.
-const std::set<std::u16string> kNotYetBuilt = {};
-
 // A call still waiting this long is ended by a cancel from a timer (and the
 // test fails); one still running this long without pumping is reported by
 // the watchdog, which ends the program.
@@ -430,7 +425,6 @@ class Sweep {
     if (firstText) label += ", texts from " + std::to_string(firstText);
     if (always && firstPooled) label += ", pooled texts from " + std::to_string(firstPooled);
     SCOPED_TRACE(label);
-    const bool notYetBuilt = kNotYetBuilt.count(m.name) != 0;
 
     DISPID named = DISPID_PROPERTYPUT;
     const bool put = m.invkind == INVOKE_PROPERTYPUT || m.invkind == INVOKE_PROPERTYPUTREF;
@@ -449,7 +443,6 @@ class Sweep {
     });    ComPtr<IErrorInfo> info;
     const HRESULT infoHr = ::GetErrorInfo(0, info.Put());
     if (hr == S_OK) {
-      EXPECT_FALSE(notYetBuilt) << "works: take it out of the list of members not yet built";
       // No error information is left over from an earlier call.
       EXPECT_EQ(infoHr, S_FALSE);
       CheckResult(m, result.Get());
@@ -470,13 +463,8 @@ class Sweep {
         EXPECT_EQ(s.Text(), kProgId);
         EXPECT_EQ(d.Text(), description.Text());
       }
-      if (notYetBuilt) {
-        EXPECT_EQ(scode, E_NOTIMPL) << std::hex << scode;
-        EXPECT_NE(description.Text().find(m.name), std::u16string::npos)
-            << Narrow(description.Text());
-      } else {
-        EXPECT_NE(scode, E_NOTIMPL) << "answers E_NOTIMPL but is not listed as not yet built";
-      }
+      // Every member is built: none answers that it is not.
+      EXPECT_NE(scode, E_NOTIMPL) << Narrow(description.Text());
       // A host that passes no EXCEPINFO finds the error on the thread.
       ::SetErrorInfo(0, nullptr);
       Variant again;
@@ -590,11 +578,6 @@ TEST_F(LateBinding, EveryMemberAnswersEveryArgumentSetWithNoBoxAndNothingIsLeft)
   const std::vector<MemberDesc> members = ReadMembers(info.Get());
   // 40 property accessors, AboutBox and 73 methods.
   ASSERT_EQ(members.size(), 114u);
-  for (const std::u16string& name : kNotYetBuilt) {
-    EXPECT_TRUE(std::any_of(members.begin(), members.end(),
-                            [&](const MemberDesc& m) { return m.name == name; }))
-        << Narrow(name) << " is not a member";
-  }
 
   LPOLESTR cancelName = const_cast<LPOLESTR>(L"Sadad_Cancel");
   ASSERT_EQ(control->GetIDsOfNames(IID_NULL, &cancelName, 1, LOCALE_USER_DEFAULT,

@@ -33,7 +33,7 @@ bool ArianPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
                    std::u16string_view Amount, std::u16string_view Message, int16_t PortNO) {
   const auto port = BridgePortOf(PortNO);
   if (!port) return false;
-  ExchangeScope exchange(ctx);
+  ExchangeScope exchange(ctx, ArianWait());
   if (!exchange) return false;
   const auto request =
       LayOutRequest(buffer, 0, [&](ByteWriter& w) { return BuildArianRequest(w, ctx.Codepage(), Amount, Message); });
@@ -47,7 +47,7 @@ bool ArianPurchase2(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults
   auto build_frame = [&](ByteWriter& w) { return BuildArianFrame(w, ctx.Codepage(), Amount); };
   // The purchase frame must fit before the handshake goes out.
   if (!RequestFits(0, build_frame)) return false;
-  ExchangeScope exchange(ctx);
+  ExchangeScope exchange(ctx, ArianWait());
   if (!exchange) return false;
 
   const auto handshake = LayOutRequest(buffer, 0, BuildArianHandshake);

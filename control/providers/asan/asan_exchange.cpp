@@ -19,7 +19,7 @@ AnswerParser AsanParser(ExchangeContext& ctx, ProviderResults& results) {
 bool AsanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                   const AsanPurchaseArgs& args) {
   const LocalDateTime now = ctx.Now();
-  PurchaseStart start(ctx, Asan().needs_device_ready, args.PortNO, buffer, 0, [&](ByteWriter& w) {
+  PurchaseStart start(ctx, Asan().Wait(), Asan().needs_device_ready, args.PortNO, buffer, 0, [&](ByteWriter& w) {
     return BuildAsanPurchase(w, ctx.Codepage(), args.Amount, args.FactorNO, args.MessageID, now);
   });
   if (!start) return false;

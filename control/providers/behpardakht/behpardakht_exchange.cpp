@@ -32,7 +32,7 @@ bool SendBehpardakhtRequest1(ExchangeContext& ctx, MessageBuffer& buffer, Provid
   // Check the purchase request before the ready query goes out.
   if (!RequestFits(0, build)) return false;
 
-  ExchangeScope exchange(ctx);
+  ExchangeScope exchange(ctx, Behpardakht().Wait());
   if (!exchange) return false;
   ProviderSlots<BehpardakhtFields>& slots = results.behpardakht;
   ResetBehpardakht1Result(slots.result);
@@ -58,7 +58,7 @@ bool SendBehpardakhtRequest3(ExchangeContext& ctx, ProviderResults& results, con
   BoundedRequest request(behpardakht::kMaxRequest3);
   if (!BuildBehpardakht3Purchase(request.writer(), args.Amount)) return false;
 
-  ExchangeScope exchange(ctx);
+  ExchangeScope exchange(ctx, Behpardakht().Wait());
   if (!exchange) return false;
   ProviderSlots<BehpardakhtFields>& slots = results.behpardakht;
   SetAllTexts(slots.result, u"");

@@ -24,18 +24,17 @@ PosSendOutcome PosSend(ProviderCall& call, std::u16string_view company_text, con
   if (!number) return {PosSendOutcome::Kind::NotANumber};
   const CompanyInfo* company = FindCompany(*number);
   if (!company) return {PosSendOutcome::Kind::NoCompany};
-  if (!company->entry.purchase) return {PosSendOutcome::Kind::NotBuilt};
   return {PosSendOutcome::Kind::Called, company->entry.purchase(call, args)};
 }
 
 std::u16string PosResponse(ProviderCall& call, int16_t number, const CommonFieldTexts& texts) {
   const CompanyInfo* company = FindCompany(number);
-  if (!company || !company->entry.parser || !company->entry.copy_common) return {};
+  if (!company) return {};
   ProviderResults& results = call.results;
   // While a Sayan Card purchase waits its fields are not this answer's.
   if (company->company == Company::Sayan && !results.sayan.done) return std::u16string(kSayanBusyText);
 
-  std::u16string text = call.ctx.PollAnswer(company->Wait(), company->result_slice_ms, company->entry.parser(call));
+  std::u16string text = ResultWait(call.ctx, company->Wait(), company->result_slice_ms, company->entry.parser(call));
   const std::u16string& last_text = *results.LastText(number);
   if (text.empty()) text = last_text;
   if (!text.empty()) company->entry.copy_common(results, texts);

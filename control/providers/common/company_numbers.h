@@ -24,7 +24,6 @@ struct PosSendOutcome {
   enum class Kind {
     NotANumber,  // the company text is no number: nothing sent
     NoCompany,   // a number outside 1 to 12: nothing called, Res stays as it was
-    NotBuilt,    // the company's purchase is not in this build
     Called,      // the purchase ran; `res` is its Boolean
   };
   Kind kind = Kind::NotANumber;

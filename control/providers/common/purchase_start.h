@@ -23,15 +23,15 @@ class PurchaseStart {
   // answering whether the request was built whole), from slot `first_slot`.
   // A refused purchase leaves the message buffer as it was.
   template <typename Build>
-  PurchaseStart(ExchangeContext& ctx, bool needs_device_ready, int16_t port_no, MessageBuffer& buffer,
-                size_t first_slot, Build&& build)
+  PurchaseStart(ExchangeContext& ctx, const WaitTag& wait, bool needs_device_ready, int16_t port_no,
+                MessageBuffer& buffer, size_t first_slot, Build&& build)
       : ctx_(ctx) {
     if (needs_device_ready && !ctx.DeviceReady()) return;
     const auto port = BridgePortOf(port_no);
     if (!port) return;
     if (!RequestFits(first_slot, build)) return;
     port_ = *port;
-    scope_.emplace(ctx);
+    scope_.emplace(ctx, wait);
     if (!*scope_) return;
     request_ = LayOutRequest(buffer, first_slot, build);
   }

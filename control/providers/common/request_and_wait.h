@@ -23,7 +23,7 @@ template <typename Fields, typename Build>
 bool RequestAndWait(ExchangeContext& ctx, MessageBuffer& buffer, ProviderSlots<Fields>& slots, int16_t port_no,
                     bool needs_device_ready, Build&& build, const WaitTag& wait, uint32_t slice_ms,
                     const AnswerParser& parse, size_t first_slot = 0) {
-  PurchaseStart start(ctx, needs_device_ready, port_no, buffer, first_slot, build);
+  PurchaseStart start(ctx, wait, needs_device_ready, port_no, buffer, first_slot, build);
   if (!start) return false;
 
   slots.last_text.clear();

@@ -16,7 +16,7 @@ AnswerParser FanavaParser(ExchangeContext& ctx, FanavaFields& fields) {
 
 bool FanavaPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                     const FanavaPurchaseArgs& args) {
-  PurchaseStart start(ctx, CompanyOf(Company::Fanava).needs_device_ready, args.PortNO, buffer, 1, [&](ByteWriter& w) {
+  PurchaseStart start(ctx, FanavaWait(), CompanyOf(Company::Fanava).needs_device_ready, args.PortNO, buffer, 1, [&](ByteWriter& w) {
     return BuildFanavaRequest(w, ctx.Codepage(), args.Amount, args.FactorNO, args.AdditionalText);
   });
   if (!start) return false;

@@ -21,7 +21,7 @@ bool SendMabnaRequest(ExchangeContext& ctx, ProviderResults& results, const Mabn
   BoundedRequest frame(MessageBuffer::kMaxMessage);
   if (!BuildMabnaRequest(frame.writer(), ctx.Codepage(), results.settings.MabnaVersion, request)) return false;
 
-  ExchangeScope exchange(ctx);
+  ExchangeScope exchange(ctx, MabnaWait());
   if (!exchange) return false;
   if (!ctx.SendToPort(*port, frame.writer().Text(), 0, 0)) return false;
 
@@ -38,7 +38,7 @@ bool SendMabnaRequest(ExchangeContext& ctx, ProviderResults& results, const Mabn
 std::u16string MabnaResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                  const std::array<std::u16string*, 13>& params) {
   ProviderSlots<MabnaFields>& slots = results.mabna;
-  std::u16string text = ctx.PollAnswer(MabnaWait(), mabna::kResultSliceMs, MabnaParser(ctx, slots.result));
+  std::u16string text = ResultWait(ctx, MabnaWait(), mabna::kResultSliceMs, MabnaParser(ctx, slots.result));
   if (text.empty()) text = slots.last_text;
   if (!text.empty()) {
     // The name stays where the code was: later calls see the name.

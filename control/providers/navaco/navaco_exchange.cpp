@@ -25,7 +25,7 @@ bool NavacoPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults
   // The request must fit before the terminal is woken.
   if (!RequestFits(0, build)) return false;
 
-  ExchangeScope exchange(ctx);
+  ExchangeScope exchange(ctx, NavacoWait());
   if (!exchange) return false;
   const std::string enq(1, static_cast<char>(navaco::ENQ));
   if (!ctx.SendToPort(*port, enq, 0, 0)) return false;

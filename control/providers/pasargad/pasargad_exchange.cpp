@@ -26,9 +26,12 @@ bool PasargadCancelTransaction(ExchangeContext& ctx, MessageBuffer& buffer, Prov
   const auto port = BridgePortOf(PortNO);
   if (!port) return false;
 
-  // On its own it holds the exchange; a host calls it as well from inside a
-  // waiting purchase, whose wait then goes on after it.
-  ExchangeScope exchange(ctx);
+  // From inside another provider's wait the buffer holds that provider's
+  // request, and a send would forget the answer it waits for: nothing goes
+  // out. On its own it holds the exchange; a host calls it as well from
+  // inside a waiting Pasargad purchase, whose wait then goes on after it.
+  if (ctx.WaitRunning() && ctx.RunningExchange() != PasargadWait().tag) return false;
+  ExchangeScope exchange(ctx, PasargadWait());
 
   const std::string again(buffer.slot.begin() + 1, buffer.slot.begin() + 1 + pasargad::kCancelTransactionLength);
   if (!ctx.SendToPort(*port, again, 0, 0)) return false;

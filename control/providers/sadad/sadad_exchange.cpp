@@ -33,7 +33,7 @@ bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
   // Check the purchase request before anything goes out.
   if (!RequestFits(0, build_purchase)) return false;
 
-  ExchangeScope exchange(ctx);
+  ExchangeScope exchange(ctx, SadadWait());
   if (!exchange) return false;
 
   ProviderSlots<SadadFields>& slots = results.sadad;

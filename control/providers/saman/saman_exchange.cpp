@@ -18,7 +18,7 @@ AnswerParser SamanParser(ExchangeContext& ctx, ProviderSlots<SamanFields>& slots
 
 bool SamanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                    const SamanPurchaseArgs& args) {
-  PurchaseStart start(ctx, CompanyOf(Company::Saman).needs_device_ready, args.PortNO, buffer, 1, [&](ByteWriter& w) {
+  PurchaseStart start(ctx, SamanWait(), CompanyOf(Company::Saman).needs_device_ready, args.PortNO, buffer, 1, [&](ByteWriter& w) {
     return BuildSamanRequest(w, ctx.Codepage(), args.Amount, args.Date, args.Factor_NO, args.Customer);
   });
   if (!start) return false;

@@ -33,7 +33,7 @@ bool SayanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
   auto build_payload = [&](ByteWriter& w) { return BuildSayanPayload(w, ctx.Codepage(), Amount); };
   if (!RequestFits(sayan::kPayloadSlot, build_payload)) return false;
 
-  ExchangeScope exchange(ctx);
+  ExchangeScope exchange(ctx, SayanWait());
   if (!exchange) return false;
   ProviderSlots<SayanFields>& slots = results.sayan;
   ProviderSettings& s = results.settings;

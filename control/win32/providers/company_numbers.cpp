@@ -40,8 +40,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::POS_Send(BSTR POS_Company, BSTR Amount, BSTR F
         throw ComError(E_FAIL, U16ToUtf8(NotANumberText(company)));
       case PosSendOutcome::Kind::NoCompany:
         return;  // Res stays as the caller passed it
-      case PosSendOutcome::Kind::NotBuilt:
-        throw ComError(E_NOTIMPL, "POS_Send: the company's purchase is not in this build");
       case PosSendOutcome::Kind::Called:
         *Res = ToVariantBool(out.res);
         return;

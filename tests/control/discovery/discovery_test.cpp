@@ -110,6 +110,67 @@ TEST_F(DiscoveryTest, ListClickSelectsTheShownItem) {
   EXPECT_EQ(selection.SelectedIndex, 2);
 }
 
+// A host's call from inside an answer wait (or an exchange between two of its
+// waits) leaves the wait on its box: a search runs once the wait has ended,
+// a selection or a click on the list is refused.
+struct InsideWaitCase {
+  const char* name;
+  void (*enter)(PortState&);
+};
+void PrintTo(const InsideWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class InsideAWait : public DiscoveryTest, public ::testing::WithParamInterface<InsideWaitCase> {};
+
+TEST_P(InsideAWait, SearchWaitsForItsEndAndSelectionIsRefused) {
+  AddStorageBox('E');
+  AddStorageBox('F');
+  discovery.POS_Search_Devices();
+  discovery.POS_Select_Device(2);
+  ASSERT_EQ(selection.SelectedDrive, "F:");
+  AddStorageBox('D');
+
+  GetParam().enter(port);
+  EXPECT_EQ(discovery.POS_Select_Device(1), u"");
+  discovery.ListClick(0);
+  discovery.POS_Search_Devices();
+  discovery.POS_Search_Devices();  // asked twice, searches once
+  EXPECT_EQ(selection.SelectedDrive, "F:");
+  EXPECT_EQ(selection.SelectedIndex, 2);
+  EXPECT_EQ(discovery.List().shown, 1);
+  EXPECT_EQ(Entries().size(), 2u);
+  discovery.RunSearchesAfterWait();  // still inside: nothing yet
+  EXPECT_EQ(Entries().size(), 2u);
+
+  port = PortState{};
+  discovery.RunSearchesAfterWait();
+  EXPECT_EQ(Entries(), (Texts{u"D:\\QZ_TAL_LIX 1", u"E:\\QZ_TAL_LIX 2", u"F:\\QZ_TAL_LIX 3"}));
+  EXPECT_EQ(selection.SelectedDrive, "D:");
+  EXPECT_TRUE(shared.SearchesAfterWait.empty());
+  EXPECT_EQ(discovery.POS_Select_Device(3), u"F:\\");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, InsideAWait,
+                         ::testing::Values(InsideWaitCase{"answer_wait", [](PortState& p) { p.WaitDepth = 1; }},
+                                           InsideWaitCase{"exchange", [](PortState& p) { p.ExchangeRunning = true; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DiscoveryTest, SearchLeftForAfterAWaitGoesWithItsControl) {
+  AddStorageBox('E');
+  port.WaitDepth = 1;
+  {
+    sim::SimHidController other_controller{loop};
+    HidLink other_hid{hid_state, selection, loop};
+    DeviceDiscovery other{DiscoveryDeps{shared, slots, dev_info, selection, storage, other_hid, other_controller,
+                                        disk, devices, drives, loop, &port}};
+    other.POS_Search_Devices();
+    EXPECT_EQ(shared.SearchesAfterWait.size(), 1u);
+  }
+  EXPECT_TRUE(shared.SearchesAfterWait.empty());
+  port.WaitDepth = 0;
+  discovery.RunSearchesAfterWait();
+  EXPECT_TRUE(Entries().empty());
+}
+
 // ---- The command word ------------------------------------------------------------------
 
 class CommandWordTest : public DiscoveryTest {
@@ -389,7 +450,7 @@ TEST_F(DiscoveryTest, SearchesAskedForByAnotherControlRunThereAfterwards) {
   HidLink other_hid{hid_state, selection, loop};
   DeviceDiscovery other{
       DiscoveryDeps{shared, slots, dev_info, selection, storage, other_hid, other_controller, disk, devices, drives,
-                    loop}};
+                    loop, &port}};
   bool asked = false;
   prompt.onShow = [&](const sim::ShownBox&) {
     if (asked) return;

@@ -158,6 +158,35 @@ TEST_F(BridgeExchangeTest, CancelFromATimerEndsTheWaitWhateverTheProvider) {
   EXPECT_EQ(ctx.PollAnswer(WaitTag{"SADAD"}, 100, spy.Parser()), u"");
 }
 
+// A control that is closed, or whose window its container destroyed, ends the
+// waits that run then, as a cancel does; its later calls wait as before. Its
+// destruction ends every wait. Other controls' waits go on.
+TEST_F(BridgeExchangeTest, ClosingTheControlEndsOnlyTheWaitsRunningThen) {
+  SelectFeatureBox();
+  ControlWaits waits;
+  BridgeExchangeDeps mine = deps;
+  mine.control = &waits;
+  BridgeExchange running(mine);
+  // The container's Close arrives as a message the wait dispatches.
+  vloop.RunInBackgroundAfter(2500, [&] { vloop.Post([&] { waits.EndRunning(); }); });
+  const uint32_t start = loop.TickCount();
+  EXPECT_EQ(running.PollAnswer(WaitTag{"SADAD"}, 60000, spy.Parser()), kCancelWaitText);
+  EXPECT_EQ(TickDiff(loop.TickCount(), start), 2500u);
+  // The same call's next wait ends too: the closing came during its call.
+  EXPECT_EQ(running.PollAnswer(WaitTag{"SADAD"}, 100, spy.Parser()), kCancelWaitText);
+
+  BridgeExchange next(mine);  // the host's next call
+  EXPECT_EQ(next.PollAnswer(WaitTag{"SADAD"}, 100, spy.Parser()), u"");
+  BridgeExchange other(deps);  // another control's, while this one closes
+  vloop.RunInBackgroundAfter(50, [&] { vloop.Post([&] { waits.EndRunning(); }); });
+  EXPECT_EQ(other.PollAnswer(WaitTag{"SADAD"}, 100, spy.Parser()), u"");
+
+  waits.EndAll();
+  BridgeExchange after(mine);
+  EXPECT_EQ(after.PollAnswer(WaitTag{"SADAD"}, 100, spy.Parser()), kCancelWaitText);
+  EXPECT_TRUE(spy.seen.empty());
+}
+
 TEST_F(BridgeExchangeTest, QuitRequestEndsTheWaitAsACancel) {
   SelectFeatureBox();
   vloop.RunInBackgroundAfter(2500, [this] { vloop.PostQuit(); });
@@ -207,14 +236,19 @@ TEST_F(BridgeExchangeTest, ArianWaitSetsTheAcknowledgementBeforeItsParser) {
 
 TEST_F(BridgeExchangeTest, ExchangeIsHeldOnceAndKeepsAnEarlierCancel) {
   SelectFeatureBox();
-  ASSERT_TRUE(ctx.BeginExchange());
+  ASSERT_TRUE(ctx.BeginExchange("SADAD"));
+  EXPECT_FALSE(ctx.WaitRunning());  // its own exchange does not count
+  EXPECT_EQ(ctx.RunningExchange(), "SADAD");
   BridgeExchange other(deps);  // another control instance
-  EXPECT_FALSE(other.BeginExchange());
+  EXPECT_TRUE(other.WaitRunning());
+  EXPECT_FALSE(other.BeginExchange("MABNA"));
+  EXPECT_EQ(other.RunningExchange(), "SADAD");
   port.StopWait = true;  // a cancel between two waits of the exchange
   EXPECT_EQ(ctx.PollAnswer(WaitTag{"SADAD"}, 60000, spy.Parser()), kCancelWaitText);
   ctx.EndExchange();
   other.EndExchange();  // not held: changes nothing
-  EXPECT_TRUE(other.BeginExchange());
+  EXPECT_EQ(other.RunningExchange(), "");
+  EXPECT_TRUE(other.BeginExchange("MABNA"));
   other.EndExchange();
 }
 

@@ -134,7 +134,6 @@ class AsanStorage : public ::testing::Test, public test::BridgeBench {
 
   sim::SimStorageBox& box = AddStorageBox('E');
   sim::SimAsanTerminal terminal;
-  PortState port;
   ProviderResults results;
   sim::FixedLocalClock local_clock;
   StorageLinkChannel channel{storage};

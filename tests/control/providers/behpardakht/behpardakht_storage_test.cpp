@@ -47,7 +47,6 @@ class BehpardakhtStorage : public ::testing::TestWithParam<int>, public test::Br
 
   sim::SimStorageBox& box = AddStorageBox('E');
   sim::SimBehpardakhtTerminal terminal{GetParam()};
-  PortState port;
   ProviderResults results;
   sim::FixedLocalClock local_clock;
   StorageLinkChannel channel{storage};

@@ -41,6 +41,8 @@ TEST(Companies, NumbersAndTags) {
     EXPECT_EQ(c.Wait().marks_ack, c.company == Company::Arian) << c.tag;
     EXPECT_EQ(c.Wait().tag, c.tag);
     EXPECT_EQ(&CompanyOf(c.company), &c);
+    // The company-number methods call these without looking.
+    EXPECT_TRUE(c.entry.purchase && c.entry.parser && c.entry.copy_common) << c.tag;
   }
 }
 

@@ -12,6 +12,9 @@
 #include "control/providers/common/code_table.h"
 #include "control/providers/common/company_numbers.h"
 #include "control/providers/common/result_slots.h"
+#include "control/providers/mabna/mabna_exchange.h"
+#include "control/providers/pasargad/pasargad_exchange.h"
+#include "control/providers/sadad/sadad_exchange.h"
 #include "tests/control/provider_bench.h"
 #include "tests/sim/purchase_unanswered.h"
 #include "tests/sim/terminals/terminal_table.h"
@@ -90,6 +93,62 @@ void RunCompany(const CompanySetting& c, ExchangeContext& ctx, MessageBuffer& bu
   EXPECT_EQ(PosResponse(call, static_cast<int16_t>(c.company), params), kCancelWaitText);
 }
 
+// What a host's timer calls while a purchase waits, each call through an
+// exchange of its own as the control's members make them: every company's
+// result, Sadad's and Mabna Card's result methods (their own roads), another
+// purchase, and Pasargad's cancel of a transaction (but in Pasargad's own
+// wait, where it resends the request).
+void NestedCalls(const CompanySetting& c, ExchangeContext& nested, MessageBuffer& buffer, ProviderResults& results) {
+  ProviderCall call{nested, buffer, results};
+  std::array<std::u16string, 13> texts;
+  std::array<std::u16string*, 13> all;
+  for (size_t i = 0; i < texts.size(); ++i) all[i] = &texts[i];
+  CommonFieldTexts common;
+  std::copy_n(all.begin(), common.size(), common.begin());
+  for (int16_t n = 1; n <= 12; ++n) PosResponse(call, n, common);
+  std::array<std::u16string*, 11> sadad;
+  std::copy_n(all.begin(), sadad.size(), sadad.begin());
+  SadadResultMethod(nested, results, sadad);
+  MabnaResultMethod(nested, results, all);
+  const PosSendOutcome other = PosSend(call, DecimalText(c.company % 12 + 1), CommonPurchase{u"9", u"77", u"", 1});
+  EXPECT_EQ(other.kind, PosSendOutcome::Kind::Called);
+  EXPECT_FALSE(other.res) << "a purchase from inside another one's wait";
+  if (c.company != 6) EXPECT_FALSE(PasargadCancelTransaction(nested, buffer, results, 1));
+}
+
+// A company's purchase answered late while a host's timer makes every call of
+// NestedCalls, again and again: the purchase still ends with its terminal's
+// answer, the same text as a purchase left alone, and nothing more went out.
+void RunCompanyWithNestedCalls(const CompanySetting& c, ExchangeContext& ctx, const BridgeExchangeDeps& deps,
+                               EventLoop& loop, MessageBuffer& buffer, ProviderResults& results,
+                               sim::SimTerminal& terminal, const std::function<size_t()>& port_messages) {
+  if (c.setup) c.setup(results);
+  ProviderCall call{ctx, buffer, results};
+  const std::u16string number = DecimalText(c.company);
+  const CommonPurchase args{u"5000", c.factor, u"abc", 1};
+  ASSERT_TRUE(PosSend(call, number, args).res);
+  const std::u16string alone = *results.LastText(c.company);
+  ASSERT_FALSE(alone.empty());
+  ASSERT_NE(alone, kCancelWaitText);
+  const size_t messages = port_messages();
+
+  int ticks = 0;
+  std::unique_ptr<Timer> host = loop.CreateTimer([&] {
+    ++ticks;
+    BridgeExchange nested(deps);
+    NestedCalls(c, nested, buffer, results);
+  });
+  host->SetInterval(150);
+  host->SetEnabled(true);
+  const PosSendOutcome out = PosSend(call, number, args);
+  host->SetEnabled(false);
+  EXPECT_TRUE(out.res);
+  EXPECT_GT(ticks, 0);
+  EXPECT_EQ(*results.LastText(c.company), alone);
+  EXPECT_EQ(terminal.Tally().purchases, 2u);
+  EXPECT_EQ(port_messages() - messages, messages) << "only the purchase's own messages went out";
+}
+
 using Param = std::tuple<test::BoxKind, size_t>;
 
 class CompanyNumbersOnHidBoxes : public ::testing::TestWithParam<Param>, public test::HidBoxBench {};
@@ -108,7 +167,28 @@ TEST_P(CompanyNumbersOnHidBoxes, PurchaseByNumberAnsweredReadBackAndCancelled) {
   EXPECT_FALSE(port.ExchangeRunning);
 }
 
+TEST_P(CompanyNumbersOnHidBoxes, CallsFromInsideTheWaitLeaveItsAnswer) {
+  const CompanySetting c = Settings()[std::get<1>(GetParam())];
+  const auto terminal = sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
+  // Late, but for Behpardakht protocol 1, whose purchase gives up when its
+  // terminal is not ready within a second.
+  const bool ready_wait = c.company == 7 && c.model == 1;
+  Start(std::get<0>(GetParam()), *terminal, static_cast<Company>(c.company), ready_wait ? 400 : 2500);
+  if (Feature()) link->Check_Interval(100);
+  RunCompanyWithNestedCalls(c, ctx, deps, loop, port.MessageBuffer, results, *terminal,
+                            [this] { return logic().messages.size(); });
+}
+
 class CompanyNumbersOnStorage : public ::testing::TestWithParam<size_t>, public test::StorageBench {};
+
+TEST_P(CompanyNumbersOnStorage, CallsFromInsideTheWaitLeaveItsAnswer) {
+  const CompanySetting c = Settings()[GetParam()];
+  const auto terminal = sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
+  Start(*terminal);
+  CancelAfter(600000, static_cast<Company>(c.company));
+  RunCompanyWithNestedCalls(c, ctx, deps, loop, port.MessageBuffer, results, *terminal,
+                            [this] { return box.port_messages.size(); });
+}
 
 TEST_P(CompanyNumbersOnStorage, PurchaseByNumberAnsweredReadBackAndCancelled) {
   const CompanySetting c = Settings()[GetParam()];
