@@ -289,7 +289,8 @@ class TFATdrive : public TCustomDrive {
                     bool& fileoverwrite);
   // The layout from a boot-sector copy. False (and no reading afterwards)
   // when the layout cannot be computed or the volume is not one this reader
-  // handles: another sector size than the device's, an exFAT volume.
+  // handles (another sector size than the device's; exFAT, whose FAT
+  // parameters are zero); unless quiet, the "Error" box then tells so.
   // knownFATtype 1 to 3 gives the FAT type (a rebuilt boot sector's, whose
   // cluster count need not tell it); 0: by the cluster count.
   bool CalcDriveInfo(const TBootSec32& pbs, bool quiet, uint8_t knownFATtype = 0);
