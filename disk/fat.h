@@ -270,10 +270,12 @@ class TFATdrive : public TCustomDrive {
   // 60, "Type" 100, in place of any columns there were.
   void AddListViewColumns(TListView* ListView) override;
   // The file search: asks for a mask in the find dialog of the recovery
-  // context, then looks through the deleted, the lost and the root tree
-  // (of the deleted tree, only deleted directories and files), filing a
-  // copy of each hit under RootDirSearched of the context's CurrentDrive
-  // (this drive when none is set). False when the dialog was cancelled.
+  // context, empties this drive's RootDirSearched, then looks through the
+  // deleted, the lost and the root tree (of the deleted tree, only deleted
+  // directories and files), filing a copy of each hit under RootDirSearched
+  // of the context's CurrentDrive (this drive when none is set), whose
+  // earlier hits stay when it is another drive. False when the dialog was
+  // cancelled.
   bool FindFiles() override;
   void SaveListViewItems(TListView* ListView) override {}
   // Saves one file into dest (a folder), asking before it replaces a file
