@@ -12,6 +12,7 @@
 #include "disk/clusdlg.h"
 #include "disk/fat.h"
 #include "disk/finddlg.h"
+#include "disk/inttext.h"
 #include "disk/nametext.h"
 #include "disk/recovery.h"
 #include "disk/savefiles.h"
