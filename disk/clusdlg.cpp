@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "disk/inttext.h"
+
 namespace qz {
 
 namespace {
@@ -9,23 +11,6 @@ namespace {
 uint32_t FirstCluster() { return 2; }
 
 }  // namespace
-
-std::optional<int64_t> ParseDecimalText(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-    if (value > 0xFFFFFFFFll) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value < -0x80000000ll) return std::nullopt;
-  return value;
-}
 
 uint32_t TClusterDialog::ClusterAt(int position) const {
   position = std::clamp(position, 0, kTrackMax);
@@ -59,9 +44,10 @@ void TClusterDialog::FormActivate() {
 
 namespace {
 
-// The cluster an edit box names, or fallback when it names none.
+// The cluster an edit box names, or fallback when it names none; a negative
+// number lies below every cluster.
 uint32_t EditCluster(const std::string& text, uint32_t fallback) {
-  auto v = ParseDecimalText(text);
+  const std::optional<int32_t> v = TextToInteger(text);
   if (!v) return fallback;
   return *v < 0 ? 0 : static_cast<uint32_t>(*v);
 }
@@ -118,8 +104,10 @@ bool ExecuteClusterDialog(TClusterDialog& dialog) {
   const bool ok = form->ShowModal();
   if (ok) {
     const ClusterDialogControls c = form->Controls();
-    if (auto v = ParseDecimalText(c.EditStartClus)) dialog.StartClus = static_cast<uint32_t>(*v);
-    if (auto v = ParseDecimalText(c.EditEndClus)) dialog.EndClus = static_cast<uint32_t>(*v);
+    // The fields are 32-bit cluster numbers: a negative number is taken
+    // modulo 2^32 (the search keeps its range within the volume).
+    if (auto v = TextToInteger(c.EditStartClus)) dialog.StartClus = static_cast<uint32_t>(*v);
+    if (auto v = TextToInteger(c.EditEndClus)) dialog.EndClus = static_cast<uint32_t>(*v);
   }
   dialog.SetForm(nullptr);
   return ok;

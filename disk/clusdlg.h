@@ -9,9 +9,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace qz {
 
@@ -82,13 +80,10 @@ class TClusterDialog {
   ClusterForm* form_ = nullptr;
 };
 
-// Shows the dialog modally; on OK each edit box whose text is a decimal
-// number within 32 bits goes into StartClus / EndClus (any other text leaves
-// its field), and the answer is true; on Cancel false.
+// Shows the dialog modally; on OK each edit box whose text converts as an
+// integer (TextToInteger: decimal, or hexadecimal after "$") goes into
+// StartClus / EndClus (any other text leaves its field), and the answer is
+// true; on Cancel false.
 bool ExecuteClusterDialog(TClusterDialog& dialog);
-
-// A text as a decimal number: leading blanks, an optional sign, then digits
-// to the end. None for any other text, or one outside -2^31 .. 2^32 - 1.
-std::optional<int64_t> ParseDecimalText(std::string_view text);
 
 }  // namespace qz

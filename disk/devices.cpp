@@ -160,8 +160,12 @@ void TDevice::DetectCacheLineSize() {
     cachesec = TCacheLine::kDataSize / BytesPerSec;
 }
 
+ListIndexError::ListIndexError(int index)
+    : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")"),
+      index_(index) {}
+
 TDevice* TDeviceList::GetDevice(int i) const {
-  if (i < 0 || i >= count()) return nullptr;
+  if (i < 0 || i >= count()) throw ListIndexError(i);
   return devices[static_cast<size_t>(i)].get();
 }
 
@@ -172,6 +176,8 @@ int TDeviceList::IndexOf(const TDevice* dev) const {
 }
 
 std::string TDeviceList::GetDeviceText(int devno, bool sizetext) const {
+  // No device, no text: the disk layer raises nothing across its interface.
+  if (devno < 0 || devno >= count()) return "";
   const TDevice* d = GetDevice(devno);
   if (d == nullptr) return "";
   std::string text;

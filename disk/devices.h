@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,14 +73,29 @@ class TDevice {
   DiskSystem& sys_;
 };
 
+// The list-index error: an index outside a list. Its text is the class
+// library's, "List index out of bounds (<index>)".
+class ListIndexError : public std::out_of_range {
+ public:
+  explicit ListIndexError(int index);
+  int index() const { return index_; }
+
+ private:
+  int index_;
+};
+
 class TDeviceList {
  public:
   explicit TDeviceList(DiskSystem& sys) : sys_(sys) {}
   int count() const { return static_cast<int>(devices.size()); }
   void clear() { devices.clear(); }
-  // The device at index i from 0; null for an index outside the list.
+  // The device at index i from 0; an index outside the list raises
+  // ListIndexError. Every caller walks 0 .. count() - 1 or checks the index
+  // first.
   TDevice* GetDevice(int i) const;
   int IndexOf(const TDevice* dev) const;
+  // The display name of the device at index devno; empty for an index
+  // outside the list.
   std::string GetDeviceText(int devno, bool sizetext) const;
   // Appends the removable physical disks and the FAT volumes B: to Z:.
   void DetectDevices2();

@@ -288,10 +288,6 @@ bool TFATdrive::CalcDriveInfo(const TBootSec32& pbs, bool quiet, uint8_t knownFA
   if (&pbs != &BootSec) BootSec = pbs;
   const TBootSec32& b = BootSec;
 
-  // exFAT keeps its own layout; it is no volume of this reader, and no error.
-  static constexpr uint8_t kExFat[8] = {'E', 'X', 'F', 'A', 'T', ' ', ' ', ' '};
-  if (std::memcmp(b.BS_OEMName.data(), kExFat, 8) == 0) return false;
-
   auto fail = [&]() {
     Box(quiet, BoxIcon::Information, "Error",
         "Bad parameters for calculating logical drive information from Boot Sector");
@@ -299,6 +295,8 @@ bool TFATdrive::CalcDriveInfo(const TBootSec32& pbs, bool quiet, uint8_t knownFA
   };
 
   // Sectors are read in the device's size, so the volume must use that size.
+  // (An exFAT boot sector keeps these fields zero: it fails here, as any
+  // other volume whose layout cannot be computed.)
   const uint32_t bps = b.BPB_BytesPSec;
   if (!PowerOfTwo(bps) || bps < 128 || bps > 32768) return fail();
   if (dev != nullptr && dev->BytesPerSec != bps) return fail();

@@ -270,10 +270,12 @@ class TFATdrive : public TCustomDrive {
   // 60, "Type" 100, in place of any columns there were.
   void AddListViewColumns(TListView* ListView) override;
   // The file search: asks for a mask in the find dialog of the recovery
-  // context, then looks through the deleted, the lost and the root tree
-  // (of the deleted tree, only deleted directories and files), filing a
-  // copy of each hit under RootDirSearched of the context's CurrentDrive
-  // (this drive when none is set). False when the dialog was cancelled.
+  // context, empties this drive's RootDirSearched, then looks through the
+  // deleted, the lost and the root tree (of the deleted tree, only deleted
+  // directories and files), filing a copy of each hit under RootDirSearched
+  // of the context's CurrentDrive (this drive when none is set), whose
+  // earlier hits stay when it is another drive. False when the dialog was
+  // cancelled.
   bool FindFiles() override;
   void SaveListViewItems(TListView* ListView) override {}
   // Saves one file into dest (a folder), asking before it replaces a file
@@ -289,7 +291,8 @@ class TFATdrive : public TCustomDrive {
                     bool& fileoverwrite);
   // The layout from a boot-sector copy. False (and no reading afterwards)
   // when the layout cannot be computed or the volume is not one this reader
-  // handles: another sector size than the device's, an exFAT volume.
+  // handles (another sector size than the device's; exFAT, whose FAT
+  // parameters are zero); unless quiet, the "Error" box then tells so.
   // knownFATtype 1 to 3 gives the FAT type (a rebuilt boot sector's, whose
   // cluster count need not tell it); 0: by the cluster count.
   bool CalcDriveInfo(const TBootSec32& pbs, bool quiet, uint8_t knownFATtype = 0);

@@ -12,6 +12,7 @@
 #include "disk/clusdlg.h"
 #include "disk/fat.h"
 #include "disk/finddlg.h"
+#include "disk/inttext.h"
 #include "disk/nametext.h"
 #include "disk/recovery.h"
 #include "disk/savefiles.h"
@@ -479,15 +480,22 @@ bool TFATdrive::FindFiles() {
   TFindDialog& dialog = ctx->FindDialog;
   if (!ExecuteFindDialog(dialog)) return false;
 
-  // 2. The hits of an earlier search go.
-  auto* target = ctx->CurrentDrive != nullptr ? ctx->CurrentDrive : this;
-  auto* searched = dynamic_cast<TFATDirectory*>(target->RootDirSearched.get());
-  if (searched != nullptr) {
-    searched->DeleteChildren();
-    if (!searched->Children)
-      searched->Children = std::make_unique<std::vector<std::unique_ptr<TDirItem>>>();
-    searched->expanded = false;
+  // 2. The hits of this drive's earlier search go; those that other
+  // searches filed under the current drive stay.
+  // (Either directory gets its list when it has none.)
+  auto withList = [](TCustomDirectory* dir) {
+    auto* d = dynamic_cast<TFATDirectory*>(dir);
+    if (d != nullptr && !d->Children)
+      d->Children = std::make_unique<std::vector<std::unique_ptr<TDirItem>>>();
+    return d;
+  };
+  if (TFATDirectory* own = withList(RootDirSearched.get())) {
+    own->DeleteChildren();
+    own->expanded = false;
   }
+  // The hits are filed under the current drive's RootDirSearched.
+  auto* target = ctx->CurrentDrive != nullptr ? ctx->CurrentDrive : this;
+  TFATDirectory* searched = withList(target->RootDirSearched.get());
 
   // A hit goes to the list, and a copy of it under RootDirSearched (a
   // directory's copy holds no children: it loads them when it is opened).

@@ -126,6 +126,11 @@ bool IsAudioFrameBlock(std::span<const uint8_t> block) {
     do pos += length;
     while (pos < end && (length = AudioFrameLength(block, pos)) != 0);
     if (pos >= end) return true;
+    // A file's last block: its frames end, and only the zeros of the
+    // cluster's unused rest follow.
+    if (std::all_of(block.begin() + static_cast<std::ptrdiff_t>(pos), block.end(),
+                    [](uint8_t b) { return b == 0; }))
+      return true;
   }
   return false;
 }

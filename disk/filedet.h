@@ -38,7 +38,8 @@ uint32_t AudioFrameLength(std::span<const uint8_t> block, size_t pos);
 
 // True when the block is audio frames: from a frame that starts within its
 // own length of the block's start (after the tail of the frame before it),
-// unbroken frames reach the block's end.
+// unbroken frames reach the block's end, or reach a run of zero bytes that
+// lasts to the block's end (a file's last cluster).
 bool IsAudioFrameBlock(std::span<const uint8_t> block);
 
 }  // namespace qz

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "disk/inttext.h"
+
 namespace qz {
 namespace {
 
@@ -162,39 +164,7 @@ void ApplyDialogValues(const OptionsDialogValues& values, TOptions& options) {
   options.FindLostFiles = values.CheckBoxFindLostFiles;
 }
 
-uint32_t ParseLostDefaultSize(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  uint32_t base = 10;
-  if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
-    base = 16;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  // Unsigned arithmetic wraps, which is exactly the value modulo 2^32.
-  uint32_t value = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    uint32_t digit;
-    if (c >= '0' && c <= '9')
-      digit = static_cast<uint32_t>(c - '0');
-    else if (base == 16 && c >= 'a' && c <= 'f')
-      digit = static_cast<uint32_t>(c - 'a' + 10);
-    else if (base == 16 && c >= 'A' && c <= 'F')
-      digit = static_cast<uint32_t>(c - 'A' + 10);
-    else
-      break;
-    value = value * base + digit;
-  }
-  return negative ? 0u - value : value;
-}
+uint32_t ParseLostDefaultSize(std::string_view text) { return ScanIntegerText(text).value; }
 
 bool SaveFromDialog(const OptionsDialogValues& values, TOptions& options, Registry& registry,
                     Prompt& prompt) {

@@ -25,6 +25,8 @@ void RedetectDevices(DiskSystem& disk, TDeviceList& devices, TDriveList& drives)
 
 void ForEachStorageBox(TDeviceList& devices, TDriveList& drives, bool quiet, int which,
                        const std::function<void(TDevice&, TFATdrive&)>& visit) {
+  // The index is checked against the list right before each GetDevice, so
+  // it never lies outside the list, whatever a mount's box let in before.
   for (int i = 0; i < devices.count(); ++i) {
     TDevice* device = devices.GetDevice(i);
     if (device == nullptr || device->Attr != 1) continue;

@@ -31,20 +31,39 @@
 
 namespace qz::test {
 
-// A removable FAT volume whose boot sector cannot be laid out: its mount in a
-// search shows a box, whose message pump lets device events (or a host's
-// new control) in.
+// A removable lettered volume of 400 sectors beginning with this boot
+// sector, whose file system the system names fsName.
+inline void AddRemovableVolume(sim::FakeDiskPlatform& platform, char letter,
+                               const std::vector<uint8_t>& boot, const std::string& fsName) {
+  const std::string path = std::string("\\\\.\\") + letter + ":";
+  const std::string root = std::string(1, letter) + ":\\";
+  sim::FakeDevice& dev = platform.AddDevice(path, 400, 512, 11);
+  std::copy(boot.begin(), boot.begin() + static_cast<long>(std::min<size_t>(512, boot.size())),
+            dev.data.begin());
+  platform.driveTypes[root] = winval::kDriveRemovable;
+  platform.volumes[root] = VolumeInfo{"BAD", fsName, 7};
+}
+
+// A removable FAT volume whose boot sector cannot be laid out (it claims
+// 1024-byte sectors): its mount in a search shows a box, whose message pump
+// lets device events (or a host's new control) in.
 inline void AddBadVolume(sim::FakeDiskPlatform& platform, char letter) {
   sim::FatLayout bad;
   bad.bytesPerSec = 1024;
   bad.totSec = 200;
-  const std::string path = std::string("\\\\.\\") + letter + ":";
-  const std::string root = std::string(1, letter) + ":\\";
-  sim::FakeDevice& dev = platform.AddDevice(path, 400, 512, 11);
-  const std::vector<uint8_t> boot = sim::MakeBootSector(bad);
-  std::copy(boot.begin(), boot.begin() + 512, dev.data.begin());
-  platform.driveTypes[root] = winval::kDriveRemovable;
-  platform.volumes[root] = VolumeInfo{"BAD", "FAT", 7};
+  AddRemovableVolume(platform, letter, sim::MakeBootSector(bad), "FAT");
+}
+
+// A removable exFAT volume (the system lists it: its file-system name holds
+// "FAT"): its boot sector keeps the FAT parameters zero.
+inline void AddExFatVolume(sim::FakeDiskPlatform& platform, char letter) {
+  std::vector<uint8_t> boot(512, 0);
+  const char oem[] = "\xEB\x76\x90" "EXFAT   ";
+  std::copy(oem, oem + 11, boot.begin());
+  boot[108] = 9;  // 512-byte sectors, in exFAT's own field
+  boot[510] = 0x55;
+  boot[511] = 0xAA;
+  AddRemovableVolume(platform, letter, boot, "exFAT");
 }
 
 class BridgeBench {

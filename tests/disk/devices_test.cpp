@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -292,8 +293,37 @@ TEST_F(DeviceTest, DeviceTextNamesKindPositionAndSize) {
   }
   TDeviceList empty(sys);
   EXPECT_EQ(empty.GetDeviceText(0, true), "");
-  EXPECT_EQ(empty.GetDevice(0), nullptr);
-  EXPECT_EQ(empty.GetDevice(-1), nullptr);
+  EXPECT_EQ(empty.GetDeviceText(-1, true), "");
+}
+
+TEST_F(DeviceTest, AnIndexOutsideTheListRaisesTheListIndexError) {
+  TDeviceList list(sys);
+  for (int i = 0; i < 2; ++i) list.devices.push_back(std::make_unique<TDevice>(sys));
+  const struct {
+    int index;
+    bool inList;
+  } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {-1, false},
+               {INT32_MAX, false}, {INT32_MIN, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    if (c.inList) {
+      EXPECT_EQ(list.GetDevice(c.index), list.devices[static_cast<size_t>(c.index)].get());
+      continue;
+    }
+    try {
+      list.GetDevice(c.index);
+      ADD_FAILURE() << "no error";
+    } catch (const ListIndexError& e) {
+      EXPECT_EQ(e.index(), c.index);
+      EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(c.index) + ")");
+    }
+    // The disk layer's own reader of the list checks first and answers none.
+    EXPECT_EQ(list.GetDeviceText(c.index, true), "");
+  }
+  TDeviceList empty(sys);
+  EXPECT_THROW(empty.GetDevice(0), ListIndexError);
+  // The error is a standard one, so the control's guards take it.
+  EXPECT_THROW(empty.GetDevice(0), std::exception);
 }
 
 TEST_F(DeviceTest, DetectionListsRemovablePhysicalDisksThenFatVolumes) {

@@ -228,14 +228,16 @@ class DirBed : public test::DiskBed {
   RecoveryContext ctx{sys, codepage};
   sim::FakeSaveFiles files;
 
-  std::unique_ptr<TFATdrive> Mount(const std::vector<uint8_t>& image) {
-    TDevice& dev = Volume('E', image);
+  std::unique_ptr<TFATdrive> Mount(const std::vector<uint8_t>& image, char letter = 'E') {
+    TDevice& dev = Volume(letter, image);
     auto d = std::make_unique<TFATdrive>();
     d->dev = &dev;
     EXPECT_TRUE(d->MountDrive(true));
     return d;
   }
-  std::unique_ptr<TFATdrive> Mount(const FatImage& img) { return Mount(img.bytes); }
+  std::unique_ptr<TFATdrive> Mount(const FatImage& img, char letter = 'E') {
+    return Mount(img.bytes, letter);
+  }
 
   static TFATDirectory& Root(TFATdrive& d) { return static_cast<TFATDirectory&>(*d.RootDir); }
   static TFATDirectory& DeletedRoot(TFATdrive& d) {
@@ -827,6 +829,35 @@ TEST_F(FindTest, HitsFromTheDeletedTheLostAndTheRootTree) {
   EXPECT_TRUE(d->FindFiles());
   EXPECT_EQ(Lines(), (std::vector<std::string>{"_LDDIR"}));
   EXPECT_EQ(view.top, 0);
+}
+
+TEST_F(FindTest, ASearchOfAnotherDriveEmptiesItsOwnHitsAndKeepsTheCurrentDrives) {
+  UserTypes(u"README.TXT");
+  EXPECT_TRUE(d->FindFiles());
+  ASSERT_EQ(d->RootDirSearched->Children->size(), 1u);
+  // A second volume, not the current drive, with a hit left from before.
+  auto other = bed.Mount(SmallVolume(), 'F');
+  other->RootDirSearched->Children->push_back(std::make_unique<TFATFile>());
+  other->RootDirSearched->expanded = true;
+  d->RootDirSearched->expanded = true;
+
+  UserTypes(u"DEEP.TXT");
+  EXPECT_TRUE(other->FindFiles());
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"DEEP.TXT"}));
+  // The searched drive's own earlier hits went.
+  EXPECT_TRUE(other->RootDirSearched->Children->empty());
+  EXPECT_FALSE(other->RootDirSearched->expanded);
+  // The current drive keeps its hit and files the new one after it.
+  EXPECT_TRUE(d->RootDirSearched->expanded);
+  std::vector<std::pair<std::string, const TCustomDrive*>> filed;
+  for (const auto& item : *d->RootDirSearched->Children) {
+    auto* f = dynamic_cast<TFATFile*>(item.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->parent, d->RootDirSearched.get());
+    filed.emplace_back(f->ShownName(), f->drive);
+  }
+  EXPECT_EQ(filed, (std::vector<std::pair<std::string, const TCustomDrive*>>{
+                       {"README.TXT", d.get()}, {"DEEP.TXT", other.get()}}));
 }
 
 TEST_F(FindTest, CancelInTheDialogOrDuringTheSearch) {

@@ -364,21 +364,44 @@ TEST(FatLayoutCalc, UncomputableLayoutsFailWithTheErrorBox) {
   }
 }
 
-TEST(FatLayoutCalc, ExFatIsSkippedWithoutABox) {
-  test::DiskBed bed;
+TEST(FatLayoutCalc, ExFatFailsWithTheBoxUnlessQuiet) {
+  // An exFAT boot sector: its own fields from byte 64 on, zeros where a FAT
+  // boot sector keeps its parameters (bytes 11 to 63).
   std::vector<uint8_t> img(64 * 512, 0);
   const char oem[] = "\xEB\x76\x90" "EXFAT   ";
   std::memcpy(img.data(), oem, 11);
+  PutLE32(img.data() + 72, 64);   // VolumeLength (low half)
+  PutLE32(img.data() + 80, 24);   // FatOffset
+  PutLE32(img.data() + 84, 8);    // FatLength
+  PutLE32(img.data() + 88, 32);   // ClusterHeapOffset
+  PutLE32(img.data() + 92, 4);    // ClusterCount
+  PutLE32(img.data() + 96, 5);    // FirstClusterOfRootDirectory
+  img[108] = 9;                   // BytesPerSectorShift: 512
+  img[109] = 3;                   // SectorsPerClusterShift
+  img[110] = 1;                   // NumberOfFats
   img[510] = 0x55;
   img[511] = 0xAA;
-  FatImage shell(Fat16Layout(10), 1);
-  shell.bytes = img;
-  bool ok = true;
-  auto d = Mount(bed, shell, false, &ok);
-  EXPECT_FALSE(ok);
-  EXPECT_TRUE(bed.prompt.shown.empty());
-  EXPECT_FALSE(d->LayoutValid());
-  EXPECT_NE(d->RootDir, nullptr);
+  for (bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+    test::DiskBed bed;
+    FatImage shell(Fat16Layout(10), 1);
+    shell.bytes = img;
+    bool ok = true;
+    auto d = Mount(bed, shell, quiet, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(d->LayoutValid());
+    EXPECT_NE(d->RootDir, nullptr);
+    if (quiet) {
+      EXPECT_TRUE(bed.prompt.shown.empty());
+    } else {
+      EXPECT_EQ(BoxTexts(bed.prompt),
+                std::vector<std::string>{
+                    "Error: Bad parameters for calculating logical drive information from Boot Sector"});
+      ASSERT_EQ(bed.prompt.shown.size(), 1u);
+      EXPECT_EQ(bed.prompt.shown[0].icon, BoxIcon::Information);
+      EXPECT_EQ(bed.prompt.shown[0].buttons, BoxButtons::Ok);
+    }
+  }
 }
 
 TEST(FatLayoutCalc, SectorSizesOfTheDevice) {

@@ -220,11 +220,14 @@ std::vector<uint8_t> FrameBlock(std::vector<uint8_t> header, size_t size, size_t
 }
 
 TEST(FileDetect, AudioBlocksCountWhenTheirFramesReachTheEnd) {
+  // zerosFrom: where the frames stop and zeros run on (0: frames to the
+  // end); strayAt: one byte 1 put there (0: none).
   const struct {
     const char* what;
     std::vector<uint8_t> header;
     size_t size, skip;
     bool mp3;
+    size_t zerosFrom = 0, strayAt = 0;
   } cases[] = {
       {"128k, 4096 bytes from 0", Header(0xFB, 0x90), 4096, 0, true},
       {"192k: fewer frames than size div 512", Header(0xFB, 0xB0), 4096, 0, true},
@@ -232,10 +235,20 @@ TEST(FileDetect, AudioBlocksCountWhenTheirFramesReachTheEnd) {
       {"320k, first frame at 1000", Header(0xFB, 0xE0), 4096, 1000, true},
       {"MPEG-2 160k 22.05k, 512 bytes", Header(0xF3, 0xE0), 512, 100, true},
       {"first frame too late", Header(0xFB, 0x90), 8192, 3000, false},
+      {"five frames, then zeros to the end", Header(0xFB, 0x90), 4096, 100, true, 100 + 5 * 417},
+      {"CRC frames, then zeros to the end", Header(0xFA, 0x90), 4096, 100, true, 100 + 5 * 417},
+      {"one frame, then zeros", Header(0xFB, 0x90), 4096, 0, true, 417},
+      {"zeros right to the last byte but one", Header(0xFB, 0x90), 4096, 100, false, 100 + 5 * 417,
+       4095},
+      {"zeros, then something in their midst", Header(0xFB, 0x90), 4096, 100, false,
+       100 + 5 * 417, 3000},
+      {"zeros before the first whole frame", Header(0xFB, 0x90), 4096, 100, false, 50},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<uint8_t> b = FrameBlock(c.header, c.size, c.skip, 7);
+    if (c.zerosFrom != 0) std::fill(b.begin() + static_cast<long>(c.zerosFrom), b.end(), 0);
+    if (c.strayAt != 0) b[c.strayAt] = 1;
     Detected d = Detect(b);
     EXPECT_EQ(d.found, c.mp3);
     if (c.mp3) {
@@ -327,6 +340,25 @@ TEST(FileDetectTools, LameFilesAreAudioInEveryWholeBlock) {
       }
       EXPECT_GT(blocks, 0u);
     }
+    // The file's last cluster: its last frames, then the zeros of the
+    // cluster's unused rest. Of the cluster sizes a volume may have, those
+    // whose last cluster holds two whole frames or more.
+    size_t lastClusters = 0;
+    for (size_t clusterSize = 512; clusterSize <= 32768; clusterSize *= 2) {
+      const size_t tail = bytes.size() % clusterSize;
+      if (tail <= 2 * AudioFrameLength(bytes, 0) + 1) continue;
+      ++lastClusters;
+      std::vector<uint8_t> last(bytes.end() - static_cast<long>(tail), bytes.end());
+      last.resize(clusterSize, 0);
+      Detected d = Detect(last);
+      EXPECT_TRUE(d.found) << "last cluster of " << clusterSize << ", " << tail << " bytes used";
+      EXPECT_EQ(d.ext, "MP3");
+      EXPECT_EQ(d.kind, kDataStream);
+      // A byte among the zeros makes it no audio block.
+      last.back() = 1;
+      EXPECT_FALSE(Detect(last).found) << "last cluster of " << clusterSize << " with a stray byte";
+    }
+    EXPECT_GT(lastClusters, 0u) << "no cluster size leaves two whole frames in the last cluster";
     // The input itself is a WAV.
     std::vector<uint8_t> head = sim::ReadFileBytes(wav);
     head.resize(4096);

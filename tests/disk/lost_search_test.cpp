@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "disk/bytes.h"
 #include "disk/clusdlg.h"
 #include "disk/fat.h"
+#include "disk/inttext.h"
 #include "disk/recovery.h"
 #include "tests/disk/disk_bed.h"
 #include "tests/sim/fat_image.h"
@@ -706,6 +708,80 @@ TEST(ClusterDialog, TrackBarsEditBoxesAndApplyFollowEachOther) {
   EXPECT_FALSE(ParseDecimalText("12 "));
   EXPECT_FALSE(ParseDecimalText(""));
   EXPECT_FALSE(ParseDecimalText("-"));
+}
+
+TEST(ClusterDialog, OkTakesEachEditThatConvertsAsAnInteger) {
+  // stored: what StartClus and EndClus hold afterwards; none: the text does
+  // not convert and the field keeps what the caller put in.
+  const struct {
+    const char* text;
+    std::optional<uint32_t> stored;
+  } cases[] = {
+      {"1234", 1234},
+      {"007", 7},
+      {"  42", 42},                   // leading blanks
+      {"+42", 42},
+      {"$1F", 0x1F},                  // hexadecimal after "$", either case
+      {"$fff", 0xFFF},
+      {"x10", 16},
+      {"X10", 16},
+      {"0x10", 16},
+      {"0X1a", 26},
+      {"2147483647", 2147483647u},
+      {"-1", 0xFFFFFFFFu},            // a negative number, modulo 2^32
+      {"-2147483648", 0x80000000u},
+      {"-$10", 0xFFFFFFF0u},
+      {"$FFFFFFFF", 0xFFFFFFFFu},     // hexadecimal digits fill all 32 bits
+      {"$000000010", 16},
+      {"2147483648", std::nullopt},   // past the 32-bit integers
+      {"4294967295", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"99999999999", std::nullopt},
+      {"$100000000", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"$", std::nullopt},
+      {"0x", std::nullopt},
+      {"42 ", std::nullopt},          // nothing may follow the digits
+      {"4 2", std::nullopt},
+      {"- 1", std::nullopt},
+      {"\t5", std::nullopt},          // only blanks lead
+      {"12ab", std::nullopt},
+      {"$g1", std::nullopt},
+      {"1e3", std::nullopt},
+      {"abc", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    ScriptedClusterForms forms;
+    forms.user = [&](ScriptedClusterForm& f, TClusterDialog&) {
+      f.controls.EditStartClus = c.text;
+      f.controls.EditEndClus = c.text;
+      return true;
+    };
+    TClusterDialog dlg;
+    dlg.forms = &forms;
+    dlg.ClusCount = 1000;
+    dlg.StartClus = 77;
+    dlg.EndClus = 88;
+    EXPECT_TRUE(ExecuteClusterDialog(dlg));
+    EXPECT_EQ(dlg.StartClus, c.stored.value_or(77));
+    EXPECT_EQ(dlg.EndClus, c.stored.value_or(88));
+    EXPECT_EQ(TextToInteger(c.text).has_value(), c.stored.has_value());
+  }
+  // Cancel takes nothing, whatever the edits hold.
+  ScriptedClusterForms forms;
+  forms.user = [](ScriptedClusterForm& f, TClusterDialog&) {
+    f.controls.EditStartClus = "5";
+    return false;
+  };
+  TClusterDialog dlg;
+  dlg.forms = &forms;
+  dlg.StartClus = 77;
+  EXPECT_FALSE(ExecuteClusterDialog(dlg));
+  EXPECT_EQ(dlg.StartClus, 77u);
 }
 
 }  // namespace

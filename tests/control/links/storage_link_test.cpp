@@ -263,23 +263,37 @@ TEST_F(StorageLinkTest, ReplyIsReadOnlyFromTheSelectedBoxsVolume) {
   EXPECT_FALSE(storage.ReceiveReply());
 }
 
-TEST_F(StorageLinkTest, PollReadsStayQuietOnABadVolume) {
-  // A removable FAT volume whose boot sector claims 1024-byte sectors.
-  sim::FatLayout bad;
-  bad.bytesPerSec = 1024;
-  bad.totSec = 200;
-  sim::FakeDevice& dev = platform.AddDevice("\\\\.\\D:", 400, 512, 11);
-  const std::vector<uint8_t> boot = sim::MakeBootSector(bad);
-  std::copy(boot.begin(), boot.begin() + 512, dev.data.begin());
-  platform.driveTypes["D:\\"] = winval::kDriveRemovable;
-  platform.volumes["D:\\"] = VolumeInfo{"BAD", "FAT", 7};
-  box.WriteReply(1, {{kFunPoll, "fine"}});
+TEST(StorageLinkVolumes, PollReadsStayQuietOnAVolumeThatDoesNotMount) {
+  const struct {
+    const char* what;
+    void (*add)(sim::FakeDiskPlatform&, char);
+  } cases[] = {
+      {"FAT claiming 1024-byte sectors", &test::AddBadVolume},
+      {"exFAT", &test::AddExFatVolume},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::BridgeBench bench;
+    sim::SimStorageBox& box = bench.AddStorageBox('E');
+    bench.SelectStorage(box, 1);
+    c.add(bench.platform, 'D');
+    box.WriteReply(1, {{kFunPoll, "fine"}});
 
-  EXPECT_EQ(storage.PollVolumeReply(0), "QZFAILED");  // no port data waited
-  EXPECT_TRUE(prompt.shown.empty());
-  // A device search mounts loudly.
-  discovery.SearchDevices();
-  EXPECT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(bench.storage.PollVolumeReply(0), "QZFAILED");  // no port data waited
+    EXPECT_TRUE(bench.prompt.shown.empty());
+    // A device search mounts loudly: the volume's one box, and the box
+    // behind it is listed all the same.
+    bench.discovery.SearchDevices();
+    ASSERT_EQ(bench.prompt.shown.size(), 1u);
+    EXPECT_EQ(bench.prompt.shown[0].caption, "Error");
+    EXPECT_EQ(bench.prompt.shown[0].text,
+              "Bad parameters for calculating logical drive information from Boot Sector");
+    EXPECT_EQ(bench.Entries(), (std::vector<std::u16string>{u"E:\\QZ_TAL_LIX 1"}));
+    // And the poll after it is quiet again.
+    box.WriteReply(1, {{kFunPoll, "again"}});
+    bench.storage.PollVolumeReply(0);
+    EXPECT_EQ(bench.prompt.shown.size(), 1u);
+  }
 }
 
 TEST_F(StorageLinkTest, ReplyReadWaitsWhileASearchRuns) {
