@@ -16,9 +16,9 @@ if [ "${1:-}" != --inside ]; then
   for font in /usr/share/wine/fonts/*.ttf; do
     [ -e "$font" ] && ln -sf "$font" "$prefix/drive_c/windows/Fonts/"
   done
-  exec xvfb-run -a -s "-screen 0 2200x1400x24 -nolisten tcp" "$0" --inside "$exe" "$out" "$prefix"
+  exec xvfb-run -a -s "-screen 0 2200x1400x24 -nolisten tcp" "$0" --inside "$exe" "$out" "$prefix" "$scripts"
 fi
-exe=$2 out=$3 prefix=$4
+exe=$2 out=$3 prefix=$4 scripts=$5
 WINE=/usr/lib/wine/wine64
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 
@@ -27,9 +27,7 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 
 status=0
 for ppi in 96 144; do
-  for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
-    "$WINE" reg add "$key" /v LogPixels /t REG_DWORD /d "$ppi" /f >/dev/null 2>&1
-  done
+  "$scripts/wine-ppi" "$ppi"
   /usr/lib/wine/wineserver -w || true
   "$WINE" "$exe" "Z:$out" "orvalin-$ppi" &
   pid=$!
