@@ -119,10 +119,21 @@ ControlForm::ControlForm(FormEvents& events) : events_(events) {
   if (!MakeWindows()) CreationFailed();
 }
 
+bool ControlForm::EnsureWindows() { return form_ || MakeWindows(); }
+
+bool ControlForm::EnsureParking() {
+  // The parking window is the form's own, but its thread's windows can be
+  // destroyed by others.
+  if (parking_ && !::IsWindow(parking_.Get())) parking_.Detach();
+  if (!parking_) {
+    parking_.Reset(CreateHandledWindow(WindowKind::Parking, WS_EX_TOOLWINDOW, WS_POPUP, 0, 0, 0,
+                                       0, nullptr, nullptr));
+  }
+  return static_cast<bool>(parking_);
+}
+
 bool ControlForm::MakeWindows() {
-  parking_.Reset(CreateHandledWindow(WindowKind::Parking, WS_EX_TOOLWINDOW, WS_POPUP, 0, 0, 0, 0,
-                                     nullptr, nullptr));
-  if (!parking_) return false;
+  if (!EnsureParking()) return false;
   dpi_ = WindowDpi(parking_.Get());
   DWORD style =
       WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | BorderStyleBits(props_.AxBorderStyle);
@@ -270,6 +281,8 @@ void ControlForm::Park() {
   HWND parent = ::GetParent(form_.Get());
   if (HasFocus() && parent) ::SetFocus(parent);
   ::ShowWindow(form_.Get(), SW_HIDE);
+  // Without a parking window to go to, the form stays hidden where it is.
+  if (!EnsureParking()) return;
   ::SetParent(form_.Get(), parking_.Get());
   docked_ = false;
   if (props_.Visible) ::ShowWindow(form_.Get(), SW_SHOWNA);

@@ -39,7 +39,8 @@ class FormEvents {
   // USBLIstComboBox's click (a new selection).
   virtual void DeviceListClick() = 0;
   // The form's window was destroyed by someone else (its container's window
-  // went before the control was deactivated).
+  // went before the control was deactivated); the form has no windows
+  // until ControlForm::EnsureWindows makes them anew.
   virtual void FormWindowLost() = 0;
 };
 
@@ -57,6 +58,14 @@ class ControlForm : private WindowHandler {
   HWND DeviceList() const { return combo_; }
   // Label1.
   HWND Label() const { return label_; }
+
+  // After the form's window was lost (FormEvents::FormWindowLost), makes
+  // the form's windows anew in its parking window (and that window too
+  // when it has gone), with the current properties and font, as the
+  // constructor does: the device list comes back empty. True when the
+  // form has its windows; false when they cannot be made, and then it
+  // stays without them.
+  bool EnsureWindows();
 
   // The pixels per inch the form is laid out for: its window's, or 96
   // when Scaled is false.
@@ -93,6 +102,7 @@ class ControlForm : private WindowHandler {
   // thread's last error telling why) when a window could not be made;
   // then the form has none of its own windows but the parking window.
   bool MakeWindows();
+  bool EnsureParking();
   // Destroys the form's window without reporting its loss, keeping the
   // thread's last error.
   void DropWindows();

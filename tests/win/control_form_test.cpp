@@ -1,6 +1,7 @@
 // The control's form hosted directly in a test window, as the control
 // hosts it: its layout for the screen's pixels per inch and again when they
-// change, its label's caption within any site, and its drawing.
+// change, its label's caption within any site, and its windows made anew
+// after a container destroyed them.
 //
 // The cases PrefixScreen.* run once for each of 96, 120, 144 and
 // 192 pixels per inch, each in a prefix of its own whose screen has them
@@ -27,6 +28,9 @@ namespace qz::win32::test {
 namespace {
 
 using testing::IsEmpty;
+
+constexpr wchar_t kParkingClass[] = L"QZTALLIX.Parking";
+constexpr wchar_t kFormClass[] = L"QZTALLIX.QZPOS";
 
 // What the form reports, counted.
 struct RecordedEvents : FormEvents {
@@ -60,6 +64,27 @@ class Frame {
 };
 
 SIZE SiteAt(int dpi) { return {::MulDiv(kSiteAt96.cx, dpi, 96), ::MulDiv(kSiteAt96.cy, dpi, 96)}; }
+
+// The windows of a class on this thread, top-level or not.
+struct ClassCount {
+  const wchar_t* cls;
+  int n = 0;
+};
+BOOL CALLBACK CountWindow(HWND w, LPARAM lp) {
+  auto* c = reinterpret_cast<ClassCount*>(lp);
+  if (::lstrcmpiW(ClassOf(w).c_str(), c->cls) == 0) ++c->n;
+  return TRUE;
+}
+BOOL CALLBACK CountWindowTree(HWND w, LPARAM lp) {
+  CountWindow(w, lp);
+  ::EnumChildWindows(w, &CountWindow, lp);
+  return TRUE;
+}
+int CountThreadWindowsOf(const wchar_t* cls) {
+  ClassCount count{cls};
+  ::EnumThreadWindows(::GetCurrentThreadId(), &CountWindowTree, reinterpret_cast<LPARAM>(&count));
+  return count.n;
+}
 
 std::wstring Caption() { return reinterpret_cast<const wchar_t*>(kLabelCaption); }
 
@@ -250,6 +275,124 @@ TEST_F(FormTest, ItsDrawingShowsItsComponentsOnTheFormsColour) {
       << "no device list";
   EXPECT_EQ(CountPixels(mem.Get(), {0, 0, all.right, 10}, 0xFFFFFF), all.right * 10)
       << "drawn outside";
+}
+
+// --- Windows made anew ---------------------------------------------------------------
+
+TEST_F(FormTest, ItsWindowsAreMadeAnewAfterItsContainerDestroyedThem) {
+  form_->Props().Caption = u"Kasse 2";
+  form_->Props().Font.Weight = FW_BOLD;
+  form_->Props().KeyPreview = true;
+  form_->ApplyProperties();
+  DockInSite(form_->Dpi());
+  HWND old = form_->Window();
+  ASSERT_TRUE(old);
+  ASSERT_TRUE(form_->EnsureWindows());  // nothing lost: the same windows
+  EXPECT_EQ(form_->Window(), old);
+
+  DestroySite();
+  EXPECT_FALSE(::IsWindow(old));
+  EXPECT_EQ(events_.lost, 1);
+  EXPECT_EQ(form_->Window(), nullptr);
+  EXPECT_EQ(form_->DeviceList(), nullptr);
+  EXPECT_EQ(form_->Label(), nullptr);
+  EXPECT_FALSE(form_->Docked());
+
+  ASSERT_TRUE(form_->EnsureWindows());
+  HWND w = form_->Window();
+  ASSERT_TRUE(w && ::IsWindow(w));
+  EXPECT_EQ(ClassOf(::GetParent(w)), kParkingClass);
+  EXPECT_EQ(TextOf(w), L"Kasse 2");
+  EXPECT_NE(::GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE, 0);  // as Visible says
+  EXPECT_EQ(form_->DeviceList(), FormDeviceList(w));
+  EXPECT_EQ(form_->Label(), FormLabel(w));
+  EXPECT_EQ(FormFont().lfWeight, FW_BOLD);
+  EXPECT_EQ(CountThreadWindowsOf(kFormClass), 1);
+  EXPECT_EQ(events_.lost, 1);
+  RECT own{};
+  ::GetClientRect(w, &own);
+  EXPECT_EQ(own.right, ::MulDiv(kFormWidth, form_->Dpi(), 96));
+  EXPECT_EQ(own.bottom, ::MulDiv(kFormHeight, form_->Dpi(), 96));
+
+  // In a container again, and working: the device list holds items and
+  // reports its clicks, and the form sees its keys first.
+  DockInSite(form_->Dpi());
+  EXPECT_EQ(::GetParent(w), frame_.Site());
+  EXPECT_THAT(FormSurfaceProblems(w, form_->Dpi()), IsEmpty());
+  HWND list = form_->DeviceList();
+  ASSERT_NE(::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"QZ-Box 1")), CB_ERR);
+  EXPECT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 1);
+  ::SendMessageW(w, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(events_.listClicks, 1);
+  ::SendMessageW(list, WM_CHAR, 'a', 0);
+  EXPECT_EQ(events_.keys, 1);
+
+  // Lost once more, reported once more.
+  DestroySite();
+  EXPECT_EQ(events_.lost, 2);
+  ASSERT_TRUE(form_->EnsureWindows());
+  EXPECT_EQ(CountThreadWindowsOf(kFormClass), 1);
+}
+
+TEST_F(FormTest, ItsParkingWindowIsMadeAnewWhenThatWentToo) {
+  HWND parking = ::GetParent(form_->Window());
+  ASSERT_EQ(ClassOf(parking), kParkingClass);
+  ::DestroyWindow(parking);
+  EXPECT_EQ(events_.lost, 1);
+  EXPECT_EQ(form_->Window(), nullptr);
+  ASSERT_TRUE(form_->EnsureWindows());
+  HWND now = ::GetParent(form_->Window());
+  EXPECT_TRUE(::IsWindow(now));
+  EXPECT_EQ(ClassOf(now), kParkingClass);
+  EXPECT_EQ(CountThreadWindowsOf(kParkingClass), 1);
+  // Docked and parked again: it goes back into the new parking window.
+  DockInSite(form_->Dpi());
+  EXPECT_THAT(FormSurfaceProblems(form_->Window(), form_->Dpi()), IsEmpty());
+  form_->Park();
+  EXPECT_EQ(::GetParent(form_->Window()), now);
+}
+
+TEST_F(FormTest, WindowsThatCannotBeMadeLeaveItWithoutThemUntilTheyCan) {
+  const struct {
+    const wchar_t* cls;
+    bool parkingGone;
+  } kCases[] = {
+      {kFormClass, false},   {L"STATIC", false}, {L"COMBOBOX", false},
+      {kParkingClass, true}, {kFormClass, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE("no " + Narrow(c.cls) + (c.parkingGone ? ", the parking window gone" : ""));
+    events_ = RecordedEvents{};
+    DockInSite(form_->Dpi());
+    if (c.parkingGone) {
+      form_->Park();
+      ::DestroyWindow(::GetParent(form_->Window()));
+    } else {
+      DestroySite();
+    }
+    ASSERT_EQ(events_.lost, 1);
+
+    FailWindowCreation(c.cls, 1, ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_FALSE(form_->EnsureWindows());
+    EXPECT_FALSE(WindowFailurePending());
+    EXPECT_EQ(form_->Window(), nullptr);
+    EXPECT_EQ(form_->DeviceList(), nullptr);
+    EXPECT_EQ(form_->Label(), nullptr);
+    EXPECT_EQ(CountThreadWindowsOf(kFormClass), 0);
+    EXPECT_EQ(events_.lost, 1);  // windows it drops itself are no loss
+    // Calls on the windowless form do nothing.
+    form_->ApplyProperties();
+    form_->Park();
+    form_->Move({0, 0, 10, 10});
+
+    ASSERT_TRUE(form_->EnsureWindows());
+    EXPECT_EQ(CountThreadWindowsOf(kFormClass), 1);
+    EXPECT_EQ(CountThreadWindowsOf(kParkingClass), 1);
+    DockInSite(form_->Dpi());
+    EXPECT_THAT(FormSurfaceProblems(form_->Window(), form_->Dpi()), IsEmpty());
+  }
+  FailWindowCreation(nullptr, 0, 0);
 }
 
 }  // namespace
