@@ -1,8 +1,17 @@
 #include "win32/screen.h"
 
-#include <windows.h>
-
 namespace qz::win32 {
+
+namespace {
+
+template <class F>
+F User32(const char* name) {
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  return user32 ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)))
+                : nullptr;
+}
+
+}  // namespace
 
 int ScreenPixelsPerInch() {
   int ppi = 0;
@@ -11,6 +20,13 @@ int ScreenPixelsPerInch() {
     ::ReleaseDC(nullptr, dc);
   }
   return ppi > 0 ? ppi : 96;
+}
+
+int WindowDpi(HWND window) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto get = User32<GetDpiForWindowFn>("GetDpiForWindow");
+  const UINT dpi = get && window ? get(window) : 0;
+  return dpi ? static_cast<int>(dpi) : ScreenPixelsPerInch();
 }
 
 }  // namespace qz::win32

@@ -2,22 +2,43 @@
 
 #include <olectl.h>
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 #include "control/version.h"
 #include "control/win32/com_util.h"
 #include "control/win32/errors.h"
 #include "control/win32/module.h"
+#include "win32/drop_down.h"
 #include "win32/screen.h"
 
 namespace qz::win32 {
 
 namespace {
 
-// Layout of the form, in pixels.
-constexpr RECT kLabel1 = {1, 34, 1 + 274, 34 + 13};
-constexpr int kComboX = 58, kComboY = 8, kComboW = 204, kComboListH = 160;
-constexpr int kComboId = 100;
+// The components' places at 96 pixels per inch: left, top, width, height.
+// Image1 (7,4 45 x 29) holds no picture and has nothing to draw.
+struct Place {
+  int x, y, w, h;
+};
+constexpr Place kLabel1 = {1, 34, 274, 13};
+constexpr Place kDeviceList = {58, 8, 204, 21};  // closed
+constexpr int kDeviceListDropDown = 160;         // what the opened list adds
+constexpr int kLabelId = 101, kComboId = 100;
 
 constexpr wchar_t kComboSelfProp[] = L"QZTALLIX.Form";
+
+// WM_DPICHANGED_AFTERPARENT: a child window's pixels per inch changed with
+// its parent's (systems newer than those this build targets).
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
+
+int Scale(int value, int dpi) { return ::MulDiv(value, dpi, 96); }
+
+RECT Scaled(const Place& p, int dpi) {
+  const int x = Scale(p.x, dpi), y = Scale(p.y, dpi);
+  return {x, y, x + Scale(p.w, dpi), y + Scale(p.h, dpi)};
+}
 
 COLORREF ToColorRef(uint32_t oleColor) {
   COLORREF cr = 0;
@@ -30,6 +51,55 @@ DWORD BorderStyleBits(TxBorderStyle b) {
 }
 DWORD BorderExStyleBits(TxBorderStyle b) {
   return b == TxBorderStyle::Sunken ? WS_EX_CLIENTEDGE : 0;
+}
+
+int TextWidth(HDC dc, std::u16string_view text) {
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()),
+                          static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// True when a cut before text[i] would split a character: the second
+// half of a surrogate pair, or a mark that goes with the character before.
+bool InsideCharacter(std::u16string_view text, size_t i) {
+  if (i == 0 || i >= text.size()) return false;
+  const wchar_t c = static_cast<wchar_t>(text[i]);
+  if (IS_LOW_SURROGATE(c)) return true;
+  WORD type = 0;
+  return ::GetStringTypeW(CT_CTYPE3, &c, 1, &type) && (type & C3_NONSPACING);
+}
+
+// text as it fits width pixels in the font selected into dc: whole, or
+// cut after a whole character (and the blanks before the cut) and ended
+// with an ellipsis ("..." where the font has no ellipsis character);
+// empty when not even the ellipsis fits.
+std::u16string FitWithEllipsis(HDC dc, std::u16string_view text, int width) {
+  if (TextWidth(dc, text) <= width) return std::u16string(text);
+  WORD glyph = 0;
+  const bool hasEllipsis =
+      ::GetGlyphIndicesW(dc, L"\u2026", 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
+      glyph != 0xFFFF;
+  const std::u16string_view ellipsis = hasEllipsis ? u"\u2026" : u"...";
+  int fit = 0;
+  SIZE size{};
+  const int room = width - TextWidth(dc, ellipsis);
+  if (room < 0 ||
+      !::GetTextExtentExPointW(dc, reinterpret_cast<const wchar_t*>(text.data()),
+                               static_cast<int>(text.size()), room, &fit, nullptr, &size)) {
+    return TextWidth(dc, ellipsis) <= width ? std::u16string(ellipsis) : std::u16string();
+  }
+  size_t n = static_cast<size_t>(std::clamp(fit, 0, static_cast<int>(text.size())));
+  for (;;) {
+    while (n > 0 && InsideCharacter(text, n)) --n;
+    size_t end = n;
+    while (end > 0 && text[end - 1] == u' ') --end;
+    std::u16string shown(text.substr(0, end));
+    shown += ellipsis;
+    // Kerning and overhangs can make the whole a little wider than its parts.
+    if (n == 0 || TextWidth(dc, shown) <= width) return shown;
+    --n;
+  }
 }
 
 }  // namespace
@@ -46,26 +116,64 @@ void ControlForm::CreationFailed() {
 }
 
 ControlForm::ControlForm(FormEvents& events) : events_(events) {
-  parking_.Reset(CreateHandledWindow(WindowKind::Parking, WS_EX_TOOLWINDOW, WS_POPUP, 0, 0, 0, 0,
-                                     nullptr, nullptr));
-  if (!parking_) CreationFailed();
-  DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | BorderStyleBits(props_.AxBorderStyle);
+  if (!MakeWindows()) CreationFailed();
+}
+
+bool ControlForm::EnsureWindows() { return form_ || MakeWindows(); }
+
+bool ControlForm::EnsureParking() {
+  // The parking window is the form's own, but its thread's windows can be
+  // destroyed by others.
+  if (parking_ && !::IsWindow(parking_.Get())) parking_.Detach();
+  if (!parking_) {
+    parking_.Reset(CreateHandledWindow(WindowKind::Parking, WS_EX_TOOLWINDOW, WS_POPUP, 0, 0, 0,
+                                       0, nullptr, nullptr));
+  }
+  return static_cast<bool>(parking_);
+}
+
+bool ControlForm::MakeWindows() {
+  if (!EnsureParking()) return false;
+  dpi_ = WindowDpi(parking_.Get());
+  DWORD style =
+      WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | BorderStyleBits(props_.AxBorderStyle);
   if (props_.Visible) style |= WS_VISIBLE;
-  form_.Reset(CreateHandledWindow(WindowKind::Form, WS_EX_CONTROLPARENT |
-                                                        BorderExStyleBits(props_.AxBorderStyle),
-                                  style, 0, 0, kFormWidth, kFormHeight, parking_.Get(), this));
-  if (!form_) CreationFailed();
+  form_.Reset(CreateHandledWindow(
+      WindowKind::Form, WS_EX_CONTROLPARENT | BorderExStyleBits(props_.AxBorderStyle), style, 0, 0,
+      Scale(kFormWidth, Dpi()), Scale(kFormHeight, Dpi()), parking_.Get(), this));
+  if (!form_) return false;
+  label_ = MakeWindow(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0,
+                      0, 0, 0, form_.Get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLabelId)),
+                      ModuleInstance(), nullptr);
+  if (!label_) {
+    DropWindows();
+    return false;
+  }
   combo_ = MakeWindow(0, L"COMBOBOX", L"",
-                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kComboX,
-                      kComboY, kComboW, kComboListH, form_.Get(),
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboId)), ModuleInstance(),
-                      nullptr);
-  if (!combo_) CreationFailed();
+                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0,
+                      0, form_.Get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboId)),
+                      ModuleInstance(), nullptr);
+  if (!combo_) {
+    DropWindows();
+    return false;
+  }
   ::SetPropW(combo_, kComboSelfProp, this);
   comboProc_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboProc)));
   ::SetWindowTextW(form_.Get(), Wide(props_.Caption));
   UpdateFont();
+  Layout();
+  return true;
+}
+
+void ControlForm::DropWindows() {
+  const DWORD error = ::GetLastError();
+  const bool closing = std::exchange(closing_, true);
+  form_.Reset();
+  label_ = nullptr;
+  combo_ = nullptr;
+  closing_ = closing;
+  ::SetLastError(error);
 }
 
 ControlForm::~ControlForm() {
@@ -80,8 +188,8 @@ ControlForm::~ControlForm() {
 
 void ControlForm::UpdateFont() {
   LOGFONTW lf{};
-  lf.lfHeight = -::MulDiv(static_cast<int>(std::min<int64_t>(props_.Font.Size, INT32_MAX)),
-                          ScreenPixelsPerInch(), 720000);
+  lf.lfHeight = -::MulDiv(static_cast<int>(std::min<int64_t>(props_.Font.Size, INT32_MAX)), Dpi(),
+                          720000);
   lf.lfWeight = props_.Font.Weight;
   lf.lfItalic = props_.Font.Italic;
   lf.lfUnderline = props_.Font.Underline;
@@ -92,8 +200,48 @@ void ControlForm::UpdateFont() {
   std::copy(face.begin(), face.end(), lf.lfFaceName);
   UniqueFont font(::CreateFontIndirectW(&lf));
   if (!font.Get()) return;  // keep the previous font
+  // The windows take the new font before the old one goes.
+  for (HWND w : {label_, combo_}) {
+    if (w) ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+  }
   font_ = std::move(font);
-  if (combo_) ::SendMessageW(combo_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), TRUE);
+}
+
+void ControlForm::ApplyDpi(int dpi) {
+  if (dpi <= 0 || !form_) return;
+  dpi_ = dpi;
+  UpdateFont();
+  Layout();
+  ::RedrawWindow(form_.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void ControlForm::Layout() {
+  if (!form_ || !label_ || !combo_) return;
+  const int dpi = Dpi();
+  RECT client{};
+  ::GetClientRect(form_.Get(), &client);
+  // The device list at its place, no wider than the form.
+  RECT list = Scaled(kDeviceList, dpi);
+  list.right = std::max(list.left, std::min(list.right, client.right));
+  PlaceDropDown(combo_, list, Scale(kDeviceListDropDown, dpi));
+  // Label1 at its place, as far from the form's right edge as from its
+  // left, and as high as a line of the font; its caption as it fits.
+  RECT label = Scaled(kLabel1, dpi);
+  label.right = std::max(label.left, std::min(label.right, client.right - label.left));
+  std::u16string shown;
+  if (HDC dc = ::GetDC(label_)) {
+    SelectObjectScope font(dc, font_.Get());
+    TEXTMETRICW tm{};
+    if (::GetTextMetricsW(dc, &tm)) {
+      label.bottom = std::max(label.bottom, label.top + static_cast<int>(tm.tmHeight));
+    }
+    shown = FitWithEllipsis(dc, kLabelCaption, label.right - label.left);
+    ::ReleaseDC(label_, dc);
+  }
+  label.bottom = std::max(label.top, std::min(label.bottom, client.bottom));
+  ::MoveWindow(label_, label.left, label.top, label.right - label.left, label.bottom - label.top,
+               TRUE);
+  ::SetWindowTextW(label_, Wide(shown));
 }
 
 void ControlForm::ApplyProperties() {
@@ -113,13 +261,16 @@ void ControlForm::ApplyProperties() {
   ::EnableWindow(w, props_.Enabled);
   ::ShowWindow(w, props_.Visible ? SW_SHOWNA : SW_HIDE);
   UpdateFont();
-  ::InvalidateRect(w, nullptr, TRUE);
+  Layout();
+  ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void ControlForm::Dock(HWND parent, const RECT& pos) {
   if (!form_) return;
   ::SetParent(form_.Get(), parent);
   docked_ = true;
+  // The container's window may be on a screen of other pixels per inch.
+  if (const int dpi = WindowDpi(form_.Get()); dpi != dpi_) ApplyDpi(dpi);
   Move(pos);
   ::ShowWindow(form_.Get(), props_.Visible ? SW_SHOWNA : SW_HIDE);
 }
@@ -130,6 +281,8 @@ void ControlForm::Park() {
   HWND parent = ::GetParent(form_.Get());
   if (HasFocus() && parent) ::SetFocus(parent);
   ::ShowWindow(form_.Get(), SW_HIDE);
+  // Without a parking window to go to, the form stays hidden where it is.
+  if (!EnsureParking()) return;
   ::SetParent(form_.Get(), parking_.Get());
   docked_ = false;
   if (props_.Visible) ::ShowWindow(form_.Get(), SW_SHOWNA);
@@ -159,12 +312,8 @@ bool ControlForm::HasFocus() const {
 void ControlForm::PaintContent(HDC dc, const RECT& client) {
   UniqueBrush back(::CreateSolidBrush(ToColorRef(props_.Color)));
   ::FillRect(dc, &client, back.Get());
-  // Image1 holds no picture: nothing to draw in its place.
-  SelectObjectScope font(dc, font_.Get());
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-  RECT label = kLabel1;
-  ::DrawTextW(dc, Wide(kLabelCaption), -1, &label, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  // Image1 holds no picture: nothing to draw in its place; Label1 and the
+  // device list draw themselves.
 }
 
 void ControlForm::Draw(HDC dc, const RECT& bounds) {
@@ -174,7 +323,30 @@ void ControlForm::Draw(HDC dc, const RECT& bounds) {
   ::OffsetViewportOrgEx(dc, bounds.left, bounds.top, &old);
   ::IntersectClipRect(dc, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top);
   ::SendMessageW(form_.Get(), WM_PRINT, reinterpret_cast<WPARAM>(dc),
-                 PRF_CLIENT | PRF_CHILDREN | PRF_NONCLIENT | PRF_ERASEBKGND);
+                 PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+  // Then the components, the bottom of the z-order first, each at its
+  // place from the window's corner: not every system's WM_PRINT prints a
+  // window's children. Each draws into a bitmap of its own, since a
+  // system's controls may clip their drawing to their own corner of the DC.
+  RECT window{};
+  ::GetWindowRect(form_.Get(), &window);
+  HWND first = ::GetWindow(form_.Get(), GW_CHILD);
+  for (HWND child = first ? ::GetWindow(first, GW_HWNDLAST) : nullptr; child;
+       child = ::GetWindow(child, GW_HWNDPREV)) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (!::IsWindowVisible(child) || w <= 0 || h <= 0) continue;
+    HDC screen = ::GetDC(nullptr);
+    MemoryDC mem(screen);
+    UniqueBitmap bitmap(::CreateCompatibleBitmap(screen, w, h));
+    ::ReleaseDC(nullptr, screen);
+    if (!mem.Get() || !bitmap.Get()) continue;
+    SelectObjectScope select(mem.Get(), bitmap.Get());
+    ::SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(mem.Get()),
+                   PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+    ::BitBlt(dc, r.left - window.left, r.top - window.top, w, h, mem.Get(), 0, 0, SRCCOPY);
+  }
   ::RestoreDC(dc, saved);
 }
 
@@ -277,10 +449,33 @@ LRESULT ControlForm::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_.Get());
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lp) == label_ && label_) {
+        // Label1 on the form's colour.
+        HDC dc = reinterpret_cast<HDC>(wp);
+        const COLORREF back = ToColorRef(props_.Color);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+        ::SetBkColor(dc, back);
+        ::SetDCBrushColor(dc, back);
+        return reinterpret_cast<LRESULT>(::GetStockObject(DC_BRUSH));
+      }
+      break;
+    case WM_DPICHANGED:
+      ApplyDpi(LOWORD(wp));
+      return 0;
+    case kDpiChangedAfterParent:
+      ApplyDpi(WindowDpi(hwnd));
+      return 0;
     case WM_NCDESTROY:
       if (!closing_) {
         // Destroyed from outside: forget the windows, and tell the control.
         form_.Detach();
+        label_ = nullptr;
         combo_ = nullptr;
         docked_ = false;
         events_.FormWindowLost();

@@ -8,6 +8,7 @@
 
 #include "sample/ui/dpi.h"
 #include "win32/code_module.h"
+#include "win32/drop_down.h"
 
 namespace qz::orvalin::ui {
 
@@ -521,14 +522,7 @@ void Form::Layout() {
     const RECT r = PlaceOf(c);
     if (c.row.kind == Kind::ComboBox || c.row.kind == Kind::EditComboBox) {
       ::SendMessageW(c.window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-      ::MoveWindow(c.window_, r.left, r.top, r.right - r.left, r.bottom - r.top + Scale(kDropDownHeight, dpi_), TRUE);
-      // The closed list is as high as its place: its selection field takes the rest.
-      RECT now{};
-      ::GetWindowRect(c.window_, &now);
-      const LRESULT item = ::SendMessageW(c.window_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-      const int want = item + (r.bottom - r.top) - (now.bottom - now.top);
-      if (item != CB_ERR && want > 0 && want != item)
-        ::SendMessageW(c.window_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), want);
+      win32::PlaceDropDown(c.window_, r, Scale(kDropDownHeight, dpi_));
     } else if (c.row.kind != Kind::ControlSite) {
       ::SendMessageW(c.window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
       ::MoveWindow(c.window_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);

@@ -180,6 +180,8 @@ TEST_F(ControlCreation, AControlWhoseFormOrEventLoopWindowCannotBeMadeIsNotCreat
        HRESULT_FROM_WIN32(ERROR_CANNOT_FIND_WND_CLASS)},
       {L"QZTALLIX.QZPOS", 0, E_FAIL},
       {L"QZTALLIX.QZPOS", ERROR_ACCESS_DENIED, HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
+      {L"STATIC", 0, E_FAIL},
+      {L"STATIC", ERROR_NOT_ENOUGH_MEMORY, HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY)},
       {L"COMBOBOX", 0, E_FAIL},
       {L"COMBOBOX", ERROR_NOT_ENOUGH_MEMORY, HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY)},
   };
@@ -235,8 +237,9 @@ TEST_F(ControlCreation, EachWindowOfACreationFailingInTurnGivesAWholeControlOrAC
     if (!hit) break;
   }
   EXPECT_LT(n, 32) << "a creation makes no end of windows";
-  // The event loop's window, the parking window, the form and its device list.
-  EXPECT_EQ(failures, 4);
+  // The event loop's window, the parking window, the form, its label and
+  // its device list.
+  EXPECT_EQ(failures, 5);
   ExpectNextCreationWorks();
 }
 

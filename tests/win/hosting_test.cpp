@@ -14,6 +14,7 @@
 #include "sample/container/ax_container.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/event_sink.h"
+#include "tests/win/support/test_frame.h"
 #include "win32/unique_any.h"
 
 namespace qz::win32::test {
@@ -38,33 +39,12 @@ RECT RectInParent(HWND w) {
   return rc;
 }
 
-// A top-level window for the containers of one test.
-class Frame {
- public:
-  Frame() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = ::DefWindowProcW;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QZTALLIX.TestFrame";
-    ::RegisterClassExW(&wc);
-    window_.Reset(::CreateWindowExW(0, wc.lpszClassName, L"Till",
-                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 640, 480, nullptr,
-                                    nullptr, wc.hInstance, nullptr));
-    ::ShowWindow(window_.Get(), SW_SHOW);
-  }
-  HWND Get() const { return window_.Get(); }
-
- private:
-  UniqueWindow window_;
-};
-
 class Hosting : public ComTest {};
 
 // --- Our container ---------------------------------------------------------------
 
 TEST_F(Hosting, OurContainerActivatesTheControlInPlaceWhereItsSiteIs) {
-  Frame frame;
+  TestFrame frame;
   std::unique_ptr<AxHost> host;
   RECT at = {10, 20, 10 + 269, 20 + 56};
   ASSERT_EQ(AxHost::Create(frame.Get(), at, CLSID_QZPOS, AmbientProperties{}, host), S_OK);
@@ -127,7 +107,7 @@ TEST_F(Hosting, OurContainerActivatesTheControlInPlaceWhereItsSiteIs) {
 }
 
 TEST_F(Hosting, ClosingTheControlDeactivatesItAndSavesItWhenAsked) {
-  Frame frame;
+  TestFrame frame;
   std::unique_ptr<AxHost> host;
   ASSERT_EQ(AxHost::Create(frame.Get(), {0, 0, 269, 56}, CLSID_QZPOS, AmbientProperties{}, host),
             S_OK);
@@ -143,7 +123,7 @@ TEST_F(Hosting, ClosingTheControlDeactivatesItAndSavesItWhenAsked) {
 }
 
 TEST_F(Hosting, OurContainerHandsTheControlItsSizeInHimetric) {
-  Frame frame;
+  TestFrame frame;
   std::unique_ptr<AxHost> host;
   ASSERT_EQ(AxHost::Create(frame.Get(), {16, 8, 16 + 265, 8 + 51}, CLSID_QZPOS, AmbientProperties{}, host),
             S_OK);
@@ -165,7 +145,7 @@ TEST_F(Hosting, OurContainerHandsTheControlItsSizeInHimetric) {
 }
 
 TEST_F(Hosting, AControlWhoseWindowTheContainerDestroyedStaysSafeToCall) {
-  Frame frame;
+  TestFrame frame;
   std::unique_ptr<AxHost> host;
   ASSERT_EQ(AxHost::Create(frame.Get(), {0, 0, 269, 56}, CLSID_QZPOS, AmbientProperties{}, host),
             S_OK);
@@ -197,7 +177,7 @@ TEST_F(Hosting, AControlWhoseWindowTheContainerDestroyedStaysSafeToCall) {
 }
 
 TEST_F(Hosting, TheHiddenDeviceWindowExistsInRunModeOnly) {
-  Frame frame;
+  TestFrame frame;
   int before = CountThreadWindows(kDeviceWindowClass);
 
   // Without a container the control runs.
@@ -241,7 +221,7 @@ TEST_F(Hosting, TheHiddenDeviceWindowExistsInRunModeOnly) {
 TEST_F(Hosting, TheHidControllerRunsInRunModeOnly) {
   // The controller's window stands for it: it comes and goes with it.
   const wchar_t* kHidWindowClass = L"QZTALLIX.HidNotify";
-  Frame frame;
+  TestFrame frame;
   int before = CountThreadWindows(kHidWindowClass);
 
   ComPtr<IQZPOS> alone = CreateControl();
@@ -267,7 +247,7 @@ TEST_F(Hosting, TheHidControllerRunsInRunModeOnly) {
 }
 
 TEST_F(Hosting, AControlLoadedFromItsStateInTheContainerShowsThatState) {
-  Frame frame;
+  TestFrame frame;
   ComPtr<IStream> state;
   {
     ComPtr<IQZPOS> pos = CreateControl();
@@ -308,7 +288,7 @@ TEST_F(Hosting, TheAtlContainerWindowHostsTheControlByItsProgId) {
   ASSERT_TRUE(init && getControl);
   ASSERT_TRUE(init());
 
-  Frame frame;
+  TestFrame frame;
   HWND ax = ::CreateWindowExW(0, L"AtlAxWin", L"QZTALLIX.QZPOS", WS_CHILD | WS_VISIBLE, 30, 40,
                               269, 56, frame.Get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
   ASSERT_TRUE(ax);

@@ -1,5 +1,6 @@
 // What the wine64 suites read off windows: places scaled to the screen,
-// a window's text and class, and its rectangle in its parent.
+// a window's text and class, and its rectangle in its parent (and that
+// rectangle as text, and whether it lies inside another).
 #pragma once
 
 #include <windows.h>
@@ -31,6 +32,17 @@ inline RECT RectInParent(HWND wnd) {
   ::GetWindowRect(wnd, &r);
   ::MapWindowPoints(HWND_DESKTOP, ::GetParent(wnd), reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+// A rectangle as "left,top widthxheight", for messages.
+inline std::string RectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+inline bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
 }
 
 }  // namespace qz::win32

@@ -16,16 +16,6 @@ using orvalin::ui::Kind;
 
 std::string Name(std::u16string_view s) { return U16ToUtf8(s); }
 
-std::string RectText(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
-}
-
-bool Inside(const RECT& inner, const RECT& outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
-
 bool Overlap(const RECT& a, const RECT& b) {
   RECT i;
   return ::IntersectRect(&i, &a, &b) != 0;

@@ -1,8 +1,9 @@
 // Shows Orvalin's form with the real 64-bit control (its DLL's class
 // factory registered in process, no box attached) and has take-orvalin-
-// shots.sh capture each of its thirteen tabs (shot_request.h). Before that
-// it checks the layout at the screen's pixels per inch and prints what is
-// wrong.
+// shots.sh capture each of its thirteen tabs and the control's own surface
+// in its site (shot_request.h). Before that it checks the form's layout and
+// the control's (tests/win/support/form_surface.h) at the screen's pixels
+// per inch and prints what is wrong.
 //   orvalin_shots <folder> <prefix of the names>
 #include <windows.h>
 #include <commctrl.h>
@@ -17,6 +18,7 @@
 #include "tests/win/orvalin/geometry.h"
 #include "tests/win/shots/shot_request.h"
 #include "tests/win/support/com_test.h"
+#include "tests/win/support/form_surface.h"
 
 namespace {
 
@@ -66,6 +68,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "layout: %s\n", problem.c_str());
       ok = false;
     }
+    // The control's surface in its site.
+    HWND control = nullptr;
+    if (auto window = form.Host()->Query<IOleWindow>()) window->GetWindow(&control);
+    for (const std::string& problem : qz::win32::test::FormSurfaceProblems(control, form.Form().Dpi())) {
+      std::fprintf(stderr, "control: %s\n", problem.c_str());
+      ok = false;
+    }
+    ok = control && Capture(control, dir, prefix + "-control") && ok;
     for (int tab = 0; tab < 13; ++tab) {
       form.Form().SelectPage(tab);
       char name[64];

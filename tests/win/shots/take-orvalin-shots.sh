@@ -2,7 +2,8 @@
 # Screenshots of Orvalin's form at 96 and 144 pixels per inch: runs
 # orvalin_shots.exe under wine64 on the x11 driver inside Xvfb, in a prefix
 # of its own (a copy of the x11 template that scripts/wine-run keeps), and
-# captures each window it asks for into <folder>/orvalin-<ppi>-tab<NN>.png.
+# captures each window it asks for into <folder>/orvalin-<ppi>-tab<NN>.png,
+# and the control in its site into <folder>/orvalin-<ppi>-control.png.
 # Usage: take-orvalin-shots.sh <orvalin_shots.exe> <folder> <prefix> <scripts folder>
 set -euo pipefail
 if [ "${1:-}" != --inside ]; then
@@ -16,9 +17,9 @@ if [ "${1:-}" != --inside ]; then
   for font in /usr/share/wine/fonts/*.ttf; do
     [ -e "$font" ] && ln -sf "$font" "$prefix/drive_c/windows/Fonts/"
   done
-  exec xvfb-run -a -s "-screen 0 2200x1400x24 -nolisten tcp" "$0" --inside "$exe" "$out" "$prefix"
+  exec xvfb-run -a -s "-screen 0 2200x1400x24 -nolisten tcp" "$0" --inside "$exe" "$out" "$prefix" "$scripts"
 fi
-exe=$2 out=$3 prefix=$4
+exe=$2 out=$3 prefix=$4 scripts=$5
 WINE=/usr/lib/wine/wine64
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 
@@ -27,9 +28,7 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 
 status=0
 for ppi in 96 144; do
-  for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
-    "$WINE" reg add "$key" /v LogPixels /t REG_DWORD /d "$ppi" /f >/dev/null 2>&1
-  done
+  "$scripts/wine-ppi" "$ppi"
   /usr/lib/wine/wineserver -w || true
   "$WINE" "$exe" "Z:$out" "orvalin-$ppi" &
   pid=$!
@@ -39,10 +38,12 @@ for ppi in 96 144; do
   done
   wait "$pid" || { echo "orvalin_shots failed at $ppi pixels per inch" >&2; status=1; }
   /usr/lib/wine/wineserver -k 2>/dev/null || true
-  for tab in $(seq -w 1 13); do
-    png="$out/orvalin-$ppi-tab$tab.png"
+  for name in $(seq -f tab%02g 1 13) control; do
+    png="$out/orvalin-$ppi-$name.png"
     [ -s "$png" ] || { echo "missing $png" >&2; status=1; continue; }
   done
-  echo "$out/orvalin-$ppi-tab01.png: $(identify -format '%wx%h' "$out/orvalin-$ppi-tab01.png" 2>/dev/null)"
+  for name in tab01 control; do
+    echo "$out/orvalin-$ppi-$name.png: $(identify -format '%wx%h' "$out/orvalin-$ppi-$name.png" 2>/dev/null)"
+  done
 done
 exit $status
