@@ -245,6 +245,9 @@ bool DeviceDiscovery::OpenHidByVidPid(uint8_t indx, uint16_t vendor_id, uint16_t
 }
 
 bool DeviceDiscovery::POS_Set_Vol(std::u16string_view volume) {
+  // Inside a wait the request file may hold the request the box has not
+  // read yet, and the reply the answer the wait is about to read.
+  if (InsideWait()) return false;
   d_.storage.ResetRequestFile();
   const std::u16string_view word = kVolumeCommandWord;
   d_.selection.CommandWordMode = volume == word;

@@ -148,7 +148,9 @@ class DeviceDiscovery {
   // The interface methods. From inside an answer wait (a host's timer or
   // button while a purchase waits) a search runs once the wait has ended,
   // and a selection is refused (an empty name, nothing changed): either
-  // would move the running wait off the box its answer comes from.
+  // would move the running wait off the box its answer comes from. The
+  // volume command is refused too (false, nothing sent or changed): it
+  // empties the request file and takes the box's reply.
   void POS_Search_Devices();
   int16_t POS_DeviceCount() const;
   std::u16string POS_Select_Device(int16_t indx);

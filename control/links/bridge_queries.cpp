@@ -31,6 +31,7 @@ std::optional<std::string> BridgeQueries::AskHid(uint8_t command) {
 }
 
 std::u16string BridgeQueries::AskStorage(uint8_t function) {
+  if (port_ && port_->Busy()) return {};
   const int16_t sent = storage_.SendCommand(function, kQueryData);
   storage_.WaitPollDelay();
   if (sent == 1 && storage_.ReceiveReply()) return storage_.State().LastReplyText;

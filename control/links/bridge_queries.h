@@ -2,7 +2,9 @@
 // its information text and its serial number. A box answered through HID
 // frames gets a link command and its answer frame is awaited for up to
 // 200 ms; a storage box gets a function-numbered file frame and its reply
-// file is read after one poll delay.
+// file is read after one poll delay. Asked from inside an answer wait, a
+// storage box is not asked at all: its reply may be the one the wait is
+// about to read, which the box hands out once.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "control/event_loop.h"
 #include "control/links/hid_link.h"
+#include "control/links/port_transfer.h"
 #include "control/discovery/selection_state.h"
 #include "control/links/storage_link.h"
 #include "disk/codepage.h"
@@ -25,9 +28,10 @@ inline constexpr char16_t kQueryData[] = u"0";
 
 class BridgeQueries {
  public:
+  // `port`: the answer waits and exchanges; none: none ever runs.
   BridgeQueries(SelectionState& selection, HidLink& hid, StorageLink& storage, EventLoop& loop,
-                CodePage& codepage)
-      : selection_(selection), hid_(hid), storage_(storage), loop_(loop), codepage_(codepage) {}
+                CodePage& codepage, const PortState* port)
+      : selection_(selection), hid_(hid), storage_(storage), loop_(loop), codepage_(codepage), port_(port) {}
 
   // The box's information text (14 characters at most); empty when no
   // answer came.
@@ -48,6 +52,7 @@ class BridgeQueries {
   StorageLink& storage_;
   EventLoop& loop_;
   CodePage& codepage_;
+  const PortState* port_;
 };
 
 }  // namespace qz

@@ -31,7 +31,7 @@ void TQZPOS::UpdateDiscovery() {
         state_.Providers.arian.last_text});
     storageChannel_ = std::make_unique<StorageLinkChannel>(*storage_);
     queries_ = std::make_unique<BridgeQueries>(state_.Selection, *hidLink_, *storage_, *loop_,
-                                               state_.services.codePage);
+                                               state_.services.codePage, &state_.Port);
   }
   HidController* controller =
       hidController_ ? hidController_.get() : noHidController_.get();

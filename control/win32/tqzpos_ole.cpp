@@ -150,7 +150,14 @@ HRESULT TQZPOS::SetColorScheme(LOGPALETTE*) { return E_NOTIMPL; }
 
 HRESULT TQZPOS::InPlaceActivate(bool uiActivate, const RECT* pos) {
   if (!clientSite_) return E_UNEXPECTED;
-  if (!form_ || !form_->Window()) return E_UNEXPECTED;
+  if (!form_) return E_UNEXPECTED;
+  if (!form_->Window()) {
+    // Its container destroyed the form's window (re-creating its own): the
+    // form makes its windows anew, and its device list shows the boxes again.
+    if (!form_->EnsureWindows()) return E_UNEXPECTED;
+    shownItems_.clear();
+    ShowDeviceList(discovery_.get());
+  }
   if (!inPlaceActive_) {
     ComPtr<IOleInPlaceSite> site;
     if (FAILED(clientSite_.As(site))) return E_NOINTERFACE;
@@ -169,7 +176,7 @@ HRESULT TQZPOS::InPlaceActivate(bool uiActivate, const RECT* pos) {
     uiWindow_ = nullptr;
     site->GetWindowContext(frame_.Put(), uiWindow_.Put(), &posRect, &clipRect, &info);
     if (pos) posRect = *pos;
-    if (!parent) {
+    if (!parent || !::IsWindow(parent)) {
       InPlaceDeactivate();
       return E_FAIL;
     }

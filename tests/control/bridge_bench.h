@@ -99,7 +99,7 @@ class BridgeBench {
   PortState port;
   DeviceDiscovery discovery{
       DiscoveryDeps{shared, slots, dev_info, selection, storage, hid, controller, disk, devices, drives, loop, &port}};
-  BridgeQueries queries{selection, hid, storage, loop, codepage};
+  BridgeQueries queries{selection, hid, storage, loop, codepage, &port};
   // Destroyed before the fakes they sit on.
   std::vector<std::unique_ptr<sim::SimStorageBox>> boxes;
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,13 @@ class RepliesInFlight {
       queue_.pop_front();
     }
     return out;
+  }
+  // The first reply that has arrived by tick `now`, taken off; none yet: nothing.
+  std::optional<std::string> TakeFirstArrived(uint32_t now) {
+    if (queue_.empty() || Before(now, queue_.front().at)) return std::nullopt;
+    std::string bytes = std::move(queue_.front().bytes);
+    queue_.pop_front();
+    return bytes;
   }
   bool empty() const { return queue_.empty(); }
 

@@ -140,11 +140,12 @@ void SimStorageBox::Answer(const StorageRequest& request) {
     case kFunInformation: data = information; break;
     case kFunPortData:
       port_messages.push_back(request.payload);
-      if (terminal) pending_.Add(clock_.TickCount(), 0, terminal(request.payload));
+      if (terminal) pending_.Add(clock_.TickCount(), answer_delay_ms, terminal(request.payload));
       return;  // the answer comes with a later poll
     case kFunPoll:
-      for (const std::string& reply : pending_.TakeArrived(clock_.TickCount())) data += reply;
-      if (data.empty()) data = "QZFAILED";
+      // One message a poll, the oldest first: however the polls fall between
+      // the terminal's messages, each reaches the control whole and once.
+      data = pending_.TakeFirstArrived(clock_.TickCount()).value_or("QZFAILED");
       break;
     case kFunVolumeCommand:
       data = request.payload.find(command_word) != std::string::npos ? volume_text : "NO";

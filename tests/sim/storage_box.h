@@ -68,12 +68,15 @@ class SimStorageBox {
   std::string command_word = "QZVSET";
   std::string volume_text = "OK VOLUME 1";
   // The terminal behind the box: its replies to a port message (the data of
-  // function 1, header included). A poll hands out every reply the terminal
-  // has sent by then, joined; none: the poll gets "QZFAILED".
+  // function 1, header included). A poll hands out the oldest reply the
+  // terminal has sent by then that no poll took yet; none: the poll gets
+  // "QZFAILED".
   std::function<TerminalReplies(const std::string& port_message)> terminal;
   // Puts `t` behind the box: it gets the data of every port message that
   // reads as one.
   void Connect(SimTerminal& t);
+  // How long the terminal takes over each answer, beyond its replies' own times.
+  uint32_t answer_delay_ms = 0;
   uint8_t reply_seed = 0x5B;
   // Records the box adds before its answer in every reply.
   std::vector<StorageReplyRecord> extra_records;

@@ -164,15 +164,24 @@ TEST_F(Hosting, AControlWhoseWindowTheContainerDestroyedStaysSafeToCall) {
   EXPECT_EQ(pos->put_Caption(caption.Get()), S_OK);
   Bstr ver;
   EXPECT_EQ(pos->POS_Ver(ver.Put()), S_OK);
-  ComPtr<IOleObject> ole = host->Query<IOleObject>();
-  EXPECT_EQ(ole->DoVerb(OLEIVERB_UIACTIVATE, nullptr, nullptr, 0, nullptr, nullptr),
-            E_UNEXPECTED);
   ComPtr<IViewObject> view = host->Query<IViewObject>();
   RECTL bounds = {0, 0, 10, 10};
   HDC screen = ::GetDC(nullptr);
   EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, screen, &bounds, nullptr,
                        nullptr, 0),
             E_UNEXPECTED);
+  // Activated again, it makes its windows anew; in this site, whose window
+  // has gone, it cannot stand, so the activation fails.
+  ComPtr<IOleObject> ole = host->Query<IOleObject>();
+  EXPECT_EQ(ole->DoVerb(OLEIVERB_UIACTIVATE, nullptr, nullptr, 0, nullptr, nullptr), E_FAIL);
+  HWND again = FormWindow(host->Control());
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(::IsWindow(again));
+  EXPECT_NE(::GetParent(again), host->Window());
+  EXPECT_EQ(host->Log().InPlaceDeactivations, 2);
+  EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, screen, &bounds, nullptr,
+                       nullptr, 0),
+            S_OK);
   ::ReleaseDC(nullptr, screen);
 }
 

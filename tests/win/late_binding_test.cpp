@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/win/support/com_test.h"
+#include "tests/win/support/member_calls.h"
 #include "win32/unique_any.h"
 
 namespace qz::win32::test {
@@ -45,133 +46,7 @@ constexpr ULONGLONG kHangMs = 60000;
 
 std::string Narrow(std::u16string_view s) { return U16ToUtf8(s); }
 
-// --- The members, as the type information describes them -------------------------
-
-// What a parameter takes, as a script host builds it from the type.
-enum class Arg { kI2, kI4, kColor, kEnum, kBool, kText, kFont, kTextRef, kI4Ref };
-
-struct MemberDesc {
-  std::u16string name;
-  MEMBERID id = 0;
-  INVOKEKIND invkind = INVOKE_FUNC;
-  std::vector<Arg> params;  // in and in-out parameters, in order
-  VARTYPE result = VT_EMPTY;  // of the call's result, VT_EMPTY when none
-  std::string label;          // name and kind, for messages
-};
-
-VARTYPE ResultType(Arg a) {
-  switch (a) {
-    case Arg::kI2: return VT_I2;
-    case Arg::kI4: case Arg::kEnum: return VT_I4;
-    case Arg::kColor: return VT_UI4;
-    case Arg::kBool: return VT_BOOL;
-    case Arg::kText: return VT_BSTR;
-    case Arg::kFont: return VT_DISPATCH;
-    default: return VT_ILLEGAL;
-  }
-}
-
-// The argument kind of a type, or none when the sweep cannot build one.
-std::optional<Arg> KindOf(ITypeInfo* info, const TYPEDESC& t) {
-  switch (t.vt) {
-    case VT_I2: return Arg::kI2;
-    case VT_I4: case VT_INT: return Arg::kI4;
-    case VT_UI4: return Arg::kColor;
-    case VT_BOOL: return Arg::kBool;
-    case VT_BSTR: return Arg::kText;
-    case VT_PTR:
-      if (t.lptdesc->vt == VT_BSTR) return Arg::kTextRef;
-      if (t.lptdesc->vt == VT_I4) return Arg::kI4Ref;
-      if (auto inner = KindOf(info, *t.lptdesc); inner == Arg::kFont) return inner;
-      return std::nullopt;
-    case VT_USERDEFINED: {
-      ComPtr<ITypeInfo> ref;
-      if (FAILED(info->GetRefTypeInfo(t.hreftype, ref.Put()))) return std::nullopt;
-      TYPEATTR* attr = nullptr;
-      if (FAILED(ref->GetTypeAttr(&attr))) return std::nullopt;
-      std::optional<Arg> kind;
-      if (attr->typekind == TKIND_ENUM) kind = Arg::kEnum;
-      if (attr->typekind == TKIND_ALIAS) kind = KindOf(ref.Get(), attr->tdescAlias);
-      if ((attr->typekind == TKIND_DISPATCH || attr->typekind == TKIND_INTERFACE) &&
-          attr->guid == IID_IFontDisp) {
-        kind = Arg::kFont;  // the one interface a member takes
-      }
-      ref->ReleaseTypeAttr(attr);
-      return kind;
-    }
-    default: return std::nullopt;
-  }
-}
-
-// Every member that IQZPOS's dispatch view lists (those of IUnknown and
-// IDispatch aside).
-std::vector<MemberDesc> ReadMembers(ITypeInfo* info) {
-  std::vector<MemberDesc> members;
-  TYPEATTR* attr = nullptr;
-  if (FAILED(info->GetTypeAttr(&attr))) {
-    ADD_FAILURE() << "no type attributes";
-    return members;
-  }
-  const WORD count = attr->cFuncs;
-  info->ReleaseTypeAttr(attr);
-  for (UINT i = 0; i < count; ++i) {
-    FUNCDESC* f = nullptr;
-    if (FAILED(info->GetFuncDesc(i, &f))) {
-      ADD_FAILURE() << "no description of function " << i;
-      continue;
-    }
-    if (f->wFuncFlags & FUNCFLAG_FRESTRICTED) {
-      info->ReleaseFuncDesc(f);
-      continue;  // IUnknown's and IDispatch's
-    }
-    MemberDesc m;
-    Bstr name;
-    info->GetDocumentation(f->memid, name.Put(), nullptr, nullptr, nullptr);
-    m.name = name.Text();
-    m.id = f->memid;
-    m.invkind = f->invkind;
-    static const char* kKinds[] = {"", " (method)", " (get)", "", " (put)", "", "", "",
-                                   " (putref)"};
-    m.label = Narrow(m.name) + kKinds[f->invkind];
-    for (SHORT p = 0; p < f->cParams; ++p) {
-      const ELEMDESC& e = f->lprgelemdescParam[p];
-      const USHORT flags = e.paramdesc.wParamFlags;
-      if (flags & PARAMFLAG_FRETVAL) {
-        // The vtable form of the description: the result is the last parameter.
-        if (auto k = KindOf(info, *e.tdesc.lptdesc)) m.result = ResultType(*k);
-        continue;
-      }
-      auto k = KindOf(info, e.tdesc);
-      if (!k) {
-        ADD_FAILURE() << m.label << ": parameter " << p << " of a type the sweep cannot build";
-        k = Arg::kI4;
-      }
-      m.params.push_back(*k);
-    }
-    if (f->elemdescFunc.tdesc.vt != VT_HRESULT && f->elemdescFunc.tdesc.vt != VT_VOID) {
-      if (auto k = KindOf(info, f->elemdescFunc.tdesc)) m.result = ResultType(*k);
-    }
-    info->ReleaseFuncDesc(f);
-    members.push_back(std::move(m));
-  }
-  return members;
-}
-
 // --- Argument sets -----------------------------------------------------------------
-
-struct ArgumentSet {
-  const char* name;
-  SHORT i2;
-  LONG i4;
-  ULONG color;
-  LONG enumValue;
-  SHORT boolean;  // as it crosses: 0 false, any other value true
-  // Texts for the text parameters, in turn; none is a null BSTR. A member
-  // is called as often as it takes to pass each text once.
-  std::vector<std::optional<std::u16string>> texts;
-  bool font;      // a font object, else a null one
-  bool nullRefs;  // in-out parameters as null references
-};
 
 std::vector<ArgumentSet> ArgumentSets() {
   const std::u16string mib(1 << 20, u'9');
@@ -298,149 +173,29 @@ class Sweep {
   int Calls() const { return calls_; }
 
  private:
-  // Holds one call's arguments; in-out values live here, the arguments
-  // point at them.
-  struct Args {
-    std::vector<VARIANT> v;  // in reverse order, as Invoke takes them
-    std::vector<BSTR> texts;  // the in-out texts
-    std::vector<std::optional<std::u16string>> passed;  // what each held
-    std::vector<LONG> numbers;  // the in-out integers
-    std::vector<ComPtr<IFontDisp>> fonts;
-    std::string fingerprint;
-  };
-
-  ComPtr<IFontDisp> MakeFont() {
-    FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(L"Tahoma"), {}, FW_NORMAL,
-                  ARABIC_CHARSET, FALSE, FALSE, FALSE};
-    desc.cySize.int64 = 80000;  // 8 points
-    ComPtr<IFontDisp> font;
-    EXPECT_EQ(::OleCreateFontIndirect(&desc, IID_IFontDisp, font.PutVoid()), S_OK);
-    return font;
-  }
-
-  Args Build(const MemberDesc& m, const ArgumentSet& set, size_t firstText, size_t firstPooled) {
-    Args a;
+  MemberArgs Build(const MemberDesc& m, const ArgumentSet& set, size_t firstText, size_t firstPooled) {
     size_t text = firstText, pooled = firstPooled;
-    auto nextText = [&] { return set.texts[text++ % set.texts.size()]; };
-    auto nextPooled = [&] { return pool_[pooled++ % pool_.size()]; };
-    a.texts.reserve(m.params.size());
-    a.numbers.reserve(m.params.size());
-    std::vector<VARIANT> in;
-    auto mark = [&a](const char* tag, long long value) {
-      a.fingerprint += tag;
-      a.fingerprint += std::to_string(value);
-    };
-    for (Arg p : m.params) {
-      VARIANT x;
-      ::VariantInit(&x);
-      switch (p) {
-        case Arg::kI2:
-          x.vt = VT_I2, x.iVal = set.i2;
-          mark("s", set.i2);
-          break;
-        case Arg::kI4:
-          x.vt = VT_I4, x.lVal = set.i4;
-          mark("l", set.i4);
-          break;
-        case Arg::kColor:
-          x.vt = VT_UI4, x.ulVal = set.color;
-          mark("c", set.color);
-          break;
-        case Arg::kEnum:
-          x.vt = VT_I4, x.lVal = set.enumValue;
-          mark("e", set.enumValue);
-          break;
-        case Arg::kBool:
-          x.vt = VT_BOOL, x.boolVal = set.boolean;
-          mark("b", set.boolean);
-          break;
-        case Arg::kFont: {
-          x.vt = VT_DISPATCH;
-          if (set.font) a.fonts.push_back(MakeFont());
-          x.pdispVal = set.font ? a.fonts.back().Get() : nullptr;
-          a.fingerprint += set.font ? "f" : "f0";
-          break;
-        }
-        case Arg::kText:
-        case Arg::kTextRef: {
-          const std::optional<std::u16string> t = p == Arg::kText ? nextText() : nextPooled();
-          BSTR b = t ? ToBstr(*t) : nullptr;
-          if (p == Arg::kTextRef) {
-            a.fingerprint += "&t";  // from the pool
-          } else if (t) {
-            mark("t", static_cast<long long>(t->size()));
-            mark(":", static_cast<long long>(std::hash<std::u16string>{}(*t)));
-          } else {
-            a.fingerprint += "t-";
-          }
-          if (p == Arg::kText) {
-            // Owned by the call's arguments; freed after it.
-            x.vt = VT_BSTR, x.bstrVal = b;
-            a.texts.push_back(nullptr);
-            a.passed.push_back(std::nullopt);
-            in.push_back(x);
-            continue;
-          }
-          a.texts.push_back(b);
-          a.passed.push_back(t);
-          x.vt = VT_BYREF | VT_BSTR;
-          x.pbstrVal = set.nullRefs ? nullptr : &a.texts.back();
-          if (set.nullRefs) a.fingerprint += "@0";
-          break;
-        }
-        case Arg::kI4Ref:
-          a.numbers.push_back(set.i4);
-          x.vt = VT_BYREF | VT_I4;
-          x.plVal = set.nullRefs ? nullptr : &a.numbers.back();
-          if (set.nullRefs) {
-            a.fingerprint += "&l@0";
-          } else {
-            mark("&l", set.i4);
-          }
-          break;
-      }
-      in.push_back(x);
-    }
-    a.v.assign(in.rbegin(), in.rend());
-    return a;
-  }
-
-  static void Release(Args& a) {
-    for (VARIANT& x : a.v) {
-      if (x.vt == VT_BSTR) ::SysFreeString(x.bstrVal);
-    }
-    for (BSTR b : a.texts) ::SysFreeString(b);
+    return BuildArgs(
+        m, set, [&] { return set.texts[text++ % set.texts.size()]; },
+        [&] { return pool_[pooled++ % pool_.size()]; });
   }
 
   // Calls the member unless an earlier call had the same arguments (in-out
   // texts aside, unless `always`).
   void Call(const MemberDesc& m, const ArgumentSet& set, size_t firstText, size_t firstPooled,
             bool always) {
-    Args a = Build(m, set, firstText, firstPooled);
-    if (!done_.insert(m.label + "|" + a.fingerprint).second && !always) {
-      Release(a);
-      return;
-    }
+    MemberArgs a = Build(m, set, firstText, firstPooled);
+    if (!done_.insert(m.label + "|" + a.fingerprint).second && !always) return;
     std::string label = m.label + " with " + set.name;
     if (firstText) label += ", texts from " + std::to_string(firstText);
     if (always && firstPooled) label += ", pooled texts from " + std::to_string(firstPooled);
     SCOPED_TRACE(label);
 
-    DISPID named = DISPID_PROPERTYPUT;
-    const bool put = m.invkind == INVOKE_PROPERTYPUT || m.invkind == INVOKE_PROPERTYPUTREF;
-    DISPPARAMS params{a.v.empty() ? nullptr : a.v.data(), put ? &named : nullptr,
-                      static_cast<UINT>(a.v.size()), put ? 1u : 0u};
-    // A script host asks for a method's result as a property get too.
-    WORD flags = static_cast<WORD>(m.invkind);
-    if (m.invkind == INVOKE_FUNC && m.result != VT_EMPTY) flags |= DISPATCH_PROPERTYGET;
     Variant result;
     EXCEPINFO ex{};
     UINT argErr = 0;
 
-    const HRESULT hr = Guarded(label, [&] {
-      return control_->Invoke(m.id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                              put ? nullptr : result.Put(), &ex, &argErr);
-    });    ComPtr<IErrorInfo> info;
+    const HRESULT hr = Guarded(label, [&] { return InvokeMember(control_, m, a, &result, &ex, &argErr); });    ComPtr<IErrorInfo> info;
     const HRESULT infoHr = ::GetErrorInfo(0, info.Put());
     if (hr == S_OK) {
       // No error information is left over from an earlier call.
@@ -468,10 +223,8 @@ class Sweep {
       // A host that passes no EXCEPINFO finds the error on the thread.
       ::SetErrorInfo(0, nullptr);
       Variant again;
-      EXPECT_EQ(Guarded(label + ", again without EXCEPINFO", [&] {
-                  return control_->Invoke(m.id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                                          put ? nullptr : again.Put(), nullptr, nullptr);
-                }),
+      EXPECT_EQ(Guarded(label + ", again without EXCEPINFO",
+                        [&] { return InvokeMember(control_, m, a, &again, nullptr, nullptr); }),
                 DISP_E_EXCEPTION);
       ComPtr<IErrorInfo> onThread;
       EXPECT_EQ(::GetErrorInfo(0, onThread.Put()), S_OK);
@@ -494,8 +247,7 @@ class Sweep {
                     << argErr << ")";
     }
     ::SetErrorInfo(0, nullptr);
-    // What came back in the in-out texts is the host's to free.
-    Release(a);
+    // What came back in the in-out texts is the host's, freed with `a`.
   }
 
   // Makes one call under the crash filter, the watchdog and the cancel

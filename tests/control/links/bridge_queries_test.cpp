@@ -135,6 +135,27 @@ TEST_F(StorageQueryTest, MissingRequestFileGivesNothingNotTheOldReply) {
   EXPECT_EQ(queries.POS_Dev_INFO(), u"");
 }
 
+// From inside an answer wait the box is not asked: its reply may be the one
+// the wait is about to read. A HID box still answers, its frames going to
+// the link as every frame does.
+TEST_F(StorageQueryTest, InsideAWaitTheBoxIsNotAsked) {
+  port.WaitDepth = 1;
+  EXPECT_EQ(queries.POS_Dev_INFO(), u"");
+  EXPECT_EQ(queries.Get_S_N(), u"");
+  EXPECT_FALSE(discovery.POS_Set_Vol(kVolumeCommandWord));
+  EXPECT_FALSE(selection.CommandWordMode);
+  EXPECT_TRUE(box.requests.empty());
+  port.WaitDepth = 0;
+  EXPECT_EQ(queries.Get_S_N(), u"00A1B2C3D4E5");
+}
+
+TEST_F(QueryTest, InsideAWaitAHidBoxIsAskedAsEver) {
+  auto report = PlugReportBox();
+  report->logic.serial_number = std::string("\x01\x02\x0A\xFF\x10\x00", 6);
+  port.ExchangeRunning = true;
+  EXPECT_EQ(queries.Get_S_N(), u"01020AFF1000");
+}
+
 TEST_F(StorageQueryTest, BoxWithoutValidRecordsGivesNothing) {
   box.faults.no_valid_record = true;
   EXPECT_EQ(queries.POS_Dev_INFO(), u"");

@@ -356,13 +356,15 @@ TEST_F(StorageLinkTest, PollsHandOutTheTerminalsRepliesOnceSentInTheOrderTheyCam
   ASSERT_EQ(storage.SendCommandBytes(kFunPortData, pay), 1);
   EXPECT_EQ(storage.PollVolumeReply(0), "ACK");
   EXPECT_EQ(storage.PollVolumeReply(0), "QZFAILED");  // the answer is not sent yet
-  // A second message on the way does not drop the answer: the next poll
-  // after both were sent has the new acknowledgement, then the answer.
+  // A second message on the way does not drop the answer: the polls after
+  // both were sent have the new acknowledgement, then the answer, each whole.
   terminal.replies = {{0, "ACK2"}};
   const std::string ok("\x00\x0B\x01\x00\x01\xC2\x00\x00\x00" "OK", 11);
   ASSERT_EQ(storage.SendCommandBytes(kFunPortData, ok), 1);
   loop.RunFor(1000);
-  EXPECT_EQ(storage.PollVolumeReply(0), "ACK2ANSWER");
+  EXPECT_EQ(storage.PollVolumeReply(0), "ACK2");
+  EXPECT_EQ(storage.PollVolumeReply(0), "ANSWER");
+  EXPECT_EQ(storage.PollVolumeReply(0), "QZFAILED");
   EXPECT_EQ(terminal.messages, (std::vector<std::string>{"PAY", "OK"}));
   // A message that is no port message does not reach the terminal.
   ASSERT_EQ(storage.SendCommandBytes(kFunPortData, "PAY"), 1);

@@ -40,7 +40,17 @@ class GuardedTerminal : public SimTerminal {
   explicit GuardedTerminal(std::unique_ptr<SimTerminal> inner = nullptr) : inner_(std::move(inner)) {}
   TerminalReplies Receive(std::string_view message) override {
     std::lock_guard lock(mutex_);
-    return inner_ ? inner_->Receive(message) : TerminalReplies{};
+    if (!inner_) return {};
+    const size_t before = inner_->Tally().purchases;
+    TerminalReplies replies = inner_->Receive(message);
+    if (purchases_unanswered_ && inner_->Tally().purchases != before) return {};
+    return replies;
+  }
+  // From now on every purchase goes unanswered; the terminal still reads it
+  // and answers everything else (handshakes, acknowledgements).
+  void LeavePurchasesUnanswered() {
+    std::lock_guard lock(mutex_);
+    purchases_unanswered_ = true;
   }
   TerminalTally Tally() const override {
     std::lock_guard lock(mutex_);
@@ -50,6 +60,7 @@ class GuardedTerminal : public SimTerminal {
  private:
   mutable std::mutex mutex_;
   std::unique_ptr<SimTerminal> inner_;
+  bool purchases_unanswered_ = false;
 };
 
 // One bench: the boxes plugged in and, on a purchase bench, the terminal
@@ -70,6 +81,7 @@ struct Bench {
       if (setup.box == QzSimStorageBox) {
         // The terminal's answer goes into the volume's reply.
         storage->Connect(terminal);
+        storage->answer_delay_ms = setup.answer_delay_ms;
         // The box answers as the control appends to its request file: a reply
         // that changed is a frame handed to the control.
         if (FakeHostFile* f = files.Find(storage->RequestPath())) {
@@ -229,6 +241,12 @@ extern "C" HRESULT WINAPI QzSimBegin(const QzSimSetup* setup) {
   // A box needs the company's terminal behind it.
   if (setup->box != QzSimNoBox && !terminal) return E_INVALIDARG;
   Sim().bench = std::make_unique<Bench>(*setup, std::move(terminal), Sim().platform, Sim().files);
+  return S_OK;
+}
+
+extern "C" HRESULT WINAPI QzSimLeavePurchasesUnanswered() {
+  if (!Sim().bench) return E_UNEXPECTED;
+  Sim().bench->terminal.LeavePurchasesUnanswered();
   return S_OK;
 }
 

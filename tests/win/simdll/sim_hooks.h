@@ -28,7 +28,7 @@ struct QzSimSetup {
   int terminal_model;   // that terminal's model (Sadad: the POS type, 1 or 2)
   int terminal_fault;   // one of that terminal's faults (Sadad: a qz::sim::SadadFault);
                         // 0: it answers as it should
-  UINT answer_delay_ms; // how long the terminal takes over an answer (HID boxes)
+  UINT answer_delay_ms; // how long the terminal takes over an answer
 };
 
 // Starts a bench: the box and terminal that the controls made from now on
@@ -67,6 +67,11 @@ struct QzSimBoxSeen {
   UINT unreadable;  // frames it could not read
 };
 using QzSimSeenByBoxFn = HRESULT(WINAPI*)(UINT index, QzSimBoxSeen* seen);
+
+// From now on the bench's terminal leaves every purchase unanswered (it
+// still reads them, and answers its handshakes). Fails (E_UNEXPECTED) with
+// no bench.
+using QzSimLeavePurchasesUnansweredFn = HRESULT(WINAPI*)();
 
 // Milliseconds since the last answer frame reached the control's side (a
 // feature report handed out to a get, an input report handed to the read

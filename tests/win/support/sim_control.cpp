@@ -9,11 +9,12 @@ bool SimControlDll::Load() {
   getClassObject_ = reinterpret_cast<GetClassObjectFn>(get("DllGetClassObject"));
   begin_ = reinterpret_cast<QzSimBeginFn>(get("QzSimBegin"));
   end_ = reinterpret_cast<QzSimEndFn>(get("QzSimEnd"));
+  unanswered_ = reinterpret_cast<QzSimLeavePurchasesUnansweredFn>(get("QzSimLeavePurchasesUnanswered"));
   seen_ = reinterpret_cast<QzSimTerminalSeenFn>(get("QzSimTerminalSeen"));
   age_ = reinterpret_cast<QzSimLastAnswerFrameAgeFn>(get("QzSimLastAnswerFrameAge"));
   beginBoxes_ = reinterpret_cast<QzSimBeginBoxesFn>(get("QzSimBeginBoxes"));
   boxSeen_ = reinterpret_cast<QzSimSeenByBoxFn>(get("QzSimSeenByBox"));
-  return getClassObject_ && begin_ && end_ && seen_ && age_ && beginBoxes_ && boxSeen_;
+  return getClassObject_ && begin_ && end_ && unanswered_ && seen_ && age_ && beginBoxes_ && boxSeen_;
 }
 
 ComPtr<IQZPOS> SimControlDll::NewControl() { return ControlFromFactory(getClassObject_); }
@@ -45,12 +46,17 @@ void SimBenchTest::SetUp() {
 }
 
 void SimBenchTest::TearDown() {
+  EndBench();
+  if (oleInitialized_) ::OleUninitialize();
+}
+
+void SimBenchTest::EndBench() {
   pos_ = nullptr;
   PumpMessages();
   if (benchRunning_) {
     EXPECT_EQ(SimControlDll::End(), S_OK);
+    benchRunning_ = false;
   }
-  if (oleInitialized_) ::OleUninitialize();
 }
 
 bool SimBenchTest::StartBench(int box, int company, int model, int fault, UINT answer_delay_ms) {

@@ -21,6 +21,8 @@ class SimControlDll {
 
   static HRESULT Begin(const QzSimSetup& setup) { return begin_(&setup); }
   static HRESULT End() { return end_(); }
+  // The bench's terminal leaves purchases unanswered from now on.
+  static HRESULT LeavePurchasesUnanswered() { return unanswered_(); }
   // A bench of boxes without a terminal (sim_hooks.h).
   static HRESULT BeginBoxes(const QzSimBoxSpec* boxes, UINT count) {
     return beginBoxes_(boxes, count);
@@ -48,6 +50,7 @@ class SimControlDll {
   static inline GetClassObjectFn getClassObject_ = nullptr;
   static inline QzSimBeginFn begin_ = nullptr;
   static inline QzSimEndFn end_ = nullptr;
+  static inline QzSimLeavePurchasesUnansweredFn unanswered_ = nullptr;
   static inline QzSimTerminalSeenFn seen_ = nullptr;
   static inline QzSimLastAnswerFrameAgeFn age_ = nullptr;
   static inline QzSimBeginBoxesFn beginBoxes_ = nullptr;
@@ -72,6 +75,9 @@ class SimBenchTest : public testing::Test {
   // box every 100 ms (more often than the default second, as a host may).
   // False when a step fails.
   bool StartBench(int box, int company, int model, int fault, UINT answer_delay_ms = 50);
+  // Ends the bench begun last, once every control made on it has gone, so
+  // that a case can begin another.
+  void EndBench();
 
   ComPtr<IQZPOS> pos_;
 
