@@ -21,7 +21,7 @@ bool Digits(std::string_view s) {
 
 std::string Field(const std::string& value) {
   std::string n = std::to_string(value.size());
-  if (n.size() < 2) n.insert(0, "0");
+  if (n.size() < 2) n.insert(n.begin(), '0');
   return n + value;
 }
 
@@ -76,10 +76,11 @@ ArianSeenRequest SimArianTerminal::Decode(std::string_view m) const {
 }
 
 std::string SimArianTerminal::Answer(const std::string& amount) const {
-  std::string a = action, r = response;
-  if (fault == ArianFault::Decline) r = "51";
-  if (fault == ArianFault::UnknownCode) r = "45";
-  if (fault == ArianFault::UserCancel) a = "1", r = "99";
+  const std::string a = fault == ArianFault::UserCancel ? "1" : action;
+  const std::string r = fault == ArianFault::Decline       ? "51"
+                        : fault == ArianFault::UnknownCode ? "45"
+                        : fault == ArianFault::UserCancel  ? "99"
+                                                           : response;
   std::string out = "@@PNA@@";
   const std::string* first_seven[] = {&terminal_id, &transaction_terminal, &rrn, &amount, &a, &r, &card};
   for (const std::string* f : first_seven) out += Field(*f);

@@ -68,9 +68,9 @@ std::string SimSayanTerminal::AnswerFrame(const std::string& head, const std::st
   // Head, serial, trace length and trace, batch, date and time, approval,
   // then the card and the RRN each behind a "00".
   std::string n = std::to_string(trace.size());
-  if (n.size() < 2) n.insert(0, "0");
+  if (n.size() < 2) n.insert(n.begin(), '0');
   std::string k = std::to_string(rrn.size());
-  if (k.size() < 2) k.insert(0, "0");
+  if (k.size() < 2) k.insert(k.begin(), '0');
   return kOpen + head + serial + n + trace + batch + date_time + approval + "00" + card + "00" + k + rrn + code +
          kClose;
 }
