@@ -559,7 +559,7 @@ class TQZPOS final : public IQZPOS,
   std::unique_ptr<WinEventLoop> loop_;
 
   std::unique_ptr<ControlForm> form_;
-  UniqueWindow deviceWnd_;  // DeviceWnd
+  UniqueWindow deviceWnd_;  // hidden; its WM_DEVICECHANGE starts a search (DeviceWndProc)
 
   // This control's end of the HID link, then its HID controller, which goes
   // first (its devices' read threads hand their reports to the link).

@@ -19,7 +19,7 @@ HWND FormWindow(IUnknown* control) {
   ComPtr<IOleWindow> w;
   EXPECT_EQ(control->QueryInterface(IID_IOleWindow, w.PutVoid()), S_OK);
   HWND hwnd = nullptr;
-  if (w) EXPECT_EQ(w->GetWindow(&hwnd), S_OK);
+  if (w) { EXPECT_EQ(w->GetWindow(&hwnd), S_OK); }
   return hwnd;
 }
 
