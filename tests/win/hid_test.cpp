@@ -117,9 +117,11 @@ TEST(WinHidController, DeviceChangeMessagesReachTheHiddenWindow) {
   EXPECT_TRUE(loop.WaitUntil([&] { return controller.Scans() == 3; }, 10000));
   EXPECT_EQ(controller.DeviceChangeMessages(), 2);
 
-  // A burst of changes asks for one scan, not one each.
+  // A burst of changes asks for one scan, not one each: the scan comes, and
+  // no other after it.
   for (int k = 0; k < 5; ++k)
     ::SendMessageW(controller.NotifyWindow(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+  EXPECT_TRUE(loop.WaitUntil([&] { return controller.Scans() >= 4; }, 10000));
   loop.WaitUntil([] { return false; }, 100);
   EXPECT_EQ(controller.Scans(), 4);
 }

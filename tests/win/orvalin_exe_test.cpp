@@ -20,10 +20,29 @@ namespace {
 
 std::wstring ExePath() { return BuildFilePath(QZ_ORVALIN_EXE); }
 
+// The bound of every wait for the program (a window, an answer, a state, its
+// end): met at once on a machine at rest, it only keeps a broken program
+// from hanging the suite, however long a busy machine makes it take.
+constexpr DWORD kBoundMs = 60000;
+
+// A window's text, asked of the program that owns it (which answers as soon
+// as its thread takes messages again).
 std::u16string Text(HWND w) {
   wchar_t buffer[512] = {};
-  ::SendMessageTimeoutW(w, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, nullptr);
+  ::SendMessageTimeoutW(w, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
+                        kBoundMs, nullptr);
   return reinterpret_cast<const char16_t*>(buffer);
+}
+
+// Waits until done() holds, or the bound has passed; done()'s last answer.
+template <class Done>
+bool WaitUntil(Done done) {
+  const DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start >= kBoundMs) return false;
+    ::Sleep(20);
+  }
+  return true;
 }
 
 std::wstring ClassOf(HWND w) {
@@ -49,15 +68,21 @@ BOOL CALLBACK FindTopLevel(HWND w, LPARAM lp) {
   return TRUE;
 }
 
-// A top-level window of the program, waited for (10 s at most).
+// A top-level window of the program of that class, as things stand.
+HWND TopLevel(DWORD pid, const wchar_t* cls) {
+  Find f{pid, cls};
+  ::EnumWindows(&FindTopLevel, reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+// A top-level window of the program (a visible one if asked), waited for.
 HWND WaitForWindow(DWORD pid, const wchar_t* cls, bool visible) {
-  for (int i = 0; i < 500; ++i) {
-    Find f{pid, cls};
-    ::EnumWindows(&FindTopLevel, reinterpret_cast<LPARAM>(&f));
-    if (f.found && (!visible || ::IsWindowVisible(f.found))) return f.found;
-    ::Sleep(20);
-  }
-  return nullptr;
+  HWND found = nullptr;
+  WaitUntil([&] {
+    found = TopLevel(pid, cls);
+    return found && (!visible || ::IsWindowVisible(found));
+  });
+  return found && (!visible || ::IsWindowVisible(found)) ? found : nullptr;
 }
 
 struct FindChild {
@@ -125,9 +150,9 @@ class Program {
   }
   bool Started() const { return static_cast<bool>(process_); }
   DWORD Pid() const { return pid_; }
-  // The exit code, waited for (10 s at most); -1 when it did not end.
+  // The exit code, waited for; -1 when it did not end.
   long ExitCode() {
-    if (::WaitForSingleObject(process_.Get(), 10000) != WAIT_OBJECT_0) return -1;
+    if (::WaitForSingleObject(process_.Get(), kBoundMs) != WAIT_OBJECT_0) return -1;
     DWORD code = 0;
     ::GetExitCodeProcess(process_.Get(), &code);
     return static_cast<long>(code);
@@ -142,11 +167,12 @@ TEST(OrvalinExe, WithoutTheControlOneErrorBoxThenExitCode1) {
   ASSERT_EQ(RunRegsvr32(L"/u /s"), 0);
   Program program;
   ASSERT_TRUE(program.Started());
-  HWND box = WaitForWindow(program.Pid(), L"#32770", false);
+  HWND box = WaitForWindow(program.Pid(), L"#32770", true);
   ASSERT_TRUE(box);
   EXPECT_EQ(Text(box), u"Orvalin");
   EXPECT_TRUE(Contains(BoxTexts(box), u"0x80040154", false));
-  HWND main = WaitForWindow(program.Pid(), L"TMainform", false);
+  // The box came after the form's making failed: the form is as it stays.
+  HWND main = TopLevel(program.Pid(), L"TMainform");
   EXPECT_FALSE(main && ::IsWindowVisible(main));
   ::PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(program.ExitCode(), 1);
@@ -161,19 +187,19 @@ TEST(OrvalinExe, WithTheControlNoBoxASadadBuyShowsTheFailureBoxAndClosingGivesEx
   EXPECT_EQ(Text(main), u"TALLIX Sample Kastrelon ltd Co.");
   HWND count = EditLabelled(main, u"تعداد دستگاههاي متصل");
   ASSERT_TRUE(count);
-  for (int i = 0; i < 500 && Text(count).empty(); ++i) ::Sleep(20);
+  WaitUntil([&] { return !Text(count).empty(); });
   EXPECT_EQ(Text(count), u"0");
   EXPECT_EQ(Text(EditLabelled(main, u"دستگاه انتخاب شده")), u"");
 
   HWND buy = Descendant(main, L"Button", u"Buy Transaction");
   ASSERT_TRUE(buy);
   Click(buy);
-  HWND box = WaitForWindow(program.Pid(), L"#32770", false);
+  HWND box = WaitForWindow(program.Pid(), L"#32770", true);
   ASSERT_TRUE(box);
   EXPECT_EQ(Text(box), u"Orvalin");
   EXPECT_TRUE(Contains(BoxTexts(box), orvalin::kFailureText, true));
   ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-  for (int i = 0; i < 500 && !::IsWindowEnabled(buy); ++i) ::Sleep(20);
+  WaitUntil([&] { return ::IsWindowEnabled(buy) != FALSE; });
   EXPECT_TRUE(::IsWindowEnabled(buy));
   ::PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.ExitCode(), 0);

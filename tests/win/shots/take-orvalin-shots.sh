@@ -12,8 +12,11 @@ if [ "${1:-}" != --inside ]; then
   rm -f "$out"/orvalin-*.png "$out"/*.rect "$out"/*.tmp
   # The prefix: frames and title bars drawn by Wine (there is no window
   # manager), and Wine's own fonts, which this Wine does not find by itself.
-  QZ_WINE_GRAPHICS=x11 WINEPREFIX=$prefix "$scripts/wine-run" reg add 'HKCU\Software\Wine\X11 Driver' \
-    /v Managed /d N /f >/dev/null 2>&1
+  if ! QZ_WINE_GRAPHICS=x11 WINEPREFIX=$prefix "$scripts/wine-run" reg add \
+    'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null; then
+    echo "take-orvalin-shots.sh: cannot set up the prefix $prefix" >&2
+    exit 1
+  fi
   for font in /usr/share/wine/fonts/*.ttf; do
     [ -e "$font" ] && ln -sf "$font" "$prefix/drive_c/windows/Fonts/"
   done
@@ -28,7 +31,10 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 
 status=0
 for ppi in 96 144; do
-  "$scripts/wine-ppi" "$ppi"
+  if ! "$scripts/wine-ppi" "$ppi"; then
+    echo "take-orvalin-shots.sh: cannot set the prefix to $ppi pixels per inch" >&2
+    exit 1
+  fi
   /usr/lib/wine/wineserver -w || true
   "$WINE" "$exe" "Z:$out" "orvalin-$ppi" &
   pid=$!

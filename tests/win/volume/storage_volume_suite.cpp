@@ -96,6 +96,66 @@ BoxLog ReadBoxLog() {
   return log;
 }
 
+// ---- Drive E: as the control sees it ----------------------------------------------
+
+std::vector<uint8_t> ReadSector(DiskPlatform& os, uint32_t sector) {
+  std::vector<uint8_t> buf(512);
+  const OsHandle h = os.Open(kVolume, winval::kGenericRead,
+                             winval::kShareRead | winval::kShareWrite, winval::kOpenExisting, 0);
+  if (h == kInvalidHandle) return {};
+  uint32_t done = 0;
+  const bool ok = os.Seek(h, uint64_t{sector} * 512) &&
+                  os.Read(h, buf.data(), static_cast<uint32_t>(buf.size()), done) && done == 512;
+  os.Close(h);
+  if (!ok) buf.clear();
+  return buf;
+}
+
+std::string Narrow(const wchar_t* text) {
+  std::string out;
+  for (; *text != 0; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
+  return out;
+}
+
+// What the control's search needs of drive E: and does not find there yet;
+// empty when all is there. The search takes a drive whose volume query
+// gives a FAT file system, whose raw sectors read through "\\.\E:", and
+// whose boot sector carries the box's label (its size gives the geometry
+// answer): asked the same ways here.
+std::string WhatDriveELacks() {
+  wchar_t label[MAX_PATH + 1] = {}, fs[MAX_PATH + 1] = {};
+  DWORD serial = 0, longest = 0, flags = 0;
+  if (!::GetVolumeInformationW(L"E:\\", label, MAX_PATH, &serial, &longest, &flags, fs,
+                               MAX_PATH))
+    return "no volume information for E:\\ (error " + std::to_string(::GetLastError()) + ")";
+  if (std::wstring(fs) != L"FAT") return "E:\\ has the file system '" + Narrow(fs) + "'";
+  if (std::wstring(label) != L"QZRT_x_USB") return "E:\\ has the label '" + Narrow(label) + "'";
+  WinDiskPlatform os;
+  const std::vector<uint8_t> boot = ReadSector(os, 0);
+  if (boot.size() != 512)
+    return "no raw read of \\\\.\\E: (error " + std::to_string(os.LastError()) + ")";
+  if (!FatVolumeSectors(boot.data(), static_cast<uint32_t>(boot.size())))
+    return "the sector 0 read raw from \\\\.\\E: is no FAT boot sector";
+  if (std::string(boot.begin() + 43, boot.begin() + 54) != "QZRT_x_USB ")
+    return "the boot sector read raw from \\\\.\\E: has another label";
+  return {};
+}
+
+// Waits until drive E: is there as the control sees it (the rig made it just
+// before this program started); a minute at most. Answers what was still
+// missing when the wait gave up, or nothing.
+std::string WaitForDriveE() {
+  constexpr DWORD kBoundMs = 60000;
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    const std::string lacks = WhatDriveELacks();
+    if (lacks.empty()) return {};
+    if (::GetTickCount() - start >= kBoundMs)
+      return lacks + ", still after " + std::to_string(kBoundMs / 1000) + " s";
+    ::Sleep(50);
+  }
+}
+
 // ---- The control of the box-volume DLL ------------------------------------------
 
 // A new control made by the DLL's class factory (the DLL is loaded once).
@@ -110,6 +170,8 @@ ComPtr<IQZPOS> NewVolumeControl() {
 class BoxTest : public testing::Test {
  protected:
   void SetUp() override {
+    const std::string lacks = WaitForDriveE();
+    ASSERT_TRUE(lacks.empty()) << "drive E: is not the box's volume: " << lacks;
     ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
     ole_ = true;
     pos_ = NewVolumeControl();
@@ -148,7 +210,8 @@ class BoxTest : public testing::Test {
   }
   // A cashier's start: search, then entry 1.
   void SelectBox() {
-    ASSERT_EQ(Search(), 1);
+    ASSERT_EQ(Search(), 1) << "drive E: as Wine shows it now: "
+                           << (WhatDriveELacks().empty() ? "the box's volume" : WhatDriveELacks());
     ASSERT_EQ(Select(1), u"E:\\");
   }
   std::u16string Info() {
@@ -250,22 +313,11 @@ class BoxTest : public testing::Test {
   BoxLog before_;
 };
 
-std::vector<uint8_t> ReadSector(DiskPlatform& os, uint32_t sector) {
-  std::vector<uint8_t> buf(512);
-  const OsHandle h = os.Open(kVolume, winval::kGenericRead,
-                             winval::kShareRead | winval::kShareWrite, winval::kOpenExisting, 0);
-  if (h == kInvalidHandle) return {};
-  uint32_t done = 0;
-  const bool ok = os.Seek(h, uint64_t{sector} * 512) &&
-                  os.Read(h, buf.data(), static_cast<uint32_t>(buf.size()), done) && done == 512;
-  os.Close(h);
-  if (!ok) buf.clear();
-  return buf;
-}
-
 // ---- The set-up as Wine shows it ---------------------------------------------------
 
 TEST(WineDriveE, IsARemovableFatVolumeWithTheBoxLabelWhoseSectorsReadRaw) {
+  const std::string lacks = WaitForDriveE();
+  EXPECT_TRUE(lacks.empty()) << lacks;
   EXPECT_EQ(::GetDriveTypeW(L"E:\\"), static_cast<UINT>(DRIVE_REMOVABLE));
   wchar_t label[MAX_PATH + 1] = {}, fs[MAX_PATH + 1] = {};
   DWORD serial = 0, longest = 0, flags = 0;
@@ -291,6 +343,8 @@ TEST(WineDriveE, IsARemovableFatVolumeWithTheBoxLabelWhoseSectorsReadRaw) {
 // ---- The geometry answer of the test variant ----------------------------------------
 
 TEST(StickGeometry, RefusedCallOnTheBoxVolumeIsAnsweredAsAUsbStick) {
+  const std::string lacks = WaitForDriveE();
+  ASSERT_TRUE(lacks.empty()) << "drive E: is not the box's volume: " << lacks;
   WinDiskPlatform system;
   StickGeometryPlatform stick(system);
   const OsHandle h =
@@ -319,6 +373,8 @@ TEST(StickGeometry, RefusedCallOnTheBoxVolumeIsAnsweredAsAUsbStick) {
 }
 
 TEST(StickGeometry, EveryOtherCallGoesToTheSystemUnchanged) {
+  const std::string lacks = WaitForDriveE();
+  ASSERT_TRUE(lacks.empty()) << "drive E: is not the box's volume: " << lacks;
   WinDiskPlatform system;
   StickGeometryPlatform stick(system);
   // A geometry that Wine gives (its own disks) comes back as Wine gives it.

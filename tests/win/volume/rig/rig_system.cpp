@@ -230,6 +230,12 @@ bool PointDriveE(const std::string& prefix, const std::string& mount_dir,
   return true;
 }
 
+void TakeDriveE(const std::string& prefix) {
+  const std::filesystem::path dosdevices = std::filesystem::path(prefix) / "dosdevices";
+  std::error_code ec;
+  for (const char* name : {"e:", "e::"}) std::filesystem::remove(dosdevices / name, ec);
+}
+
 void EndWine(const std::string& prefix) {
   const std::vector<std::string> env = {"WINEPREFIX=" + prefix};
   Run({kWineServer, "-k"}, env);

@@ -80,6 +80,11 @@ class FatMount {
 // device (its raw sectors).
 bool PointDriveE(const std::string& prefix, const std::string& mount_dir,
                  const std::string& device, std::string& error);
+// Takes drive E: out of the prefix, as Windows does when a stick is pulled
+// out: from then on nothing in the prefix reaches the mount or the loop
+// device, also once the loop device's number serves another image (of a
+// later phase, or of another rig on the machine). Idempotent.
+void TakeDriveE(const std::string& prefix);
 
 // Ends the prefix's wineserver and every Wine process of the prefix, and
 // waits for them.

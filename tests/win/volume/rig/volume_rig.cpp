@@ -156,16 +156,25 @@ bool RunPhase(const Options& o, const Phase& phase) {
     std::fprintf(stderr, "phase %s: %s\n", phase.name, error.c_str());
     return false;
   }
-  // Taken down in this order: the box, Wine, the mount, the loop device.
+  // Taken down in this order: the box, Wine, drive E: of the prefix, the
+  // mount, the loop device. Once the loop device lets go of the image, its
+  // number may serve another one (a later phase's, or another rig's on this
+  // machine): no link of the prefix is left to reach it.
   struct WineEnd {
     const std::string& prefix;
-    ~WineEnd() { EndWine(prefix); }
+    ~WineEnd() {
+      EndWine(prefix);
+      TakeDriveE(prefix);
+    }
   } wine_end{o.prefix};
   struct BoxStop {
     VolumeBox& box;
     ~BoxStop() { box.Stop(); }
   } box_stop{box};
+  // A box pulled out: its drive goes from Wine's view first, then the mount
+  // and the loop device.
   if (!box.Start(mount_dir, loop.path(), log, [&] {
+        TakeDriveE(o.prefix);
         mount.Detach();
         loop.Detach();
       })) {
@@ -195,6 +204,7 @@ int main(int argc, char** argv) {
   InstallStopHandlers();
 
   // What a run that was killed may have left.
+  TakeDriveE(o.prefix);
   for (const Phase& p : Phases()) {
     const fs::path dir = fs::path(o.work) / p.name;
     if (IsMountPoint((dir / "mnt").string())) DetachMount((dir / "mnt").string());
