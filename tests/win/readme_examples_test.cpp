@@ -1,6 +1,9 @@
 // The examples of README.md's section for point-of-sale developers, kept
 // true: its VBScript host runs through Wine's script host against the
-// registered control with no box and prints what README says it prints;
+// registered control with no box and prints what README says it prints,
+// and over the simulated-box DLL, registered in the control's place for a
+// case, shows the terminal's answer behind a storage box and finds no HID
+// box;
 // what it says of in-out texts in a script host is what the script host
 // does, also for the VBScript host's own call of a result member; every
 // member its C# host calls is in the DLL's type library, with the number of
@@ -12,7 +15,7 @@
 // that cancels that company, and the section names every member of the
 // control's own.
 //
-// README.md is the parent of QZ_TEST_DATA (the tests/ folder). Each example
+// README.md is in the parent of QZ_TEST_DATA (the tests/ folder). Each example
 // is the fenced block on the line after its marker, an HTML comment of the
 // form <!-- example: NAME --> that README holds once.
 //
@@ -35,10 +38,14 @@
 #include <string>
 #include <vector>
 
+#include "control/providers/common/code_tables.h"
 #include "control/providers/common/companies.h"
+#include "control/providers/sadad/sadad.h"
+#include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/member_calls.h"
 #include "tests/win/support/script_host.h"
+#include "tests/win/support/sim_control.h"
 
 namespace qz::win32::test {
 namespace {
@@ -499,6 +506,105 @@ TEST_F(ReadmeExamples, EveryMemberTheCSharpHostCallsIsInTheTypeLibraryWithItsArg
   EXPECT_NE(code.find(".Tick +="), std::string::npos);
 }
 
+
+// --- The VBScript host over simulated boxes ------------------------------------------
+
+// `text` as a program writes it to a pipe in code page `cp`.
+std::string InPage(const std::u16string& text, UINT cp) {
+  const std::wstring w(text.begin(), text.end());
+  const int n = ::WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+  if (n > 0) ::WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// While it lives, the class is the simulated-box DLL's and the script
+// host's processes find the bench `bench` (QZ_SIM_BENCH); then the
+// control is registered again and the variable goes.
+class SimulatedBoxesRegistered {
+ public:
+  explicit SimulatedBoxesRegistered(const std::string& bench) {
+    wchar_t system[MAX_PATH] = {};
+    ::GetSystemDirectoryW(system, MAX_PATH);
+    const std::optional<ProgramRun> run =
+        RunProgram(std::wstring(system) + L"\\regsvr32.exe", L"/s \"" + SimControlDllPath() + L"\"");
+    registered_ = run && run->exitCode == 0;
+    ::SetEnvironmentVariableA("QZ_SIM_BENCH", bench.c_str());
+  }
+  ~SimulatedBoxesRegistered() {
+    ::SetEnvironmentVariableA("QZ_SIM_BENCH", nullptr);
+    EXPECT_EQ(RunRegsvr32(L"/s"), 0) << "the control is not registered again";
+  }
+  bool registered() const { return registered_; }
+
+ private:
+  bool registered_ = false;
+};
+
+struct ScriptBench {
+  std::string name;
+  int box;                 // a QzSimBox
+  sim::SadadFault fault;   // of the Sadad terminal behind it
+  bool listed;             // the search lists it
+  // The answer's message the script shows; none: it says the purchase did
+  // not go through.
+  std::optional<std::u16string> answer;
+};
+
+TEST_F(ReadmeExamples, TheVbScriptHostShowsTheTerminalsAnswerOverSimulatedBoxes) {
+  const std::optional<std::string> readme = ReadmeText();
+  ASSERT_TRUE(readme);
+  const std::optional<std::vector<std::string>> script = Example(*readme, "vbscript-host");
+  const std::optional<std::vector<std::string>> printed = Example(*readme, "vbscript-host-output");
+  ASSERT_TRUE(script && printed);
+  const std::string code = sim::SimSadadTerminal(1).decline_code;
+  const std::u16string approved(kSadadSuccessText);
+  const std::u16string declined = SadadCodeText(std::u16string(code.begin(), code.end()));
+  // The script host writes its texts in a code page of the system's; in
+  // each of them what it shows tells an approval from a refusal.
+  std::vector<UINT> pages;
+  for (UINT cp : {::GetConsoleOutputCP(), ::GetOEMCP(), ::GetACP()})
+    if (cp != 0) pages.push_back(cp);
+  ASSERT_FALSE(pages.empty());
+  for (UINT cp : pages) EXPECT_NE(InPage(approved, cp), InPage(declined, cp)) << "code page " << cp;
+  const ScriptBench cases[] = {
+      {"storage box, approved", QzSimStorageBox, sim::SadadFault::None, true, approved},
+      {"storage box, declined", QzSimStorageBox, sim::SadadFault::Decline, true, declined},
+      // The first look at the HID boxes waits for the thread's messages,
+      // which the script host does not dispatch before the search.
+      {"HID box", QzSimFeatureBox, sim::SadadFault::None, false, std::nullopt},
+  };
+  const std::wstring server = L"CLSID\\" + GuidString(CLSID_QZPOS) + L"\\InprocServer32";
+  for (const ScriptBench& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bench = std::to_string(c.box) + "," + std::to_string(CompanyOf(Company::Sadad).Number()) +
+                              ",1," + std::to_string(static_cast<int>(c.fault));
+    std::optional<ProgramRun> run;
+    {
+      SimulatedBoxesRegistered sim(bench);
+      ASSERT_TRUE(sim.registered());
+      const std::optional<std::wstring> dll = ClassesRootValue(server);
+      ASSERT_TRUE(dll && SameText(*dll, SimControlDllPath())) << "the class is not the simulated-box DLL's";
+      run = RunVbScript(JoinCrLf(*script), L"qz_readme_sim");
+    }
+    ASSERT_TRUE(run) << "cscript could not be run or did not end";
+    std::printf("%s", run->output.c_str());
+    EXPECT_EQ(run->exitCode, 0u);
+    const std::vector<std::string> lines = Lines(run->output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Done.");
+    if (!c.listed) {
+      EXPECT_EQ(lines, *printed);
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("Box 1 of 1: ", 0), 0u) << lines[0];
+    ASSERT_TRUE(c.answer);
+    EXPECT_TRUE(std::any_of(pages.begin(), pages.end(),
+                            [&](UINT cp) { return lines[1] == "Answer: " + InPage(*c.answer, cp); }))
+        << lines[1];
+  }
+}
 
 // --- The table of each provider's members ----------------------------------------------
 
