@@ -14,6 +14,9 @@
 
 namespace qz::win32::test {
 
+// The Windows path of the simulated-box DLL of this build.
+std::wstring SimControlDllPath();
+
 class SimControlDll {
  public:
   // Loads the DLL (once); false when it or one of its entry points is missing.
