@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -489,6 +490,15 @@ class TQZPOS final : public IQZPOS,
   // What this control's purchase and result methods exchange over: the
   // process-wide state, this control's event loop and HID link.
   BridgeExchangeDeps ExchangeDeps();
+
+  // The bodies of the providers' request and result members
+  // (control/win32/providers/member_body.h).
+  template <class F>
+  void Request(VARIANT_BOOL* Res, F&& request);
+  template <class F>
+  HRESULT RequestMember(VARIANT_BOOL* Res, F&& request);
+  template <std::size_t N, class F>
+  HRESULT ResultMember(BSTR* const (&params)[N], BSTR* Res, F&& read);
 
   // Handlers of the form's components whose work belongs to the device
   // selection and the HID link.
