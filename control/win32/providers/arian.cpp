@@ -1,5 +1,5 @@
-// TQZPOS: Pardakht Novin Arian's purchase and result methods over the
-// exchange steps.
+// TQZPOS: Pardakht Novin Arian's purchase, result and cancel methods over
+// the exchange steps.
 #include "control/providers/arian/arian_exchange.h"
 #include "control/providers/common/code_table.h"
 #include "control/win32/providers/member_body.h"
@@ -27,5 +27,7 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_Pardakht_Novin_Buy(BSTR* Response_Code, BSTR
       {Response_Code, Action_Code, RRN, Terminal_ID, Card_Number, Transaction_Terminal, Date_Time, Amount}, Res,
       &ArianResultMethod);
 }
+
+HRESULT TQZPOS::PardakhtNovin_Cancel() { return Cancel(Company::Arian); }
 
 }  // namespace qz::win32

@@ -1,4 +1,5 @@
-// TQZPOS: Asan Pardakht's purchase and result methods over the exchange steps.
+// TQZPOS: Asan Pardakht's purchase, result and cancel methods over the
+// exchange steps.
 #include "control/providers/asan/asan_exchange.h"
 #include "control/win32/providers/member_body.h"
 
@@ -30,5 +31,7 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_AsanPardakht_Buy(BSTR* Response_Code, BSTR* 
       {Response_Code, Amount, RRN, Trace_NO, Date_Time, Merchant_ID, Terminal_ID, Card_Number, Message_ID}, Res,
       &AsanResultMethod);
 }
+
+HRESULT TQZPOS::Asan_Cancel() { return Cancel(Company::Asan); }
 
 }  // namespace qz::win32

@@ -1,5 +1,5 @@
-// TQZPOS: Behpardakht's protocol selector, purchase and result methods over
-// the exchange steps.
+// TQZPOS: Behpardakht's protocol selector, purchase, result and cancel
+// methods over the exchange steps.
 #include "control/providers/behpardakht/behpardakht_exchange.h"
 #include "control/win32/providers/member_body.h"
 
@@ -55,5 +55,7 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_BehPardakht(BSTR* Response_Code, BSTR* Trans
                        Shomare_Hesab, Trace_Number},
                       Res, &BehpardakhtResultMethod<10>);
 }
+
+HRESULT TQZPOS::BehPardakht_Cancel() { return Cancel(Company::Behpardakht); }
 
 }  // namespace qz::win32

@@ -1,4 +1,5 @@
-// TQZPOS: Fan Ava's purchase and result methods over the exchange steps.
+// TQZPOS: Fan Ava's purchase, result and cancel methods over the exchange
+// steps.
 #include "control/providers/common/code_table.h"
 #include "control/providers/fanava/fanava_exchange.h"
 #include "control/win32/providers/member_body.h"
@@ -30,5 +31,7 @@ HRESULT TQZPOS::R_Fanava_Buy(BSTR* ResponseCode, BSTR* ActionCode, BSTR* RRN, BS
       {ResponseCode, ActionCode, RRN, Terminal_Code, Card_Number, Transaction_Terminal, Date_Time, Amount}, Res,
       &FanavaResultMethod);
 }
+
+HRESULT TQZPOS::FanAva_Cancel() { return Cancel(Company::Fanava); }
 
 }  // namespace qz::win32

@@ -1,5 +1,5 @@
-// TQZPOS: Iran Kish's purchase, result and settings methods over the
-// exchange steps.
+// TQZPOS: Iran Kish's purchase, result, cancel and settings methods over
+// the exchange steps.
 #include "control/providers/irankish/irankish_exchange.h"
 #include "control/win32/providers/member_body.h"
 
@@ -53,5 +53,7 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Irankish_Setting(BSTR SerialNO, BSTR TerminalI
                      FromBstr(ReceiptionID));
   });
 }
+
+HRESULT TQZPOS::IranKish_Cancel() { return Cancel(Company::IranKish); }
 
 }  // namespace qz::win32

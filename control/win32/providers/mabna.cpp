@@ -1,5 +1,5 @@
-// TQZPOS: Mabna Card's request, result and version methods over the exchange
-// steps. An error inside the worker fails the method with its HRESULT; the
+// TQZPOS: Mabna Card's request, result, cancel and version methods over the
+// exchange steps. An error inside the worker fails the method with its HRESULT; the
 // worker's False is the method's Res.
 #include "control/providers/mabna/mabna_exchange.h"
 #include "control/win32/providers/member_body.h"
@@ -52,5 +52,7 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Set_Mabna_Version(short M_Version) {
   // 310 selects the version-310 layout, any other value the older one.
   return Run([&] { state_.Providers.settings.MabnaVersion = M_Version; });
 }
+
+HRESULT TQZPOS::Mabna_Cancel() { return Cancel(Company::Mabna); }
 
 }  // namespace qz::win32

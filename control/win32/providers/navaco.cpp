@@ -1,4 +1,5 @@
-// TQZPOS: NavaCo's purchase and result methods over the exchange steps.
+// TQZPOS: NavaCo's purchase, result and cancel methods over the exchange
+// steps.
 #include "control/providers/navaco/navaco_exchange.h"
 #include "control/win32/providers/member_body.h"
 
@@ -22,5 +23,7 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_NavaCo(BSTR* NavacoR_Trans_Code, BSTR* Navac
                        NavacoR_PAN, NavacoR_Amount, NavacoR_Dat, NavacoR_Tim, NavacoR_transactionStatus},
                       Res, &NavacoResultMethod);
 }
+
+HRESULT TQZPOS::Navaco_Cancel() { return Cancel(Company::Navaco); }
 
 }  // namespace qz::win32

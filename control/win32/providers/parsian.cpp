@@ -1,4 +1,5 @@
-// TQZPOS: Parsian's purchase and result methods over the exchange steps.
+// TQZPOS: Parsian's purchase, result and cancel methods over the exchange
+// steps.
 #include "control/providers/common/code_table.h"
 #include "control/providers/parsian/parsian_exchange.h"
 #include "control/win32/providers/member_body.h"
@@ -72,5 +73,7 @@ HRESULT TQZPOS::R_Parsian_Buy2(BSTR* Transaction_SN, BSTR* Trace_NO, BSTR* Affec
   return ResultMember({Transaction_SN, Trace_NO, Affected_Amount, Amount, RRN, Card_Number, Terminal_ID, Response_Code},
                       Res, &ParsianResultMethod);
 }
+
+HRESULT TQZPOS::Parsian_Cancel() { return Cancel(Company::Parsian); }
 
 }  // namespace qz::win32

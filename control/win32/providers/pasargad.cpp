@@ -1,5 +1,5 @@
-// TQZPOS: Pasargad's request, result and cancel-transaction methods over the
-// exchange steps.
+// TQZPOS: Pasargad's request, result, cancel-transaction and cancel methods
+// over the exchange steps.
 #include "control/providers/pasargad/pasargad_exchange.h"
 #include "control/win32/providers/member_body.h"
 
@@ -59,5 +59,7 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_Pasargad_Buy(BSTR* Request_Number, BSTR* Tra
                        Terminal_Number, Market_ID, Software_Ver, Unic_Transaction_SN},
                       Res, &PasargadResultMethod);
 }
+
+HRESULT TQZPOS::Pasargad_Cancel() { return Cancel(Company::Pasargad); }
 
 }  // namespace qz::win32

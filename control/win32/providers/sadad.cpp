@@ -1,4 +1,5 @@
-// TQZPOS: Sadad's purchase and result methods over the exchange steps.
+// TQZPOS: Sadad's purchase, result and cancel methods over the exchange
+// steps, and its terminal model.
 #include "control/providers/sadad/sadad_exchange.h"
 #include "control/win32/providers/member_body.h"
 
@@ -26,6 +27,14 @@ HRESULT TQZPOS::R_Sadad_Buy(BSTR* Response_Code, BSTR* Amount, BSTR* Card_Number
   return ResultMember({Response_Code, Amount, Card_Number, Proccessing_Code, Transaction_Number, RRN, Approval_Code,
                        Transaction_Date, Transaction_Time, Merchant_ID, Terminal_ID},
                       Res, &SadadResultMethod);
+}
+
+HRESULT TQZPOS::Sadad_Cancel() { return Cancel(Company::Sadad); }
+
+HRESULT TQZPOS::Sadad_POS_Type(short POS_Type) {
+  // The terminal model; the purchase speaks models 1 and 2 and sends
+  // nothing for any other.
+  return Run([&] { state_.Providers.settings.SadadPosType = POS_Type; });
 }
 
 }  // namespace qz::win32

@@ -1,4 +1,5 @@
-// TQZPOS: Saman Kish's purchase and result methods over the exchange steps.
+// TQZPOS: Saman Kish's purchase, result and cancel methods over the exchange
+// steps.
 #include "control/providers/saman/saman_exchange.h"
 #include "control/win32/providers/member_body.h"
 
@@ -28,5 +29,7 @@ HRESULT TQZPOS::R_Samankish_Buy(BSTR* TransactionID, BSTR* Affected_Amount, BSTR
                        Response_Code, Date_Time, BatchNumber, SN},
                       Res, &SamanResultMethod);
 }
+
+HRESULT TQZPOS::Saman_Cancel() { return Cancel(Company::Saman); }
 
 }  // namespace qz::win32

@@ -1,4 +1,5 @@
-// TQZPOS: Sayan Card's purchase and result methods over the exchange steps.
+// TQZPOS: Sayan Card's purchase, result and cancel methods over the exchange
+// steps.
 #include "control/providers/common/code_table.h"
 #include "control/providers/sayan/sayan_exchange.h"
 #include "control/win32/providers/member_body.h"
@@ -21,5 +22,7 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_SayanCard_Buy(BSTR* Response_Code, BSTR* RRN
                                                   BSTR* Date_Time, BSTR* Res) {
   return ResultMember({Response_Code, RRN, Trace_Number, Date_Time}, Res, &SayanResultMethod);
 }
+
+HRESULT TQZPOS::Sayan_Cancel() { return Cancel(Company::Sayan); }
 
 }  // namespace qz::win32
