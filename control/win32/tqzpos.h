@@ -19,7 +19,7 @@
 #include "control/event_loop.h"
 #include "control/exchange/bridge_exchange.h"
 #include "control/links/hid_link.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "control/win32/connection_point.h"
 #include "control/win32/errors.h"
 #include "control/win32/form.h"

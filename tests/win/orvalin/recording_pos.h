@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "QZTALLIX_h.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "win32/unique_any.h"
 
 

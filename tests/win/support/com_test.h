@@ -12,7 +12,7 @@
 #include <string>
 
 #include "QZTALLIX_h.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "qz_ids.h"
 
 namespace qz::win32::test {

@@ -1,6 +1,6 @@
 #include "tests/win/support/provider_cases.h"
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "tests/win/support/host_texts.h"
 
 namespace qz::win32::test {
