@@ -42,16 +42,16 @@ struct ControlServices {
 };
 
 // Which bridge box is selected and how it is reached: SelectionState
-// (control/selection_state.h).
+// (control/links/selection_state.h).
 
 // The nine HID slots (HidSlot) and the storage entries' drives (DevInfo):
-// control/discovery.h.
+// control/discovery/discovery.h.
 
 // State of the HID link (frames from the box): HidLinkState
-// (control/hid_link.h).
+// (control/links/hid_link.h).
 
 // State of the storage-volume link (request file and reply read):
-// VolumeLinkState (control/storage_link.h).
+// VolumeLinkState (control/links/storage_link.h).
 
 // The port transfer and the answer wait: PortState (control/links/port_transfer.h).
 
