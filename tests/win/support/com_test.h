@@ -13,7 +13,7 @@
 
 #include "QZTALLIX_h.h"
 #include "win32/com_util.h"
-#include "qz_ids.h"
+#include "control/typelib/qz_ids.h"
 
 namespace qz::win32::test {
 
