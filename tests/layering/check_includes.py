@@ -54,6 +54,13 @@ GENERATED = {
     'QZTALLIX_h.h': 'control/typelib',  # widl's interface header of QZTALLIX.idl
 }
 
+# Single files allowed an edge that their layer is not: the provider list
+# names each provider's exchange, until each provider's row lives in its own
+# folder.
+EXCEPTIONS = {
+    ('control/providers/common/companies.cpp', 'control/providers/<provider>'),
+}
+
 STD = '<std>'        # the C++ standard library
 SYSTEM = '<system>'  # any other <...> header: the Windows SDK's and the like
 
@@ -70,9 +77,6 @@ ALLOWED = {
     'control/exchange': ['control/links', 'control (seams)', 'seams', STD],
     'control/providers/common': [
         'control/exchange', 'control/links', 'control (seams)', 'seams', STD,
-        # The provider list of companies.cpp names each provider's exchange;
-        # this edge goes once every provider's row lives in its own folder.
-        'control/providers/<provider>',
     ],
     'control/providers/<provider>': [
         'control/providers/common', 'control/exchange', 'control/links', 'control (seams)',
@@ -164,9 +168,20 @@ def target_of(root, source, kind, name):
     return None, name
 
 
+def table_problems():
+    '''Names in the table that are no layer (a misspelt edge would allow nothing).'''
+    names = {name for name, _ in LAYERS} | {STD, SYSTEM}
+    used = set(ALLOWED) | {t for targets in ALLOWED.values() for t in targets}
+    used |= {target for _, target in EXCEPTIONS} | set(GENERATED.values())
+    return [('tests/layering/check_includes.py', 0, f'the table names {name}, which is no layer')
+            for name in sorted(used - names)]
+
+
 def check(root):
     '''The wrong edges of the tree at root, as (file, line, text) in file order.'''
-    problems = []
+    problems = table_problems()
+    if not any(True for _ in product_files(root)):
+        problems.append((root, 0, 'holds no product code'))
     for source in product_files(root):
         layer = layer_of(source)
         if layer is None:
@@ -188,6 +203,8 @@ def check(root):
                                          f'includes another'))
                     continue
                 if target == layer or target in ALLOWED.get(layer, []):
+                    continue
+                if (source, target) in EXCEPTIONS:
                     continue
                 problems.append((source, number, f'includes {shown}: {layer} -> {target} is '
                                  f'not an allowed edge'))
@@ -211,7 +228,9 @@ def self_test():
         'control/discovery/discovery.h': '#include "control/links/hid_link.h"\n',
         'control/exchange/exchange.h': ('#include "control/links/hid_link.h"\n'
                                         '#include "control/providers/common/codes.h"\n'),
-        'control/providers/common/codes.h': '#include "control/exchange/exchange.h"\n',
+        'control/providers/common/codes.h': ('#include "control/exchange/exchange.h"\n'
+                                             '#include "control/providers/saman/saman.h"\n'),
+        'control/providers/common/companies.cpp': '#include "control/providers/saman/saman.h"\n',
         'control/providers/sadad/sadad.h': ('#include "control/providers/sadad/sadad_exchange.h"\n'
                                             '#include "control/providers/common/codes.h"\n'
                                             '#include "control/providers/saman/saman.h"\n'),
@@ -228,6 +247,7 @@ def self_test():
     expected = {
         ('seams/bad.h', 2), ('disk/fat.h', 2), ('disk/up.h', 1),
         ('control/links/hid_link.h', 2), ('control/exchange/exchange.h', 2),
+        ('control/providers/common/codes.h', 2),
         ('control/providers/sadad/sadad.h', 3), ('control/win32/module.h', 2),
         ('sample/host/form.h', 1), ('sample/main.cpp', 2),
     }
