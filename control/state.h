@@ -16,18 +16,18 @@
 #include "control/links/frame_codec.h"
 #include "control/links/hid_link.h"
 #include "control/links/port_transfer.h"
-#include "control/discovery/selection_state.h"
+#include "control/links/selection_state.h"
 #include "control/links/storage_link.h"
 #include "control/providers/common/result_slots.h"
-#include "disk/clock.h"
-#include "disk/codepage.h"
+#include "seams/clock.h"
+#include "seams/codepage.h"
 #include "disk/devices.h"
 #include "disk/drivelist.h"
 #include "disk/disksystem.h"
 #include "disk/options.h"
 #include "disk/platform.h"
-#include "disk/prompt.h"
-#include "disk/registry.h"
+#include "seams/prompt.h"
+#include "seams/registry.h"
 
 namespace qz {
 
@@ -42,7 +42,7 @@ struct ControlServices {
 };
 
 // Which bridge box is selected and how it is reached: SelectionState
-// (control/discovery/selection_state.h).
+// (control/links/selection_state.h).
 
 // The nine HID slots (HidSlot) and the storage entries' drives (DevInfo):
 // control/discovery/discovery.h.

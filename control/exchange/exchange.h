@@ -13,7 +13,7 @@
 
 #include "control/exchange/exchange_types.h"
 #include "control/local_clock.h"
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 
 namespace qz {
 

@@ -21,7 +21,7 @@
 #include "control/exchange/bridge_exchange.h"
 #include "control/links/hid_link.h"
 #include "control/typelib/iqzpos_members.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "control/win32/connection_point.h"
 #include "control/win32/errors.h"
 #include "control/win32/form.h"

@@ -9,7 +9,7 @@
 #include "control/links/byte_writer.h"
 #include "control/providers/common/code_tables.h"
 #include "control/providers/common/result_slots.h"
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 
 namespace qz {
 

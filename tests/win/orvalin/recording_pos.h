@@ -27,7 +27,7 @@
 
 #include "QZTALLIX_h.h"
 #include "control/typelib/iqzpos_members.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "win32/unique_any.h"
 
 namespace qz::win32::test {

@@ -18,7 +18,7 @@
 #include "control/hid.h"
 #include "control/host_files.h"
 #include "control/win32/adapters.h"
-#include "disk/win32/win_clock.h"
+#include "seams/win32/win_clock.h"
 #include "tests/sim/fake_disk.h"
 #include "tests/sim/fake_host_files.h"
 #include "tests/sim/hid_boxes.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "tests/sim/terminals/arian_terminal.h"
 #include "tests/sim/terminals/asan_terminal.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"

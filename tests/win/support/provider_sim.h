@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "tests/win/support/cancel_timer.h"
 #include "tests/win/support/dispatch_call.h"
 #include "tests/win/support/host_texts.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "QZTALLIX_h.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "tests/win/simdll/sim_hooks.h"
 #include "tests/win/support/com_test.h"
 
