@@ -1,5 +1,7 @@
 #include "win32/screen.h"
 
+#include "win32/proc_address.h"
+
 namespace qz::win32 {
 
 namespace {
@@ -7,8 +9,7 @@ namespace {
 template <class F>
 F User32(const char* name) {
   HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  return user32 ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)))
-                : nullptr;
+  return user32 ? ProcAddress<F>(user32, name) : nullptr;
 }
 
 }  // namespace

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "control/win32/hid_win32.h"
+#include "win32/proc_address.h"
 
 namespace qz::win32 {
 namespace {
 
 template <class F>
 bool Bind(HMODULE module, const char* name, F& fn) {
-  FARPROC p = ::GetProcAddress(module, name);
-  fn = reinterpret_cast<F>(reinterpret_cast<void (*)()>(p));
-  return p != nullptr;
+  fn = ProcAddress<F>(module, name);
+  return fn != nullptr;
 }
 
 HMODULE LoadSystemLibrary(const wchar_t* name) {

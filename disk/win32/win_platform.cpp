@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <cwchar>
 
+#include "win32/proc_address.h"
 #include "win32/text.h"
 
 namespace qz::win32 {
@@ -113,11 +113,8 @@ bool QueryRtlVersion(OsVersionInfo& out) {
   using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
   HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
   if (ntdll == nullptr) return false;
-  FARPROC proc = ::GetProcAddress(ntdll, "RtlGetVersion");
-  if (proc == nullptr) return false;
-  RtlGetVersionFn rtlGetVersion;
-  static_assert(sizeof rtlGetVersion == sizeof proc);
-  std::memcpy(&rtlGetVersion, &proc, sizeof proc);
+  const auto rtlGetVersion = ProcAddress<RtlGetVersionFn>(ntdll, "RtlGetVersion");
+  if (rtlGetVersion == nullptr) return false;
   OSVERSIONINFOW v{};
   v.dwOSVersionInfoSize = sizeof v;
   if (rtlGetVersion(&v) != 0) return false;  // an NTSTATUS; 0 is success

@@ -15,6 +15,7 @@
 #include "QZTALLIX_h.h"
 #include "control/links/bridge_protocol.h"
 #include "win32/com_util.h"
+#include "win32/proc_address.h"
 #include "tests/sim/box_link_codec.h"
 #include "tests/win/hooks/test_hooks.h"
 #include "tests/win/support/com_test.h"
@@ -35,17 +36,13 @@ class ControlHidLink : public testing::Test {
   static void SetUpTestSuite() {
     dll_ = ::LoadLibraryW(TestDllPath().c_str());
     ASSERT_NE(dll_, nullptr);
-    getClassObject_ = reinterpret_cast<decltype(getClassObject_)>(
-        ::GetProcAddress(dll_, "DllGetClassObject"));
-    hidReport_ = reinterpret_cast<QzTestHidReportFn>(::GetProcAddress(dll_, "QzTestHidReport"));
-    timer1_ = reinterpret_cast<QzTestTimer1Fn>(::GetProcAddress(dll_, "QzTestTimer1"));
-    enableTimer1_ =
-        reinterpret_cast<QzTestEnableTimer1Fn>(::GetProcAddress(dll_, "QzTestEnableTimer1"));
-    featureReport_ =
-        reinterpret_cast<QzTestFeatureReportFn>(::GetProcAddress(dll_, "QzTestFeatureReport"));
-    longAnswer_ = reinterpret_cast<QzTestLongAnswerFn>(::GetProcAddress(dll_, "QzTestLongAnswer"));
-    hidController_ =
-        reinterpret_cast<QzTestHidControllerFn>(::GetProcAddress(dll_, "QzTestHidController"));
+    getClassObject_ = ProcAddress<decltype(getClassObject_)>(dll_, "DllGetClassObject");
+    hidReport_ = ProcAddress<QzTestHidReportFn>(dll_, "QzTestHidReport");
+    timer1_ = ProcAddress<QzTestTimer1Fn>(dll_, "QzTestTimer1");
+    enableTimer1_ = ProcAddress<QzTestEnableTimer1Fn>(dll_, "QzTestEnableTimer1");
+    featureReport_ = ProcAddress<QzTestFeatureReportFn>(dll_, "QzTestFeatureReport");
+    longAnswer_ = ProcAddress<QzTestLongAnswerFn>(dll_, "QzTestLongAnswer");
+    hidController_ = ProcAddress<QzTestHidControllerFn>(dll_, "QzTestHidController");
   }
 
   void SetUp() override {
@@ -170,16 +167,16 @@ TEST_F(ControlHidLink, AReportFromAReadThreadIsDispatchedOnTheUiThreadAtItsNextP
 
 TEST_F(ControlHidLink, ReportsFromTheReadThreadAssembleALongAnswerInArrivalOrder) {
   const std::string answer = Pattern(60);
-  std::string bad = sim::BoxEncodeFrame(kCmdLongAnswerChunk, std::string(1, '\x07') + "zz");
+  std::string bad = sim::BoxEncodeChunk(7, "zz");
   bad[4] ^= 0x55;  // fails its check: changes nothing
   bool complete = true;
   const std::string earlier = LongAnswer(complete);
   ReportsFromAnotherThread(
       pos_.Get(),
       {sim::BoxEncodeFrame(kCmdLongAnswerHeader, std::string("\x01\x00\x3C", 3)),
-       sim::BoxEncodeFrame(kCmdLongAnswerChunk, std::string(1, '\0') + answer.substr(0, 51)),
+       sim::BoxEncodeChunk(0, answer.substr(0, 51)),
        bad,
-       sim::BoxEncodeFrame(kCmdLongAnswerChunk, std::string(1, '\x01') + answer.substr(51))});
+       sim::BoxEncodeChunk(1, answer.substr(51))});
   EXPECT_EQ(LongAnswer(complete), earlier);
 
   PumpMessages();

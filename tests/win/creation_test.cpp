@@ -14,6 +14,7 @@
 
 #include "QZTALLIX_h.h"
 #include "win32/com_util.h"
+#include "win32/proc_address.h"
 #include "tests/win/hooks/test_hooks.h"
 #include "tests/win/support/com_test.h"
 
@@ -50,11 +51,9 @@ class ControlCreation : public testing::Test {
   static void SetUpTestSuite() {
     dll_ = ::LoadLibraryW(TestDllPath().c_str());
     ASSERT_NE(dll_, nullptr);
-    getClassObject_ =
-        reinterpret_cast<GetClassObjectFn>(::GetProcAddress(dll_, "DllGetClassObject"));
-    canUnloadNow_ =
-        reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(::GetProcAddress(dll_, "DllCanUnloadNow"));
-    failWindow_ = reinterpret_cast<QzTestFailWindowFn>(::GetProcAddress(dll_, "QzTestFailWindow"));
+    getClassObject_ = ProcAddress<GetClassObjectFn>(dll_, "DllGetClassObject");
+    canUnloadNow_ = ProcAddress<HRESULT(STDAPICALLTYPE*)()>(dll_, "DllCanUnloadNow");
+    failWindow_ = ProcAddress<QzTestFailWindowFn>(dll_, "QzTestFailWindow");
   }
 
   void SetUp() override {

@@ -15,6 +15,7 @@
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/event_sink.h"
 #include "tests/win/support/test_frame.h"
+#include "win32/proc_address.h"
 #include "win32/unique_any.h"
 
 namespace qz::win32::test {
@@ -290,10 +291,8 @@ TEST_F(Hosting, TheAtlContainerWindowHostsTheControlByItsProgId) {
   ASSERT_TRUE(atl);
   using Init = BOOL(WINAPI*)();
   using GetControl = HRESULT(WINAPI*)(HWND, IUnknown**);
-  auto init = reinterpret_cast<Init>(reinterpret_cast<void (*)()>(
-      ::GetProcAddress(atl, "AtlAxWinInit")));
-  auto getControl = reinterpret_cast<GetControl>(reinterpret_cast<void (*)()>(
-      ::GetProcAddress(atl, "AtlAxGetControl")));
+  auto init = ProcAddress<Init>(atl, "AtlAxWinInit");
+  auto getControl = ProcAddress<GetControl>(atl, "AtlAxGetControl");
   ASSERT_TRUE(init && getControl);
   ASSERT_TRUE(init());
 

@@ -15,6 +15,7 @@
 
 #include "QZTALLIX_h.h"
 #include "win32/com_util.h"
+#include "win32/proc_address.h"
 #include "tests/win/support/com_test.h"
 
 namespace qz::win32::test {
@@ -150,8 +151,7 @@ TEST_F(NoDisplay, CreationByProgIdGivesAWorkingControlOrFailsCleanlyEveryTime) {
     PumpMessages();
     HMODULE dll = ::GetModuleHandleW(L"QZTALLIX.dll");
     ASSERT_NE(dll, nullptr);
-    auto canUnloadNow =
-        reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(::GetProcAddress(dll, "DllCanUnloadNow"));
+    auto canUnloadNow = ProcAddress<HRESULT(STDAPICALLTYPE*)()>(dll, "DllCanUnloadNow");
     ASSERT_NE(canUnloadNow, nullptr);
     EXPECT_EQ(canUnloadNow(), S_OK);
   }

@@ -19,6 +19,7 @@
 #include "tests/win/shots/shot_request.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/form_surface.h"
+#include "win32/proc_address.h"
 
 namespace {
 
@@ -46,9 +47,8 @@ int main(int argc, char** argv) {
 
   // The control of this build, its factory registered for this process only.
   HMODULE dll = ::LoadLibraryW(BuildFilePath(QZ_CONTROL_DLL).c_str());
-  auto get = dll ? reinterpret_cast<qz::win32::test::GetClassObjectFn>(
-                       reinterpret_cast<void (*)()>(::GetProcAddress(dll, "DllGetClassObject")))
-                 : nullptr;
+  using qz::win32::test::GetClassObjectFn;
+  auto get = dll ? qz::win32::ProcAddress<GetClassObjectFn>(dll, "DllGetClassObject") : nullptr;
   IClassFactory* factory = nullptr;
   DWORD cookie = 0;
   if (!get || FAILED(get(CLSID_QZPOS, IID_IClassFactory, reinterpret_cast<void**>(&factory))) ||

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "win32/proc_address.h"
 #include "win32/unique_any.h"
 
 namespace qz::win32::test {
@@ -96,8 +97,7 @@ HRESULT ControlDllCanUnloadNow() {
   HMODULE dll = ::GetModuleHandleW(L"QZTALLIX.dll");
   if (!dll) return E_FAIL;
   using CanUnload = HRESULT(STDAPICALLTYPE*)();
-  auto canUnload = reinterpret_cast<CanUnload>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(dll, "DllCanUnloadNow")));
+  auto canUnload = ProcAddress<CanUnload>(dll, "DllCanUnloadNow");
   return canUnload ? canUnload() : E_FAIL;
 }
 

@@ -1,5 +1,7 @@
 #include "tests/win/support/sim_control.h"
 
+#include "win32/proc_address.h"
+
 namespace qz::win32::test {
 
 std::wstring SimControlDllPath() { return BuildFilePath(QZ_CONTROL_SIM_DLL); }
@@ -7,16 +9,14 @@ std::wstring SimControlDllPath() { return BuildFilePath(QZ_CONTROL_SIM_DLL); }
 bool SimControlDll::Load() {
   if (!dll_) dll_ = ::LoadLibraryW(SimControlDllPath().c_str());
   if (!dll_) return false;
-  // Through void (*)(), the cast that says the type is known to differ.
-  auto get = [](const char* name) { return reinterpret_cast<void (*)()>(::GetProcAddress(dll_, name)); };
-  getClassObject_ = reinterpret_cast<GetClassObjectFn>(get("DllGetClassObject"));
-  begin_ = reinterpret_cast<QzSimBeginFn>(get("QzSimBegin"));
-  end_ = reinterpret_cast<QzSimEndFn>(get("QzSimEnd"));
-  unanswered_ = reinterpret_cast<QzSimLeavePurchasesUnansweredFn>(get("QzSimLeavePurchasesUnanswered"));
-  seen_ = reinterpret_cast<QzSimTerminalSeenFn>(get("QzSimTerminalSeen"));
-  age_ = reinterpret_cast<QzSimLastAnswerFrameAgeFn>(get("QzSimLastAnswerFrameAge"));
-  beginBoxes_ = reinterpret_cast<QzSimBeginBoxesFn>(get("QzSimBeginBoxes"));
-  boxSeen_ = reinterpret_cast<QzSimSeenByBoxFn>(get("QzSimSeenByBox"));
+  getClassObject_ = ProcAddress<GetClassObjectFn>(dll_, "DllGetClassObject");
+  begin_ = ProcAddress<QzSimBeginFn>(dll_, "QzSimBegin");
+  end_ = ProcAddress<QzSimEndFn>(dll_, "QzSimEnd");
+  unanswered_ = ProcAddress<QzSimLeavePurchasesUnansweredFn>(dll_, "QzSimLeavePurchasesUnanswered");
+  seen_ = ProcAddress<QzSimTerminalSeenFn>(dll_, "QzSimTerminalSeen");
+  age_ = ProcAddress<QzSimLastAnswerFrameAgeFn>(dll_, "QzSimLastAnswerFrameAge");
+  beginBoxes_ = ProcAddress<QzSimBeginBoxesFn>(dll_, "QzSimBeginBoxes");
+  boxSeen_ = ProcAddress<QzSimSeenByBoxFn>(dll_, "QzSimSeenByBox");
   return getClassObject_ && begin_ && end_ && unanswered_ && seen_ && age_ && beginBoxes_ && boxSeen_;
 }
 

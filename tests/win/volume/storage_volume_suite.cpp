@@ -31,6 +31,7 @@
 #include "tests/win/support/sadad_calls.h"
 #include "tests/win/support/sim_control.h"
 #include "tests/win/volume/stick_geometry.h"
+#include "win32/proc_address.h"
 
 namespace qz::win32::test {
 namespace {
@@ -162,8 +163,7 @@ std::string WaitForDriveE() {
 ComPtr<IQZPOS> NewVolumeControl() {
   static HMODULE dll = ::LoadLibraryW(BuildFilePath(QZ_CONTROL_VOLUME_DLL).c_str());
   if (!dll) return {};
-  auto get = reinterpret_cast<GetClassObjectFn>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(dll, "DllGetClassObject")));
+  auto get = ProcAddress<GetClassObjectFn>(dll, "DllGetClassObject");
   return ControlFromFactory(get);
 }
 
