@@ -74,6 +74,12 @@ std::string BoxEncodeFrame(uint8_t command, std::string_view payload, uint8_t se
   return wire;
 }
 
+std::string BoxEncodeChunk(uint8_t number, std::string_view data) {
+  std::string payload(1, static_cast<char>(number));
+  payload += data;
+  return BoxEncodeFrame(kCmdLongAnswerChunk, payload);
+}
+
 std::optional<PortMessage> BoxDecodePortMessage(std::string_view port_message) {
   constexpr std::size_t kHeader = 9;
   auto byte = [&](std::size_t i) { return static_cast<uint8_t>(port_message[i]); };

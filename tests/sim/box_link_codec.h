@@ -35,6 +35,10 @@ std::optional<BoxFrame> BoxDecodeFrame(std::string_view bytes);
 std::string BoxEncodeFrame(uint8_t command, std::string_view payload, uint8_t seed = 0x3C,
                            uint8_t flags = 0);
 
+// A chunk of a long answer as a box sends it: the chunk's number, then its
+// part of the answer.
+std::string BoxEncodeChunk(uint8_t number, std::string_view data);
+
 // A port message as a box reads it: from the port header and data chunks of
 // a HID box, or from a storage request file.
 struct PortMessage {

@@ -123,7 +123,9 @@ TEST_F(NoDisplay, CreationByProgIdGivesAWorkingControlOrFailsCleanlyEveryTime) {
   ASSERT_TRUE(::IsEqualCLSID(clsid, CLSID_QZPOS));
   // The first creation of the process, and the ones after it.
   for (int attempt = 1; attempt <= 3; ++attempt) {
-    SCOPED_TRACE("creation " + std::to_string(attempt));
+    std::string trace = "creation ";
+    trace += std::to_string(attempt);
+    SCOPED_TRACE(trace);
     ::SetErrorInfo(0, nullptr);
     void* out = reinterpret_cast<void*>(static_cast<INT_PTR>(0x5A5A5A5A));  // must be cleared
     HRESULT hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &out);

@@ -215,11 +215,14 @@ TEST(OrvalinExe, ManifestAsksForCommonControls6PerMonitorDpiAndTheInvokersRights
   ASSERT_TRUE(res);
   const char* data = static_cast<const char*>(::LockResource(::LoadResource(exe.Get(), res)));
   const std::string manifest(data, ::SizeofResource(exe.Get(), res));
+  // The manifest on one line, each run of blanks and line ends one blank.
+  std::string flat;
+  for (char c : manifest) {
+    if (c == '\n' || c == '\r') c = ' ';
+    if (c != ' ' || flat.empty() || flat.back() != ' ') flat += c;
+  }
   for (const char* want : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
                            ">True/PM</dpiAware>", "level=\"asInvoker\""}) {
-    std::string flat;
-    for (char c : manifest) flat += (c == '\n' || c == '\r') ? ' ' : c;
-    while (flat.find("  ") != std::string::npos) flat.replace(flat.find("  "), 2, " ");
     EXPECT_NE(flat.find(want), std::string::npos) << want;
   }
 }

@@ -188,10 +188,12 @@ std::string Signature(ITypeInfo* info, const FUNCDESC& f) {
       EXPECT_TRUE(flags & PARAMFLAG_FOUT);
       EXPECT_EQ(i, f.cParams - 1) << "the result is the last parameter";
       EXPECT_EQ(e.tdesc.vt, VT_PTR);
-      p = ">" + TypeName(info, *e.tdesc.lptdesc);
+      p = ">";
+      p += TypeName(info, *e.tdesc.lptdesc);
     } else if ((flags & PARAMFLAG_FIN) && (flags & PARAMFLAG_FOUT)) {
       EXPECT_EQ(e.tdesc.vt, VT_PTR);
-      p = "&" + TypeName(info, *e.tdesc.lptdesc);
+      p = "&";
+      p += TypeName(info, *e.tdesc.lptdesc);
     } else {
       EXPECT_EQ(flags & PARAMFLAG_FOUT, 0);
       p = TypeName(info, e.tdesc);

@@ -16,6 +16,7 @@
 namespace qz {
 namespace {
 
+using sim::BoxEncodeChunk;
 using sim::BoxEncodeFrame;
 using ::testing::ElementsAre;
 
@@ -28,10 +29,6 @@ std::string Pattern(std::size_t n, unsigned salt = 0) {
 std::string Padded(std::string frame) {
   frame.resize(kHidReportData, '\0');
   return frame;
-}
-
-std::string Chunk(uint8_t number, std::string_view data) {
-  return BoxEncodeFrame(kCmdLongAnswerChunk, std::string(1, static_cast<char>(number)) += data);
 }
 
 std::string Header(uint16_t total, uint8_t tag = 'A') {
@@ -61,10 +58,10 @@ TEST_F(HidLinkTest, HeaderAndTwoChunksAssembleAHundredByteAnswer) {
   const std::string answer = Pattern(100);
   link->DispatchFrame(Padded(Header(100)));
   EXPECT_EQ(state.LongRemaining, 100);
-  link->DispatchFrame(Padded(Chunk(0, answer.substr(0, 51))));
+  link->DispatchFrame(Padded(BoxEncodeChunk(0, answer.substr(0, 51))));
   EXPECT_FALSE(state.AnswerComplete);
   EXPECT_EQ(state.LongRemaining, 49);
-  link->DispatchFrame(Padded(Chunk(1, answer.substr(51))));
+  link->DispatchFrame(Padded(BoxEncodeChunk(1, answer.substr(51))));
   EXPECT_TRUE(state.AnswerComplete);
   EXPECT_EQ(state.LongAnswer, answer);
   EXPECT_EQ(state.LongRemaining, 49);  // the last chunk leaves it
@@ -72,7 +69,7 @@ TEST_F(HidLinkTest, HeaderAndTwoChunksAssembleAHundredByteAnswer) {
 }
 
 TEST_F(HidLinkTest, ChunkWithoutAHeaderCompletesAnEmptyAnswer) {
-  link->DispatchFrame(Padded(Chunk(0, Pattern(30))));
+  link->DispatchFrame(Padded(BoxEncodeChunk(0, Pattern(30))));
   EXPECT_TRUE(state.AnswerComplete);
   EXPECT_EQ(state.LongAnswer, "");
   EXPECT_TRUE(state.LastDataReady);
@@ -81,17 +78,17 @@ TEST_F(HidLinkTest, ChunkWithoutAHeaderCompletesAnEmptyAnswer) {
 TEST_F(HidLinkTest, RepeatedLastChunkAppendsAgainAndCompletesAgain) {
   const std::string answer = Pattern(60);
   link->DispatchFrame(Padded(Header(60)));
-  link->DispatchFrame(Padded(Chunk(0, answer.substr(0, 51))));
-  link->DispatchFrame(Padded(Chunk(1, answer.substr(51))));
+  link->DispatchFrame(Padded(BoxEncodeChunk(0, answer.substr(0, 51))));
+  link->DispatchFrame(Padded(BoxEncodeChunk(1, answer.substr(51))));
   state.AnswerComplete = false;  // as a new port transfer would
-  link->DispatchFrame(Padded(Chunk(1, answer.substr(51))));
+  link->DispatchFrame(Padded(BoxEncodeChunk(1, answer.substr(51))));
   EXPECT_TRUE(state.AnswerComplete);
   EXPECT_EQ(state.LongAnswer, answer + answer.substr(51));
 }
 
 TEST_F(HidLinkTest, HeaderStartsANewAnswerAndClearsCompletion) {
   link->DispatchFrame(Padded(Header(10)));
-  link->DispatchFrame(Padded(Chunk(0, Pattern(10))));
+  link->DispatchFrame(Padded(BoxEncodeChunk(0, Pattern(10))));
   ASSERT_TRUE(state.AnswerComplete);
   link->DispatchFrame(Padded(Header(80)));
   EXPECT_EQ(state.LongAnswer, "");
@@ -101,7 +98,7 @@ TEST_F(HidLinkTest, HeaderStartsANewAnswerAndClearsCompletion) {
 
 TEST_F(HidLinkTest, LongAnswerStopsGrowingAtItsCap) {
   link->DispatchFrame(Padded(Header(51)));
-  const std::string chunk = Padded(Chunk(0, Pattern(51)));
+  const std::string chunk = Padded(BoxEncodeChunk(0, Pattern(51)));
   for (int k = 0; k < 1400; ++k) link->DispatchFrame(chunk);  // 71400 bytes offered
   EXPECT_EQ(state.LongAnswer.size(), kMaxLongAnswer);
   EXPECT_TRUE(state.AnswerComplete);
@@ -109,13 +106,13 @@ TEST_F(HidLinkTest, LongAnswerStopsGrowingAtItsCap) {
 
 TEST_F(HidLinkTest, ShortChunksGiveOnlyTheBytesTheyHold) {
   link->DispatchFrame(Padded(Header(120)));
-  link->DispatchFrame(Padded(Chunk(0, "abc")));  // claims 51, holds 3
+  link->DispatchFrame(Padded(BoxEncodeChunk(0, "abc")));  // claims 51, holds 3
   EXPECT_EQ(state.LongAnswer, "abc");
   EXPECT_EQ(state.LongRemaining, 69);
   link->DispatchFrame(Padded(BoxEncodeFrame(kCmdLongAnswerChunk, "")));  // not even a number
   EXPECT_EQ(state.LongAnswer, "abc");
   EXPECT_EQ(state.LongRemaining, 18);
-  link->DispatchFrame(Padded(Chunk(2, "xyz")));
+  link->DispatchFrame(Padded(BoxEncodeChunk(2, "xyz")));
   EXPECT_EQ(state.LongAnswer, "abcxyz");
   EXPECT_TRUE(state.AnswerComplete);
 }
