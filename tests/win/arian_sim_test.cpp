@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "control/providers/arian/arian_provider.h"
 #include "control/providers/common/companies.h"
 #include "tests/sim/terminals/arian_terminal.h"
 #include "tests/win/support/cancel_timer.h"
@@ -34,7 +35,7 @@ enum Field {
 class ArianThroughCom : public SimBenchTest, public testing::WithParamInterface<int> {
  protected:
   void Start(sim::ArianFault fault = sim::ArianFault::None) {
-    ASSERT_TRUE(StartBench(GetParam(), static_cast<int>(Company::Arian), 0, static_cast<int>(fault)));
+    ASSERT_TRUE(StartBench(GetParam(), static_cast<int>(kArianProvider.company), 0, static_cast<int>(fault)));
   }
   VARIANT_BOOL Buy(long amount) {
     VARIANT_BOOL res = VARIANT_FALSE;

@@ -13,6 +13,7 @@
 #include <array>
 #include <string>
 
+#include "control/providers/asan/asan_provider.h"
 #include "control/providers/common/companies.h"
 #include "tests/sim/terminals/asan_terminal.h"
 #include "tests/win/support/cancel_timer.h"
@@ -42,7 +43,7 @@ struct Result {
 class AsanThroughCom : public SimBenchTest, public testing::WithParamInterface<int> {
  protected:
   void Start(sim::AsanFault fault = sim::AsanFault::None) {
-    QzSimSetup setup{GetParam(), static_cast<int>(Company::Asan), 0, static_cast<int>(fault), 50};
+    QzSimSetup setup{GetParam(), static_cast<int>(kAsanProvider.company), 0, static_cast<int>(fault), 50};
     ASSERT_EQ(Begin(setup), S_OK);
     pos_ = SimControlDll::NewControl();
     ASSERT_TRUE(pos_);

@@ -15,6 +15,7 @@
 #include <string>
 #include <tuple>
 
+#include "control/providers/behpardakht/behpardakht_provider.h"
 #include "control/providers/common/companies.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
 #include "tests/win/support/cancel_timer.h"
@@ -69,7 +70,7 @@ class BehpardakhtThroughCom : public SimBenchTest, public testing::WithParamInte
   void Start(sim::BehpardakhtFault fault = sim::BehpardakhtFault::None, int box = 0, int protocol = 0) {
     box = box ? box : Box();
     protocol = protocol ? protocol : Protocol();
-    QzSimSetup setup{box, static_cast<int>(Company::Behpardakht), protocol, static_cast<int>(fault), 50};
+    QzSimSetup setup{box, static_cast<int>(kBehpardakhtProvider.company), protocol, static_cast<int>(fault), 50};
     ASSERT_EQ(Begin(setup), S_OK);
     pos_ = SimControlDll::NewControl();
     ASSERT_TRUE(pos_);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "control/providers/common/companies.h"
+#include "control/providers/fanava/fanava_provider.h"
 #include "tests/sim/terminals/fanava_terminal.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/provider_sim.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شده است";
 constexpr char16_t kCancelWait[] = u"Cancel Wait";
-constexpr int kFanava = static_cast<int>(Company::Fanava);
+constexpr int kFanava = static_cast<int>(kFanavaProvider.company);
 
 // R_Fanava_Buy's eight in-out texts, in order.
 enum Field { kResponse, kAction, kRrn, kTerminal, kCard, kTrace, kDateTime, kAmount, kFieldCount };

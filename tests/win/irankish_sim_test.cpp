@@ -12,6 +12,7 @@
 #include <string>
 
 #include "control/providers/common/companies.h"
+#include "control/providers/irankish/irankish_provider.h"
 #include "tests/sim/terminals/irankish_terminal.h"
 #include "tests/win/support/cancel_timer.h"
 #include "tests/win/support/com_test.h"
@@ -42,7 +43,7 @@ class IranKishThroughCom : public SimBenchTest, public testing::WithParamInterfa
   int Box() const { return GetParam(); }
 
   void Start(sim::IranKishFault fault = sim::IranKishFault::None) {
-    ASSERT_TRUE(StartBench(Box(), static_cast<int>(Company::IranKish), 0, static_cast<int>(fault)));
+    ASSERT_TRUE(StartBench(Box(), static_cast<int>(kIranKishProvider.company), 0, static_cast<int>(fault)));
   }
 
   VARIANT_BOOL Buy(long amount) {

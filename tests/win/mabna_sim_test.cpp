@@ -12,6 +12,7 @@
 #include <string>
 
 #include "control/providers/common/companies.h"
+#include "control/providers/mabna/mabna_provider.h"
 #include "tests/sim/terminals/mabna_terminal.h"
 #include "tests/win/support/cancel_timer.h"
 #include "tests/win/support/com_test.h"
@@ -36,7 +37,7 @@ enum Field {
 class MabnaThroughCom : public SimBenchTest, public testing::WithParamInterface<int> {
  protected:
   void Start(sim::MabnaFault fault = sim::MabnaFault::None) {
-    ASSERT_TRUE(StartBench(GetParam(), static_cast<int>(Company::Mabna), 0, static_cast<int>(fault)));
+    ASSERT_TRUE(StartBench(GetParam(), static_cast<int>(kMabnaProvider.company), 0, static_cast<int>(fault)));
   }
   VARIANT_BOOL Buy(long amount) {
     Bstr text(u"abc");

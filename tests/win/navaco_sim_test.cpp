@@ -12,6 +12,7 @@
 #include <string>
 
 #include "control/providers/common/companies.h"
+#include "control/providers/navaco/navaco_provider.h"
 #include "tests/sim/terminals/navaco_terminal.h"
 #include "tests/win/support/cancel_timer.h"
 #include "tests/win/support/com_test.h"
@@ -32,7 +33,7 @@ enum Field { kTransCode, kStan, kRrn, kTerminal, kMerchant, kPan, kAmount, kDat,
 class NavacoThroughCom : public SimBenchTest, public testing::WithParamInterface<int> {
  protected:
   void Start(sim::NavacoFault fault = sim::NavacoFault::None) {
-    ASSERT_TRUE(StartBench(GetParam(), static_cast<int>(Company::Navaco), 0, static_cast<int>(fault)));
+    ASSERT_TRUE(StartBench(GetParam(), static_cast<int>(kNavacoProvider.company), 0, static_cast<int>(fault)));
   }
   VARIANT_BOOL Buy(const wchar_t* amount) {
     Bstr a(amount), m(u"shop"), c(u"cust");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "control/providers/common/companies.h"
+#include "control/providers/parsian/parsian_provider.h"
 #include "tests/sim/terminals/parsian_terminal.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/provider_sim.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
 constexpr char16_t kCancelWait[] = u"Cancel Wait";
-constexpr int kParsian = static_cast<int>(Company::Parsian);
+constexpr int kParsian = static_cast<int>(kParsianProvider.company);
 
 // R_Parsian_Buy2's eight in-out texts; R_Parsian_Buy has all but Trace_NO.
 enum Field { kSerial, kTrace, kAffected, kAmount, kRrn, kCard, kTerminal, kResponseCode, kFieldCount };

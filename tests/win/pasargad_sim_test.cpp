@@ -13,6 +13,7 @@
 #include <string>
 
 #include "control/providers/common/companies.h"
+#include "control/providers/pasargad/pasargad_provider.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
 #include "tests/win/support/cancel_timer.h"
 #include "tests/win/support/com_test.h"
@@ -44,7 +45,7 @@ class PasargadThroughCom : public SimBenchTest, public testing::WithParamInterfa
   int Box() const { return GetParam(); }
 
   void Start(sim::PasargadFault fault = sim::PasargadFault::None) {
-    ASSERT_TRUE(StartBench(Box(), static_cast<int>(Company::Pasargad), 0, static_cast<int>(fault)));
+    ASSERT_TRUE(StartBench(Box(), static_cast<int>(kPasargadProvider.company), 0, static_cast<int>(fault)));
   }
 
   VARIANT_BOOL Buy(long amount) {

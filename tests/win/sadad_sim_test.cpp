@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "control/providers/common/companies.h"
+#include "control/providers/sadad/sadad_provider.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/dispatch_call.h"
@@ -40,7 +41,7 @@ class SadadThroughCom : public SimBenchTest, public testing::WithParamInterface<
   // A bench with this case's box and terminal, and a control that has
   // selected the box.
   void Start(sim::SadadFault fault = sim::SadadFault::None) {
-    ASSERT_TRUE(StartBench(Box(), static_cast<int>(Company::Sadad), Model(), static_cast<int>(fault)));
+    ASSERT_TRUE(StartBench(Box(), static_cast<int>(kSadadProvider.company), Model(), static_cast<int>(fault)));
     ASSERT_EQ(pos_->Sadad_POS_Type(static_cast<short>(Model())), S_OK);
   }
 
@@ -165,7 +166,7 @@ TEST_F(SimBench, BoxWithoutACompanysTerminalIsRefused) {
     const QzSimSetup setup{QzSimFeatureBox, company, 1, 0, 50};
     EXPECT_EQ(Begin(setup), E_INVALIDARG) << company;
   }
-  const QzSimSetup sadad{QzSimFeatureBox, static_cast<int>(Company::Sadad), 1, 0, 50};
+  const QzSimSetup sadad{QzSimFeatureBox, static_cast<int>(kSadadProvider.company), 1, 0, 50};
   EXPECT_EQ(Begin(sadad), S_OK);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "control/providers/common/companies.h"
+#include "control/providers/saman/saman_provider.h"
 #include "tests/sim/terminals/saman_terminal.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/provider_sim.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شده است";
 constexpr char16_t kCancelWait[] = u"Cancel Wait";
-constexpr int kSaman = static_cast<int>(Company::Saman);
+constexpr int kSaman = static_cast<int>(kSamanProvider.company);
 
 // R_Samankish_Buy's eleven in-out texts, in order.
 enum Field {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "control/providers/common/companies.h"
+#include "control/providers/sayan/sayan_provider.h"
 #include "tests/sim/terminals/sayan_terminal.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/dispatch_call.h"
@@ -40,7 +41,7 @@ class SayanThroughCom : public SimBenchTest, public testing::WithParamInterface<
 
  protected:
   void Start(sim::SayanFault fault = sim::SayanFault::None) {
-    ASSERT_TRUE(StartBench(GetParam(), static_cast<int>(Company::Sayan), 0, static_cast<int>(fault)));
+    ASSERT_TRUE(StartBench(GetParam(), static_cast<int>(kSayanProvider.company), 0, static_cast<int>(fault)));
   }
   VARIANT_BOOL Buy(long amount) {
     VARIANT_BOOL res = VARIANT_FALSE;
