@@ -146,7 +146,7 @@ TEST_P(BehpardakhtEndToEnd, SecondPurchaseDuringAWaitIsRefused) {
 TEST_P(BehpardakhtEndToEnd, RefusalsSendNothing) {
   EXPECT_FALSE(Buy(1500, 0));
   EXPECT_FALSE(Buy(1500, 4));
-  if (Protocol() == 3) EXPECT_FALSE(Buy(-1500));
+  if (Protocol() == 3) { EXPECT_FALSE(Buy(-1500)); }
   EXPECT_TRUE(logic().messages.empty());
   EXPECT_TRUE(storage.sent.empty());
 }

@@ -115,7 +115,7 @@ void NestedCalls(const CompanySetting& c, ExchangeContext& nested, MessageBuffer
   const PosSendOutcome other = PosSend(call, DecimalText(c.company % 12 + 1), CommonPurchase{u"9", u"77", u"", 1});
   EXPECT_EQ(other.kind, PosSendOutcome::Kind::Called);
   EXPECT_FALSE(other.res) << "a purchase from inside another one's wait";
-  if (c.company != 6) EXPECT_FALSE(PasargadCancelTransaction(nested, buffer, results, 1));
+  if (c.company != 6) { EXPECT_FALSE(PasargadCancelTransaction(nested, buffer, results, 1)); }
 }
 
 // A company's purchase answered late while a host's timer makes every call of

@@ -3,6 +3,7 @@
 // and a storage box alone.
 #include <gtest/gtest.h>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/irankish/irankish_exchange.h"
 #include "tests/control/provider_bench.h"
 #include "tests/sim/terminals/irankish_terminal.h"
@@ -64,7 +65,7 @@ TEST_P(IranKishEndToEnd, WaitThatOnlyACancelEnds) {
   const uint32_t start = loop.TickCount();
   CancelAfter(30000, kIranKishProvider.company);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.Of<IranKishSlots>().last_text, u"Cancel Wait");
+  EXPECT_EQ(results.Of<IranKishSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
 }
 
@@ -108,7 +109,7 @@ TEST_F(IranKishStorage, PurchaseDeclineAndAWaitThatOnlyACancelEnds) {
   terminal.fault = sim::IranKishFault::ShortAnswer;
   CancelAfter(20000, kIranKishProvider.company);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.Of<IranKishSlots>().last_text, u"Cancel Wait");
+  EXPECT_EQ(results.Of<IranKishSlots>().last_text, kCancelWaitText);
   EXPECT_EQ(results.Of<IranKishSlots>().result.Response_Code, u"");
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
 #include "tests/control/provider_bench.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
@@ -71,11 +72,11 @@ TEST_P(PasargadEndToEnd, WaitThatOnlyACancelEnds) {
   const uint32_t start = loop.TickCount();
   CancelAfter(30000, kPasargadProvider.company);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.Of<PasargadSlots>().last_text, u"Cancel Wait");
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
   std::array<std::u16string, 11> out;
   out.fill(u"host");
-  EXPECT_EQ(ResultMethod(out), u"Cancel Wait");
+  EXPECT_EQ(ResultMethod(out), kCancelWaitText);
   EXPECT_EQ(out[1], u"");  // emptied when the request went out
 }
 
@@ -146,7 +147,7 @@ TEST_F(PasargadStorage, DeclineAndAWaitThatOnlyACancelEnds) {
   CancelAfter(20000, kPasargadProvider.company);
   const uint32_t start = loop.TickCount();
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.Of<PasargadSlots>().last_text, u"Cancel Wait");
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 20000u);
   EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, u"");
 }
