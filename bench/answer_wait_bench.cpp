@@ -22,7 +22,6 @@
 
 #include "control/exchange/bridge_exchange.h"
 #include "control/providers/common/code_table.h"
-#include "control/providers/common/code_tables.h"
 #include "control/providers/common/companies.h"
 #include "control/providers/sadad/sadad_exchange.h"
 #include "tests/sim/fixed_local_clock.h"
@@ -195,7 +194,7 @@ void BM_SadadLastAnswerFrameToReturn(benchmark::State& state) {
     SelectionState selection;
     HidLinkState hid_state;
     ProviderResults results;
-    results.settings.SadadPosType = 2;
+    results.Of<SadadSlots>().pos_type = 2;
     HidLink link(hid_state, selection, loop);
     sim::SimHidController controller(loop);
     sim::SimSadadTerminal terminal(2);
@@ -243,7 +242,7 @@ void BM_SadadLastAnswerFrameToReturn(benchmark::State& state) {
     device_thread.Drain();
     const auto last_frame = device->LastReportOut();
 
-    if (!ok || results.sadad.last_text != kSadadSuccessText ||
+    if (!ok || results.Of<SadadSlots>().last_text != kSadadSuccessText ||
         last_frame == Clock::time_point()) {
       state.SkipWithError("the purchase was not answered");
       break;

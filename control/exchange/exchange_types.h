@@ -34,16 +34,21 @@ struct WaitTag {
   bool marks_ack = false;
 };
 
-// One provider's result slots: its fields, the last text of its purchase
+// What every provider's result slots hold: the last text of its purchase
 // wait and its done flag.
-template <typename Fields>
-struct ProviderSlots {
-  Fields result;
+struct ProviderSlotsBase {
+  virtual ~ProviderSlotsBase() = default;
   // The last text of the purchase wait; the result methods fall back on it.
   std::u16string last_text;
   // Cleared by the purchase before its wait loop, set by the loop when a wait
   // yields a non-empty text, and by the provider's cancel method.
   bool done = false;
+};
+
+// One provider's result slots: its fields besides the common two.
+template <typename Fields>
+struct ProviderSlots : ProviderSlotsBase {
+  Fields result;
 };
 
 }  // namespace qz

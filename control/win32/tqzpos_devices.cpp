@@ -6,6 +6,7 @@
 #include <string>
 
 #include "control/links/bridge_queries.h"
+#include "control/providers/arian/arian_provider.h"
 #include "control/discovery/discovery.h"
 #include "control/random_source.h"
 #include "control/state.h"
@@ -28,7 +29,7 @@ void TQZPOS::UpdateDiscovery() {
     storage_ = std::make_unique<StorageLink>(StorageLinkDeps{
         state_.StorageLink, state_.Selection, *hidLink_, state_.Disk, state_.DeviceList,
         state_.DriveList, *hostFiles_, state_.services.codePage, *random_, *loop_,
-        state_.Providers.arian.last_text});
+        state_.Providers.Of<ArianSlots>().last_text});
     storageChannel_ = std::make_unique<StorageLinkChannel>(*storage_);
     queries_ = std::make_unique<BridgeQueries>(state_.Selection, *hidLink_, *storage_, *loop_,
                                                state_.services.codePage, &state_.Port);

@@ -12,6 +12,10 @@
 #include "control/discovery/discovery.h"
 #include "control/links/hid_link.h"
 #include "control/links/storage_link.h"
+#include "control/providers/arian/arian_provider.h"
+#include "control/providers/behpardakht/behpardakht_provider.h"
+#include "control/providers/mabna/mabna_provider.h"
+#include "control/providers/sadad/sadad_provider.h"
 #include "disk/fat.h"
 #include "tests/control/bridge_bench.h"
 #include "tests/sim/fake_disk.h"
@@ -237,7 +241,7 @@ class StartUpDuringSearch : public StartUp {
   HidLink hid{state.HidLink, state.Selection, loop};
   StorageLink storage{StorageLinkDeps{state.StorageLink, state.Selection, hid, state.Disk,
                                       state.DeviceList, state.DriveList, files, codePage, random,
-                                      loop, state.Providers.arian.last_text}};
+                                      loop, state.Providers.Of<ArianSlots>().last_text}};
   sim::SimHidController controller{loop};
   DeviceDiscovery discovery{DiscoveryDeps{state.Discovery, state.HidSlots, state.Dev_Info,
                                           state.Selection, storage, hid, controller, state.Disk,
@@ -377,9 +381,9 @@ TEST(ProcessState, StartsWithEveryPartAtItsInitialValue) {
   EXPECT_FALSE(state.HidLink.LastDataReady);
   EXPECT_EQ(state.StorageLink.RequestFileName, "QZTALLIX.TXT");
   EXPECT_TRUE(state.Port.StopWait);
-  EXPECT_EQ(state.Providers.settings.SadadPosType, 1);
-  EXPECT_EQ(state.Providers.settings.MabnaVersion, 310);
-  EXPECT_EQ(state.Providers.settings.BehpardakhtProtocol, 3);
+  EXPECT_EQ(state.Providers.Of<SadadSlots>().pos_type, 1);
+  EXPECT_EQ(state.Providers.Of<MabnaSlots>().version, 310);
+  EXPECT_EQ(state.Providers.Of<BehpardakhtSlots>().protocol, 3);
   for (int n = 1; n <= 88; ++n) {
     ASSERT_NE(state.StorageLink.Records.Record(n), nullptr);
     EXPECT_FALSE(state.StorageLink.Records.Record(n)->Valid);

@@ -40,7 +40,8 @@ LAYERS = [
     ('control (seams)', ['control/event_loop.h', 'control/hid.h', 'control/hid.cpp',
                          'control/host_files.h', 'control/local_clock.h',
                          'control/random_source.h', 'control/random_source.cpp']),
-    # The Bridge state, start-up, the form's properties, the version.
+    # The Bridge state, start-up, the form's properties, the version, the
+    # provider list (control/providers/provider_list.cpp).
     ('control', ['control/']),
     ('sample/ui', ['sample/ui/']),
     ('sample/container', ['sample/container/']),
@@ -52,13 +53,6 @@ LAYERS = [
 # Headers that the build generates, and the layer they come from.
 GENERATED = {
     'QZTALLIX_h.h': 'control/typelib',  # widl's interface header of QZTALLIX.idl
-}
-
-# Single files allowed an edge that their layer is not: the provider list
-# names each provider's exchange, until each provider's row lives in its own
-# folder.
-EXCEPTIONS = {
-    ('control/providers/common/companies.cpp', 'control/providers/<provider>'),
 }
 
 STD = '<std>'        # the C++ standard library
@@ -172,7 +166,7 @@ def table_problems():
     '''Names in the table that are no layer (a misspelt edge would allow nothing).'''
     names = {name for name, _ in LAYERS} | {STD, SYSTEM}
     used = set(ALLOWED) | {t for targets in ALLOWED.values() for t in targets}
-    used |= {target for _, target in EXCEPTIONS} | set(GENERATED.values())
+    used |= set(GENERATED.values())
     return [('tests/layering/check_includes.py', 0, f'the table names {name}, which is no layer')
             for name in sorted(used - names)]
 
@@ -204,8 +198,6 @@ def check(root):
                     continue
                 if target == layer or target in ALLOWED.get(layer, []):
                     continue
-                if (source, target) in EXCEPTIONS:
-                    continue
                 problems.append((source, number, f'includes {shown}: {layer} -> {target} is '
                                  f'not an allowed edge'))
     return problems
@@ -231,6 +223,7 @@ def self_test():
         'control/providers/common/codes.h': ('#include "control/exchange/exchange.h"\n'
                                              '#include "control/providers/saman/saman.h"\n'),
         'control/providers/common/companies.cpp': '#include "control/providers/saman/saman.h"\n',
+        'control/providers/provider_list.cpp': '#include "control/providers/saman/saman.h"\n',
         'control/providers/sadad/sadad.h': ('#include "control/providers/sadad/sadad_exchange.h"\n'
                                             '#include "control/providers/common/codes.h"\n'
                                             '#include "control/providers/saman/saman.h"\n'),
@@ -247,7 +240,7 @@ def self_test():
     expected = {
         ('seams/bad.h', 2), ('disk/fat.h', 2), ('disk/up.h', 1),
         ('control/links/hid_link.h', 2), ('control/exchange/exchange.h', 2),
-        ('control/providers/common/codes.h', 2),
+        ('control/providers/common/codes.h', 2), ('control/providers/common/companies.cpp', 1),
         ('control/providers/sadad/sadad.h', 3), ('control/win32/module.h', 2),
         ('sample/host/form.h', 1), ('sample/main.cpp', 2),
     }

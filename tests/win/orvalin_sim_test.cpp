@@ -13,6 +13,7 @@
 
 #include "control/exchange/exchange_types.h"
 #include "control/providers/common/companies.h"
+#include "control/providers/sadad/sadad_provider.h"
 #include "sample/host/rows.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/win/orvalin/bench_form.h"
@@ -29,7 +30,7 @@ class OrvalinOnABox : public OrvalinOnABench, public testing::WithParamInterface
 
   // The bench, then the form, then the Sadad model of the terminal.
   void Start(sim::SadadFault fault) {
-    ASSERT_NO_FATAL_FAILURE(StartOnBox(Box(), static_cast<int>(Company::Sadad), 1, static_cast<int>(fault)));
+    ASSERT_NO_FATAL_FAILURE(StartOnBox(Box(), static_cast<int>(kSadadProvider.company), 1, static_cast<int>(fault)));
     Pick(u"Sadad_ComboBox", 0);
     UserClick(u"SelectPOSModelButton");
     ASSERT_TRUE(Boxes().empty());

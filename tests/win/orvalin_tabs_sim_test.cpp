@@ -19,7 +19,19 @@
 #include <vector>
 
 #include "control/exchange/exchange_types.h"
+#include "control/providers/arian/arian_provider.h"
+#include "control/providers/asan/asan_provider.h"
+#include "control/providers/behpardakht/behpardakht_provider.h"
 #include "control/providers/common/companies.h"
+#include "control/providers/fanava/fanava_provider.h"
+#include "control/providers/irankish/irankish_provider.h"
+#include "control/providers/mabna/mabna_provider.h"
+#include "control/providers/navaco/navaco_provider.h"
+#include "control/providers/parsian/parsian_provider.h"
+#include "control/providers/pasargad/pasargad_provider.h"
+#include "control/providers/sadad/sadad_provider.h"
+#include "control/providers/saman/saman_provider.h"
+#include "control/providers/sayan/sayan_provider.h"
 #include "sample/host/rows.h"
 #include "tests/sim/terminals/arian_terminal.h"
 #include "tests/sim/terminals/asan_terminal.h"
@@ -79,57 +91,57 @@ constexpr char16_t kDoneIs[] = u"تراکنش با موفقيت انجام شد�
 const TabCase kTabs[] = {
     // All four inputs go as texts. A cancel in the wait for the
     // acknowledgement ends only that wait: the cashier clicks again.
-    {"Saman", Company::Saman, {Typed(u"AmountEdit", u"1500")}, u"Saman", u"SamanTRButton", u"SamanCancelButton",
+    {"Saman", kSamanProvider.company, {Typed(u"AmountEdit", u"1500")}, u"Saman", u"SamanTRButton", u"SamanCancelButton",
      "1500", kDoneIs,
      {{u"SNEdit", u"70012345"}, {u"AffectedAmountEdit", u"1500"}, {u"AmountEditRes", u"1500"},
       {u"RRNEdit", u"123456789012"}, {u"CardNumberEdit", u"6219861234567890"}, {u"ResponseCodeEdit", u"0"},
       {u"BatchNumberEdit", u"17"}},
      static_cast<int>(sim::SamanFault::Silent), true},
-    {"FanAva", Company::Fanava, {Typed(u"FanavaFeeEdit", u"5000")}, u"FanavaTransactionButton",
+    {"FanAva", kFanavaProvider.company, {Typed(u"FanavaFeeEdit", u"5000")}, u"FanavaTransactionButton",
      u"FanavaResultButton", u"FanavaCancelButton", "5000", kDoneIs,
      {{u"FanavaReasonCodeEdit", u"0"}, {u"FanAvaActionCodeEdit", u"1"}, {u"FanAvaPRNEdit", u"432109876543"},
       {u"FanAvaTerminalCodeEdit", u"FA778899"}, {u"FanAvaCardNOEdit", u"5041721234567890"},
       {u"FanAvaTransactionTerminalEdit", u"112233"}, {u"FanAvaMablagEdit", u"5000"}},
      static_cast<int>(sim::FanavaFault::NoCodes), true},
-    {"Parsian", Company::Parsian, {Typed(u"ParsianAmountEdit", u"1500")}, u"ParsianBuyButton", u"ParsianTrButton",
+    {"Parsian", kParsianProvider.company, {Typed(u"ParsianAmountEdit", u"1500")}, u"ParsianBuyButton", u"ParsianTrButton",
      u"ParsianCancelButton", "1500", kDone,
      {{u"ParsianTREdit", u"000123"}, {u"P_TraceNumberEdit", u"456789"}, {u"ParsianAFEdit", u"1500"},
       {u"ParsianAMEdit", u"1500"}, {u"ParsianRNEdit", u"987654321012"}, {u"ParsianPNEdit", u"6221061234567890"},
       {u"ParsianTerEdit", u"PT001122"}, {u"ParsianREEdit", u"0"}},
      static_cast<int>(sim::ParsianFault::Incomplete), true},
-    {"Pasargad", Company::Pasargad, {Typed(u"PasargadMablagEdit", u"1500")}, u"PasargadBuyButton",
+    {"Pasargad", kPasargadProvider.company, {Typed(u"PasargadMablagEdit", u"1500")}, u"PasargadBuyButton",
      u"PasargadresultButton", u"PasargadCancelButton", "1500", kDone,
      {{u"shomarehdarkhast", u"1245"}, {u"vaziat", u"000"}, {u"mablag", u"000000001500"},
       {u"shomarekart", u"603799******1234"}, {u"codemarja", u"123456789012345"}, {u"Shomarepeigiri", u"98765"}},
      static_cast<int>(sim::PasargadFault::OtherCode), true},
-    {"Behpardakht", Company::Behpardakht, {Typed(u"BehmellatEdit", u"1500")}, u"BehTransButton",
+    {"Behpardakht", kBehpardakhtProvider.company, {Typed(u"BehmellatEdit", u"1500")}, u"BehTransButton",
      u"TranslateResultButton3", u"BehPardakhtCancelButton", "1500", kDone,
      {{u"ResponseLabeledEdit", u"00"}, {u"S_Tedit", u"123456"}, {u"M_TEdit", u"1500"}, {u"SS_TEdit", u"123456789012"},
       {u"ST_Edit", u"12345678"}, {u"PaygiryEdit", u"789012"}},
      static_cast<int>(sim::BehpardakhtFault::UnknownCode), true},
-    {"IranKish", Company::IranKish, {Typed(u"Buy_dataEdit", u"1500")}, u"IrankishButton", u"IrankishResultButton",
+    {"IranKish", kIranKishProvider.company, {Typed(u"Buy_dataEdit", u"1500")}, u"IrankishButton", u"IrankishResultButton",
      u"IranCancelButton", "1500", kDoneIs,
      {{u"P_NOEdit", u"000123456789"}, {u"ResCodeEdit", u"00"}, {u"BuyAmountEdit", u"000000001500"},
       {u"C_NOEdit", u"603799******1234"}},
      static_cast<int>(sim::IranKishFault::ShortAnswer), true},
-    {"Arian", Company::Arian, {Typed(u"PardkhtnovinEditEdit", u"15000")}, u"ArianBuyButton", u"ArianResultButton",
+    {"Arian", kArianProvider.company, {Typed(u"PardkhtnovinEditEdit", u"15000")}, u"ArianBuyButton", u"ArianResultButton",
      u"PardakhtNovinButton", "15000", kDone,
      {{u"ReasonCodeEdit", u"0"}, {u"ActionCodeEdit", u"2"}, {u"PRNEdit", u"123456789012"},
       {u"TerminalCodeEdit", u"12345678"}, {u"CardNOEdit", u"603799******7890"}, {u"MablagEdit", u"15000"}},
      static_cast<int>(sim::ArianFault::UnknownCode), true},
     // Sayan's buy shows the answer itself; a purchase none of whose answers
     // was acknowledged returns False.
-    {"Sayan", Company::Sayan, {Typed(u"mablageditsayan", u"1500")}, u"SayanBuyButton", u"SayanResultButton",
+    {"Sayan", kSayanProvider.company, {Typed(u"mablageditsayan", u"1500")}, u"SayanBuyButton", u"SayanResultButton",
      u"CancelTransactionButton", "1500", kDone,
      {{u"S_ResCodeEdit", u"0"}, {u"ReferenceNumEditsayan", u"987654321098"}, {u"TraceNumbereditsayan", u"123456"},
       {u"DateandtimeEditsayan", u"14/03/01 - 12:30:45"}},
      static_cast<int>(sim::SayanFault::BadCode), false},
-    {"Asan", Company::Asan, {Typed(u"asankharidedit", u"1500")}, u"AsanBuyButton", u"AsanResultButton",
+    {"Asan", kAsanProvider.company, {Typed(u"asankharidedit", u"1500")}, u"AsanBuyButton", u"AsanResultButton",
      u"AsanCancelButton", "1500", kDone,
      {{u"AsanResCodeEdit", u"0"}, {u"AsanAmountEdit", u"1500"}, {u"AsanRRNEdit", u"123456789012"},
       {u"AsanTraceNOEdit", u"654321"}, {u"AsanTerminalIDEdit", u"12345678"}, {u"AsanCardNOEdit", u"6037991234567890"}},
      static_cast<int>(sim::AsanFault::Unterminated), true},
-    {"NavaCo", Company::Navaco, {Typed(u"NavacoAmountEdit", u"1500")}, u"NavacoTransButton", u"NavacoTransResButton",
+    {"NavaCo", kNavacoProvider.company, {Typed(u"NavacoAmountEdit", u"1500")}, u"NavacoTransButton", u"NavacoTransResButton",
      u"CancelWaitButton", "1500", u"تراکنش موفق",
      {{u"NavacoR_Trans_Code_Edit", u"0"}, {u"NavacoR_STAN_Edit", u"123456"}, {u"NavacoR_RRN_Edit", u"987654321098"},
       {u"NavacoR_Amount_Edit", u"1500"}, {u"NavacoR_PAN_Edit", u"603799******1234"},
@@ -137,7 +149,7 @@ const TabCase kTabs[] = {
      static_cast<int>(sim::NavacoFault::UnknownCode), true},
     // The list's first item, a purchase; the terminal number as typed, the
     // transaction number the default.
-    {"Mabna", Company::Mabna, {Typed(u"MabnaAmountEdit", u"5000")}, u"MabnaSendButton", u"MabnaTRResButton",
+    {"Mabna", kMabnaProvider.company, {Typed(u"MabnaAmountEdit", u"5000")}, u"MabnaSendButton", u"MabnaTRResButton",
      u"CancelSendButton", "5000", kDone,
      {{u"MabnaBankEdit", u"POS APP 0001"}, {u"MabnaTTEdit", u"خريد"}, {u"MabnaRCEdit", u"00"},
       {u"MabnaCREdit", u"00"}, {u"MabnaRTNOEdit", u"12345678"}, {u"MabnaR_AmountEdit", u"000000005000"},
@@ -254,7 +266,7 @@ std::vector<FormStep> ByNumber(Company c, const char16_t* amount) {
 // POS_Send and POS_Response by company number, one company on each box kind;
 // `CompButton` is Cancel_Wait for the company selected.
 const std::tuple<TabCase, int> kByNumber[] = {
-    {{"Companies_Saman", Company::Saman, ByNumber(Company::Saman, u"7000"), u"CompBuyButton", u"ResultButton",
+    {{"Companies_Saman", kSamanProvider.company, ByNumber(kSamanProvider.company, u"7000"), u"CompBuyButton", u"ResultButton",
       u"CompButton", "7000", kDoneIs,
       {{u"CompResponseLabeledEdit", u"0"}, {u"CompCardNumberLabeledEdit", u"6219861234567890"},
        {u"CompActionCodeLabeledEdit", u" "}, {u"CompRRNLabeledEdit", u"123456789012"},
@@ -262,7 +274,7 @@ const std::tuple<TabCase, int> kByNumber[] = {
        {u"CompSNLabeledEdit", u"70012345"}},
       static_cast<int>(sim::SamanFault::Silent), true},
      QzSimFeatureBox},
-    {{"Companies_Mabna", Company::Mabna, ByNumber(Company::Mabna, u"5000"), u"CompBuyButton", u"ResultButton",
+    {{"Companies_Mabna", kMabnaProvider.company, ByNumber(kMabnaProvider.company, u"5000"), u"CompBuyButton", u"ResultButton",
       u"CompButton", "5000", kDone,
       {{u"CompResponseLabeledEdit", u"00"}, {u"CompCardNumberLabeledEdit", u"6104337812345678   "},
        {u"CompActionCodeLabeledEdit", u"00"}, {u"CompRRNLabeledEdit", u"123456789012"},
@@ -270,7 +282,7 @@ const std::tuple<TabCase, int> kByNumber[] = {
        {u"CompSNLabeledEdit", u"PS0000012345"}},
       static_cast<int>(sim::MabnaFault::UnknownSwitch), true},
      QzSimReportBox},
-    {{"Companies_NavaCo", Company::Navaco, ByNumber(Company::Navaco, u"2500"), u"CompBuyButton", u"ResultButton",
+    {{"Companies_NavaCo", kNavacoProvider.company, ByNumber(kNavacoProvider.company, u"2500"), u"CompBuyButton", u"ResultButton",
       u"CompButton", "2500", u"تراکنش موفق",
       {{u"CompResponseLabeledEdit", u"0"}, {u"CompCardNumberLabeledEdit", u"603799******1234"},
        {u"CompActionCodeLabeledEdit", u"1"}, {u"CompRRNLabeledEdit", u"987654321098"},
@@ -292,7 +304,7 @@ TEST_P(CompaniesTab, ResultAfterAPurchaseIsForTheCompanyItWasSentFor) {
   const TabCase& t = Tab();
   ASSERT_NO_FATAL_FAILURE(Start(0));
   for (const FormStep& s : t.steps) Do(s);
-  constexpr Company kOther = Company::Sadad;  // never bought in this program
+  constexpr Company kOther = kSadadProvider.company;  // never bought in this program
   bool chosen = false;
   auto live = std::make_shared<bool>(true);
   Whenever(live, 100, [&] { return !chosen && SimControlDll::TerminalSeen().purchases > 0; }, [&] {

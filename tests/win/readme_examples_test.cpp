@@ -38,9 +38,9 @@
 #include <string>
 #include <vector>
 
-#include "control/providers/common/code_tables.h"
 #include "control/providers/common/companies.h"
 #include "control/providers/sadad/sadad.h"
+#include "control/providers/sadad/sadad_provider.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/member_calls.h"
@@ -577,7 +577,7 @@ TEST_F(ReadmeExamples, TheVbScriptHostShowsTheTerminalsAnswerOverSimulatedBoxes)
   const std::wstring server = L"CLSID\\" + GuidString(CLSID_QZPOS) + L"\\InprocServer32";
   for (const ScriptBench& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string bench = std::to_string(c.box) + "," + std::to_string(CompanyOf(Company::Sadad).Number()) +
+    const std::string bench = std::to_string(c.box) + "," + std::to_string(kSadadProvider.Number()) +
                               ",1," + std::to_string(static_cast<int>(c.fault));
     std::optional<ProgramRun> run;
     {
@@ -716,26 +716,33 @@ Definition DefinitionOf(const std::map<std::string, std::string>& sources, const
   return d;
 }
 
-// Company numbers by the names of control/providers/common/companies.h's
-// enumeration, which the provider folders and COM files are named after.
-std::map<std::string, int> CompanyNames(const std::string& header) {
-  std::map<std::string, int> names;
-  const size_t begin = header.find("enum class Company");
-  const size_t end = header.find("};", begin);
-  if (begin == std::string::npos || end == std::string::npos) {
-    ADD_FAILURE() << "no enumeration of the companies";
-    return names;
+// The providers of the provider list, by company number: the folder that the
+// list includes each descriptor from (its COM file is named after it) and the
+// name of its descriptor k<Name>Provider.
+struct ProviderSource {
+  std::string folder, name;
+};
+std::map<int, ProviderSource> ProviderSources() {
+  std::map<int, ProviderSource> out;
+  const std::optional<std::string> list = SourceFile("control/providers/provider_list.cpp");
+  if (!list) {
+    ADD_FAILURE() << "no provider list";
+    return out;
   }
-  const std::string body = header.substr(begin, end - begin);
-  static const std::regex kEntry(R"(\b([A-Za-z]\w*)\s*=\s*(\d+)\s*,)");
-  for (std::sregex_iterator it(body.begin(), body.end(), kEntry), e; it != e; ++it)
-    names[(*it)[1]] = std::stoi((*it)[2]);
-  return names;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+  static const std::regex kInclude(R"re(#include "control/providers/(\w+)/\1_provider\.h")re");
+  static const std::regex kDescriptor(R"(\bCompanyInfo\s+k(\w+)Provider\s*\{\s*Company\s*\{\s*(\d+)\s*\})");
+  for (std::sregex_iterator it(list->begin(), list->end(), kInclude), e; it != e; ++it) {
+    const std::string folder = (*it)[1];
+    const std::optional<std::string> header =
+        SourceFile("control/providers/" + folder + "/" + folder + "_provider.h");
+    std::smatch m;
+    if (!header || !std::regex_search(*header, m, kDescriptor)) {
+      ADD_FAILURE() << "no descriptor in the folder " << folder;
+      continue;
+    }
+    out[std::stoi(m[2])] = ProviderSource{folder, m[1]};
+  }
+  return out;
 }
 
 TEST_F(ReadmeExamples, TheTableOfEachProvidersMembersIsTheTypeLibrarysAndTheControlsOwn) {
@@ -743,9 +750,7 @@ TEST_F(ReadmeExamples, TheTableOfEachProvidersMembersIsTheTypeLibrarysAndTheCont
   ASSERT_TRUE(readme);
   const std::optional<Library> lib = LoadLibraryOfControl();
   ASSERT_TRUE(lib);
-  const std::optional<std::string> companiesHeader = SourceFile("control/providers/common/companies.h");
-  ASSERT_TRUE(companiesHeader);
-  const std::map<std::string, int> enumNames = CompanyNames(*companiesHeader);
+  const std::map<int, ProviderSource> providers = ProviderSources();
   const std::map<std::string, std::string> sources = SourcesBelow("control/win32");
   ASSERT_FALSE(sources.empty()) << "no source files below control/win32";
 
@@ -796,12 +801,10 @@ TEST_F(ReadmeExamples, TheTableOfEachProvidersMembersIsTheTypeLibrarysAndTheCont
     ASSERT_NE(info, nullptr) << "no company " << number;
     EXPECT_EQ(row.provider, std::string(info->name));
     // Its purchase and result members are its COM file's, the file named
-    // after its company.
-    std::string enumName;
-    for (const auto& [name, n] : enumNames)
-      if (n == number) enumName = name;
-    ASSERT_FALSE(enumName.empty()) << "company " << number << " is not in the enumeration";
-    const std::string file = "providers/" + Lower(enumName) + ".cpp";
+    // after its provider folder.
+    const auto source = providers.find(number);
+    ASSERT_NE(source, providers.end()) << "company " << number << " is not in the provider list";
+    const std::string file = "providers/" + source->second.folder + ".cpp";
     EXPECT_EQ(sources.count(file), 1u) << "no " << file;
     for (const auto* column : {&row.purchase, &row.result}) {
       for (const std::string& name : *column) {
@@ -813,7 +816,7 @@ TEST_F(ReadmeExamples, TheTableOfEachProvidersMembersIsTheTypeLibrarysAndTheCont
     for (const std::string& name : row.cancel) {
       const Definition d = DefinitionOf(sources, name);
       EXPECT_EQ(d.files.size(), 1u) << name << " is defined " << d.files.size() << " times";
-      EXPECT_NE(d.body.find("Cancel(Company::" + enumName + ")"), std::string::npos)
+      EXPECT_NE(d.body.find("Cancel(k" + source->second.name + "Provider.company)"), std::string::npos)
           << name << " does not cancel company " << number << ": " << d.body;
     }
     // Its settings are defined once.

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/providers/arian/arian_provider.h"
 #include "control/exchange/exchange_types.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/common/result_slots.h"
@@ -37,7 +38,6 @@ inline constexpr int32_t kNoCode = -1;
 // Timing of the exchange.
 inline constexpr uint32_t kHandshakeWaitMs = 10000;
 inline constexpr uint32_t kSliceMs = 100;
-inline constexpr uint32_t kResultSliceMs = 100;
 }  // namespace arian
 
 // The first request form for `Amount` and `Message` (empty for

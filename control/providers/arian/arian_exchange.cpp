@@ -7,13 +7,13 @@ namespace qz {
 
 namespace {
 
-WaitTag ArianWait() { return CompanyOf(Company::Arian).Wait(); }
+WaitTag ArianWait() { return kArianProvider.Wait(); }
 
 // Sends a purchase request (either form), then waits for its answer.
 bool SendAndWait(ExchangeContext& ctx, ProviderResults& results, uint8_t port, const std::string& request) {
   if (!ctx.SendToPort(port, request, 0, 0)) return false;
   // From here on nothing of an earlier sale shows.
-  ProviderSlots<ArianFields>& slots = results.arian;
+  ArianSlots& slots = results.Of<ArianSlots>();
   ResetArianResult(slots.result);
   slots.last_text.clear();
   RunWaitLoop(ctx, slots, ArianWait(), arian::kSliceMs, ArianParser(ctx, results));
@@ -24,7 +24,7 @@ bool SendAndWait(ExchangeContext& ctx, ProviderResults& results, uint8_t port, c
 
 AnswerParser ArianParser(ExchangeContext& ctx, ProviderResults& results) {
   return [&ctx, &results](std::string_view raw) {
-    ProviderSlots<ArianFields>& slots = results.arian;
+    ArianSlots& slots = results.Of<ArianSlots>();
     return ParseOutcome{ParseArianAnswer(raw, slots.result, slots.last_text, ctx.Codepage()), false};
   };
 }
@@ -64,11 +64,11 @@ bool ArianPurchase2(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults
 
 std::u16string ArianResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                  const std::array<std::u16string*, 8>& params) {
-  ArianFields& f = results.arian.result;
+  ArianFields& f = results.Of<ArianSlots>().result;
   // The texts in the order of the result fields; the two codes besides.
   const std::array<std::u16string*, 6> texts{params[3], params[5], params[2], params[7], params[4], params[6]};
   const std::u16string text =
-      RunResultMethod(ctx, results.arian, ArianWait(), arian::kResultSliceMs, ArianParser(ctx, results), texts);
+      RunResultMethod(ctx, results.Of<ArianSlots>(), ArianWait(), kArianProvider.result_slice_ms, ArianParser(ctx, results), texts);
   if (!text.empty()) {
     *params[0] = DecimalText(f.response_code);
     *params[1] = DecimalText(f.action_code);
@@ -76,18 +76,37 @@ std::u16string ArianResultMethod(ExchangeContext& ctx, ProviderResults& results,
   return text;
 }
 
-bool ArianCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+// The company-number methods' entry points: POS_Send sends the first form
+// with its print message; POS_Response copies the response code,
+// Card_Number, the action code, RRN, Transaction_Terminal, Terminal_ID and
+// one blank.
+
+namespace {
+
+bool Purchase(ProviderCall& call, const CommonPurchase& args) {
   return ArianPurchase(call.ctx, call.buffer, call.results, args.amount, args.prn_message, args.port);
 }
 
-AnswerParser ArianCommonParser(ProviderCall& call) { return ArianParser(call.ctx, call.results); }
+AnswerParser Parser(ProviderCall& call) { return ArianParser(call.ctx, call.results); }
 
-void ArianCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
-  const ArianFields& f = results.arian.result;
+void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const ArianFields& f = results.Of<ArianSlots>().result;
   const std::u16string response = DecimalText(f.response_code), action = DecimalText(f.action_code), blank = u" ";
   const std::u16string* from[] = {&response, &f.Card_Number, &action, &f.RRN, &f.Transaction_Terminal,
                                   &f.Terminal_ID, &blank};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
+
+constexpr const CodeTable* kCodeTables[] = {&kArianAction2Codes, &kArianAction1Codes};
+
+}  // namespace
+
+const ProviderEntry kArianEntry{
+    .purchase = &Purchase,
+    .parser = &Parser,
+    .copy_common = &CopyCommon,
+    .make_slots = &MakeSlots<ArianSlots>,
+    .code_tables = kCodeTables,
+};
 
 }  // namespace qz

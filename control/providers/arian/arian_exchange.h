@@ -7,8 +7,6 @@
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/arian/arian.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 
 namespace qz {
 
@@ -36,14 +34,5 @@ std::u16string ArianResultMethod(ExchangeContext& ctx, ProviderResults& results,
 
 // The parser of the tag "ARIAN", over the Pardakht Novin Arian result slots.
 AnswerParser ArianParser(ExchangeContext& ctx, ProviderResults& results);
-
-// The company-number methods' entry points: POS_Send sends the first form
-// with its print message; POS_Response copies the response code,
-// Card_Number, the action code, RRN, Transaction_Terminal, Terminal_ID and
-// one blank.
-bool ArianCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser ArianCommonParser(ProviderCall& call);
-void ArianCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kArianEntry{&ArianCommonPurchase, &ArianCommonParser, &ArianCopyCommon};
 
 }  // namespace qz

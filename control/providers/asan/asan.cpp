@@ -1,6 +1,5 @@
 #include "control/providers/asan/asan.h"
 
-#include "control/providers/common/code_tables.h"
 
 namespace qz {
 
@@ -60,5 +59,22 @@ ParseOutcome ParseAsanAnswer(std::string_view answer, const std::string& sent_me
   out.text = kAsanCodes.TextOr(fields.Response_Code);
   return out;
 }
+
+// The code tables.
+
+namespace {
+
+constexpr TextCodeRow kAsanCodesRows[] = {
+    {u"0", u"تراکنش با موفقيت انجام شد"},
+    {u"600", u"تراکنش توسط کاربر لغو شده است"},
+    {u"603", u"کابل ارتباطي دستگاه با سوئيچ بانک قطع است"},
+    {u"110", u"مبلغ وارد شده اشتباه است"},
+    {u"51", u"موجودي کافي نيست"},
+    {u"55", u"رمز اشتباه است"},
+};
+
+}  // namespace
+
+const TextCodeTable kAsanCodes{"asan", kAsanCodesRows, CodeFallback::ErrorWithCode};
 
 }  // namespace qz

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/providers/asan/asan_provider.h"
 #include "control/exchange/exchange_types.h"
 #include "control/links/byte_writer.h"
 #include "control/local_clock.h"

@@ -6,13 +6,13 @@ namespace qz {
 
 namespace {
 
-const CompanyInfo& Asan() { return CompanyOf(Company::Asan); }
+const CompanyInfo& Asan() { return kAsanProvider; }
 
 }  // namespace
 
 AnswerParser AsanParser(ExchangeContext& ctx, ProviderResults& results) {
   return [&ctx, &results](std::string_view raw) {
-    return ParseAsanAnswer(raw, results.settings.AsanSentMessageID, results.asan.result, ctx.Codepage());
+    return ParseAsanAnswer(raw, results.Of<AsanSlots>().sent_message_id, results.Of<AsanSlots>().result, ctx.Codepage());
   };
 }
 
@@ -24,30 +24,50 @@ bool AsanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& 
   });
   if (!start) return false;
 
-  results.settings.AsanSentMessageID = ctx.Codepage().FromUnicode(args.FactorNO);
+  results.Of<AsanSlots>().sent_message_id = ctx.Codepage().FromUnicode(args.FactorNO);
   // A short answer must not show the previous sale's fields.
-  SetAllTexts(results.asan.result, u"");
+  SetAllTexts(results.Of<AsanSlots>().result, u"");
   if (!start.Send()) return false;
-  RunWaitLoop(ctx, results.asan, Asan().Wait(), asan::kSliceMs, AsanParser(ctx, results));
+  RunWaitLoop(ctx, results.Of<AsanSlots>(), Asan().Wait(), asan::kSliceMs, AsanParser(ctx, results));
   return true;
 }
 
 std::u16string AsanResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                 const std::array<std::u16string*, 9>& params) {
-  return RunResultMethod(ctx, results.asan, Asan().Wait(), Asan().result_slice_ms, AsanParser(ctx, results), params);
+  return RunResultMethod(ctx, results.Of<AsanSlots>(), Asan().Wait(), Asan().result_slice_ms, AsanParser(ctx, results), params);
 }
 
-bool AsanCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+// The company-number methods' entry points: POS_Send's purchase with the
+// invoice number "1" and the common invoice number as message number;
+// POS_Response copies Response_Code, Card_Number, nothing (emptied), RRN,
+// Trace_NO, Terminal_ID and nothing (emptied).
+
+namespace {
+
+bool Purchase(ProviderCall& call, const CommonPurchase& args) {
   return AsanPurchase(call.ctx, call.buffer, call.results, AsanBuy2Args(args.amount, u"1", args.factor_no, args.port));
 }
 
-AnswerParser AsanCommonParser(ProviderCall& call) { return AsanParser(call.ctx, call.results); }
+AnswerParser Parser(ProviderCall& call) { return AsanParser(call.ctx, call.results); }
 
-void AsanCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
-  const AsanFields& f = results.asan.result;
+void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const AsanFields& f = results.Of<AsanSlots>().result;
   const std::u16string none;
   const std::u16string* from[] = {&f.Response_Code, &f.Card_Number, &none, &f.RRN, &f.Trace_NO, &f.Terminal_ID, &none};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
+constexpr const TextCodeTable* kTextCodeTables[] = {&kAsanCodes};
+constexpr std::u16string_view kFixedTexts[] = {kAsanMessageIdPcText, kAsanMessageIdButText, kAsanMessageIdPosText};
+
+}  // namespace
+
+const ProviderEntry kAsanEntry{
+    .purchase = &Purchase,
+    .parser = &Parser,
+    .copy_common = &CopyCommon,
+    .make_slots = &MakeSlots<AsanSlots>,
+    .text_code_tables = kTextCodeTables,
+    .fixed_texts = kFixedTexts,
+};
 
 }  // namespace qz

@@ -7,8 +7,6 @@
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/asan/asan.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 
 namespace qz {
 
@@ -29,14 +27,5 @@ std::u16string AsanResultMethod(ExchangeContext& ctx, ProviderResults& results,
 
 // The parser of the tag "ASANPARDAKHT", over the Asan Pardakht result slots.
 AnswerParser AsanParser(ExchangeContext& ctx, ProviderResults& results);
-
-// The company-number methods' entry points: POS_Send's purchase with the
-// invoice number "1" and the common invoice number as message number;
-// POS_Response copies Response_Code, Card_Number, nothing (emptied), RRN,
-// Trace_NO, Terminal_ID and nothing (emptied).
-bool AsanCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser AsanCommonParser(ProviderCall& call);
-void AsanCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kAsanEntry{&AsanCommonPurchase, &AsanCommonParser, &AsanCopyCommon};
 
 }  // namespace qz

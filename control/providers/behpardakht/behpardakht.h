@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/providers/behpardakht/behpardakht_provider.h"
 #include "control/exchange/exchange_types.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/common/result_slots.h"

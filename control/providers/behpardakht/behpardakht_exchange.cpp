@@ -6,17 +6,17 @@ namespace qz {
 
 namespace {
 
-const CompanyInfo& Behpardakht() { return CompanyOf(Company::Behpardakht); }
+const CompanyInfo& Behpardakht() { return kBehpardakhtProvider; }
 
 }  // namespace
 
 void SelectBehpardakhtProtocol(ProviderResults& results, int16_t select_type) {
-  results.settings.BehpardakhtProtocol = BehpardakhtProtocolOf(select_type);
+  results.Of<BehpardakhtSlots>().protocol = BehpardakhtProtocolOf(select_type);
 }
 
 AnswerParser BehpardakhtParser(ExchangeContext& ctx, ProviderResults& results) {
   return [&ctx, &results](std::string_view raw) {
-    return ParseBehpardakhtAnswer(raw, results.settings.BehpardakhtProtocol, results.behpardakht.result,
+    return ParseBehpardakhtAnswer(raw, results.Of<BehpardakhtSlots>().protocol, results.Of<BehpardakhtSlots>().result,
                                   ctx.Codepage(), ctx.AckSeen());
   };
 }
@@ -34,7 +34,7 @@ bool SendBehpardakhtRequest1(ExchangeContext& ctx, MessageBuffer& buffer, Provid
 
   ExchangeScope exchange(ctx, Behpardakht().Wait());
   if (!exchange) return false;
-  ProviderSlots<BehpardakhtFields>& slots = results.behpardakht;
+  BehpardakhtSlots& slots = results.Of<BehpardakhtSlots>();
   ResetBehpardakht1Result(slots.result);
 
   const auto query = LayOutRequest(buffer, 0, BuildBehpardakhtReadyQuery);
@@ -60,7 +60,7 @@ bool SendBehpardakhtRequest3(ExchangeContext& ctx, ProviderResults& results, con
 
   ExchangeScope exchange(ctx, Behpardakht().Wait());
   if (!exchange) return false;
-  ProviderSlots<BehpardakhtFields>& slots = results.behpardakht;
+  BehpardakhtSlots& slots = results.Of<BehpardakhtSlots>();
   SetAllTexts(slots.result, u"");
   if (!ctx.SendToPort(*port, request.writer().Text(), 0, 0)) return false;
   RunWaitLoop(ctx, slots, Behpardakht().Wait(), behpardakht::kSliceMs, BehpardakhtParser(ctx, results));
@@ -69,7 +69,7 @@ bool SendBehpardakhtRequest3(ExchangeContext& ctx, ProviderResults& results, con
 
 bool BehpardakhtPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                          const BehpardakhtPurchaseArgs& args) {
-  if (results.settings.BehpardakhtProtocol == behpardakht::kProtocol1)
+  if (results.Of<BehpardakhtSlots>().protocol == behpardakht::kProtocol1)
     return SendBehpardakhtRequest1(ctx, buffer, results, args);
   return SendBehpardakhtRequest3(ctx, results, args);
 }
@@ -85,7 +85,7 @@ std::u16string BehpardakhtResultMethod(ExchangeContext& ctx, ProviderResults& re
                                       nullptr,    nullptr, nullptr, nullptr, &unused[1]};
   const size_t first = N == 8 ? 1 : 0;
   for (size_t i = 0; i < N; ++i) all[first + i] = params[i];
-  return RunResultMethod(ctx, results.behpardakht, Behpardakht().Wait(), Behpardakht().result_slice_ms,
+  return RunResultMethod(ctx, results.Of<BehpardakhtSlots>(), Behpardakht().Wait(), Behpardakht().result_slice_ms,
                          BehpardakhtParser(ctx, results), all);
 }
 
@@ -96,19 +96,40 @@ template std::u16string BehpardakhtResultMethod<9>(ExchangeContext&, ProviderRes
 template std::u16string BehpardakhtResultMethod<10>(ExchangeContext&, ProviderResults&,
                                                     const std::array<std::u16string*, 10>&);
 
-bool BehpardakhtCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+// The company-number methods' entry points: POS_Send's purchase with the
+// invoice number as request number and the printed message; POS_Response
+// copies Response_Code, Card_Number, nothing (emptied), RRN, Trace_Number,
+// Terminal_ID and Transaction_SN.
+
+namespace {
+
+bool Purchase(ProviderCall& call, const CommonPurchase& args) {
   return BehpardakhtPurchase(call.ctx, call.buffer, call.results,
                              BehpardakhtBuy2Args(args.amount, args.factor_no, args.prn_message, args.port));
 }
 
-AnswerParser BehpardakhtCommonParser(ProviderCall& call) { return BehpardakhtParser(call.ctx, call.results); }
+AnswerParser Parser(ProviderCall& call) { return BehpardakhtParser(call.ctx, call.results); }
 
-void BehpardakhtCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
-  const BehpardakhtFields& f = results.behpardakht.result;
+void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const BehpardakhtFields& f = results.Of<BehpardakhtSlots>().result;
   const std::u16string none;
   const std::u16string* from[] = {&f.Response_Code, &f.Card_Number, &none,           &f.RRN,
                                   &f.Trace_Number,  &f.Terminal_ID, &f.Transaction_SN};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
+
+constexpr const CodeTable* kCodeTables[] = {&kBehpardakht3Codes};
+constexpr const TextCodeTable* kTextCodeTables[] = {&kBehpardakht1Codes};
+
+}  // namespace
+
+const ProviderEntry kBehpardakhtEntry{
+    .purchase = &Purchase,
+    .parser = &Parser,
+    .copy_common = &CopyCommon,
+    .make_slots = &MakeSlots<BehpardakhtSlots>,
+    .code_tables = kCodeTables,
+    .text_code_tables = kTextCodeTables,
+};
 
 }  // namespace qz

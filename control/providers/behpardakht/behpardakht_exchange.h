@@ -9,8 +9,6 @@
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/behpardakht/behpardakht.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 
 namespace qz {
 
@@ -43,15 +41,5 @@ std::u16string BehpardakhtResultMethod(ExchangeContext& ctx, ProviderResults& re
 // The parser of the tag "BEHPARDAKHT", over the Behpardakht result slots; it
 // reads the protocol each time it runs.
 AnswerParser BehpardakhtParser(ExchangeContext& ctx, ProviderResults& results);
-
-// The company-number methods' entry points: POS_Send's purchase with the
-// invoice number as request number and the printed message; POS_Response
-// copies Response_Code, Card_Number, nothing (emptied), RRN, Trace_Number,
-// Terminal_ID and Transaction_SN.
-bool BehpardakhtCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser BehpardakhtCommonParser(ProviderCall& call);
-void BehpardakhtCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kBehpardakhtEntry{&BehpardakhtCommonPurchase, &BehpardakhtCommonParser,
-                                                 &BehpardakhtCopyCommon};
 
 }  // namespace qz

@@ -1,60 +1,20 @@
 #include "control/providers/common/companies.h"
 
+#include "control/providers/common/company_numbers.h"
 #include "control/providers/common/result_slots.h"
-#include "control/providers/arian/arian_exchange.h"
-#include "control/providers/asan/asan_exchange.h"
-#include "control/providers/behpardakht/behpardakht_exchange.h"
-#include "control/providers/fanava/fanava_exchange.h"
-#include "control/providers/irankish/irankish_exchange.h"
-#include "control/providers/mabna/mabna_exchange.h"
-#include "control/providers/navaco/navaco_exchange.h"
-#include "control/providers/parsian/parsian_exchange.h"
-#include "control/providers/pasargad/pasargad_exchange.h"
-#include "control/providers/sadad/sadad_exchange.h"
-#include "control/providers/saman/saman_exchange.h"
-#include "control/providers/sayan/sayan_exchange.h"
 
 namespace qz {
 
-namespace {
-
-constexpr CompanyInfo kCompanies[] = {
-    {Company::Sayan, "SAYAN", "Sayan Card", true, 100, false, kSayanEntry},
-    {Company::Arian, "ARIAN", "Pardakht Novin Arian", false, 100, true, kArianEntry},
-    {Company::Saman, "SAMAN", "Saman Kish", true, 100, false, kSamanEntry},
-    {Company::Parsian, "PARSIAN", "Parsian", true, 100, false, kParsianEntry},
-    {Company::Fanava, "FANAVA", "Fan Ava", true, 100, false, kFanavaEntry},
-    {Company::Pasargad, "PASARGAD", "Pasargad", true, 100, false, kPasargadEntry},
-    {Company::Behpardakht, "BEHPARDAKHT", "Behpardakht Mellat", true, 10, false, kBehpardakhtEntry},
-    {Company::IranKish, "IRANKISH", "Iran Kish", true, 100, false, kIranKishEntry},
-    {Company::Asan, "ASANPARDAKHT", "Asan Pardakht", true, 100, false, kAsanEntry},
-    {Company::Sadad, "SADAD", "Sadad", false, 100, false, kSadadEntry},
-    {Company::Mabna, "MABNA", "Mabna Card", false, 100, false, kMabnaEntry},
-    {Company::Navaco, "NAVACO", "NavaCo", false, 100, false, kNavacoEntry},
-};
-
-static_assert(std::size(kCompanies) == 12);
-
-constexpr bool NumberedInOrder() {
-  for (size_t i = 0; i < std::size(kCompanies); ++i)
-    if (static_cast<size_t>(kCompanies[i].company) != i + 1) return false;
-  return true;
-}
-static_assert(NumberedInOrder(), "row n of the table is company n + 1");
-
-}  // namespace
-
-std::span<const CompanyInfo> Companies() { return kCompanies; }
-
 const CompanyInfo* FindCompany(int number) {
-  if (number < 1 || number > static_cast<int>(std::size(kCompanies))) return nullptr;
-  return &kCompanies[number - 1];
+  const auto list = Companies();
+  if (number < 1 || number > static_cast<int>(list.size())) return nullptr;
+  return &list[static_cast<size_t>(number) - 1];
 }
 
-const CompanyInfo& CompanyOf(Company company) { return kCompanies[static_cast<int>(company) - 1]; }
+const CompanyInfo& CompanyOf(Company company) { return Companies()[static_cast<size_t>(company) - 1]; }
 
 const CompanyInfo* FindCompanyByTag(std::string_view tag) {
-  for (const CompanyInfo& c : kCompanies)
+  for (const CompanyInfo& c : Companies())
     if (c.tag == tag) return &c;
   return nullptr;
 }
@@ -65,6 +25,25 @@ bool CancelProvider(ProviderResults& results, int company, bool& stop_wait) {
   stop_wait = true;
   *done = true;
   return true;
+}
+
+std::vector<const CodeTable*> AllCodeTables() {
+  std::vector<const CodeTable*> tables;
+  for (const CompanyInfo& c : Companies()) tables.insert(tables.end(), c.entry->code_tables.begin(), c.entry->code_tables.end());
+  return tables;
+}
+
+std::vector<const TextCodeTable*> AllTextCodeTables() {
+  std::vector<const TextCodeTable*> tables;
+  for (const CompanyInfo& c : Companies())
+    tables.insert(tables.end(), c.entry->text_code_tables.begin(), c.entry->text_code_tables.end());
+  return tables;
+}
+
+std::vector<std::u16string_view> ProviderFixedTexts() {
+  std::vector<std::u16string_view> texts{kErrorWithCodeText, kCancelWaitText, kTestText};
+  for (const CompanyInfo& c : Companies()) texts.insert(texts.end(), c.entry->fixed_texts.begin(), c.entry->fixed_texts.end());
+  return texts;
 }
 
 }  // namespace qz

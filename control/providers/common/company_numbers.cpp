@@ -1,7 +1,6 @@
 #include "control/providers/common/company_numbers.h"
 
 #include "control/exchange/exchange.h"
-#include "control/providers/common/code_tables.h"
 #include "control/providers/common/decimal_text.h"
 #include "control/providers/common/result_slots.h"
 
@@ -24,22 +23,25 @@ PosSendOutcome PosSend(ProviderCall& call, std::u16string_view company_text, con
   if (!number) return {PosSendOutcome::Kind::NotANumber};
   const CompanyInfo* company = FindCompany(*number);
   if (!company) return {PosSendOutcome::Kind::NoCompany};
-  return {PosSendOutcome::Kind::Called, company->entry.purchase(call, args)};
+  return {PosSendOutcome::Kind::Called, company->entry->purchase(call, args)};
 }
 
 std::u16string PosResponse(ProviderCall& call, int16_t number, const CommonFieldTexts& texts) {
   const CompanyInfo* company = FindCompany(number);
   if (!company) return {};
+  const ProviderEntry& entry = *company->entry;
   ProviderResults& results = call.results;
-  // While a Sayan Card purchase waits its fields are not this answer's.
-  if (company->company == Company::Sayan && !results.sayan.done) return std::u16string(kSayanBusyText);
+  // While a purchase waits its fields are not this answer's.
+  if (entry.response_busy) {
+    const std::u16string_view busy = entry.response_busy(results);
+    if (!busy.empty()) return std::u16string(busy);
+  }
 
-  std::u16string text = ResultWait(call.ctx, company->Wait(), company->result_slice_ms, company->entry.parser(call));
+  std::u16string text = ResultWait(call.ctx, company->Wait(), company->result_slice_ms, entry.parser(call));
   const std::u16string& last_text = *results.LastText(number);
   if (text.empty()) text = last_text;
-  if (!text.empty()) company->entry.copy_common(results, texts);
-  // Saman Kish answers its purchase's text, not the text of this wait.
-  if (company->company == Company::Saman) text = last_text;
+  if (!text.empty()) entry.copy_common(results, texts);
+  if (entry.response_is_last_text) text = last_text;
   return text;
 }
 

@@ -1,5 +1,5 @@
-// The company-number methods: one set of calls that drives any of the twelve
-// providers by its company number, through the provider table. They keep no
+// The company-number methods: one set of calls that drives any provider of
+// the list by its company number, through its descriptor. They keep no
 // state of their own; each maps its arguments onto the provider's purchase,
 // parser, result slots and copy of the seven common fields.
 #pragma once
@@ -23,7 +23,7 @@ std::u16string NotANumberText(std::u16string_view text);
 struct PosSendOutcome {
   enum class Kind {
     NotANumber,  // the company text is no number: nothing sent
-    NoCompany,   // a number outside 1 to 12: nothing called, Res stays as it was
+    NoCompany,   // a number that names no provider: nothing called, Res stays as it was
     Called,      // the purchase ran; `res` is its Boolean
   };
   Kind kind = Kind::NotANumber;
@@ -31,20 +31,20 @@ struct PosSendOutcome {
 };
 
 // POS_Send: the company's purchase with the common arguments, laid out for
-// it by its row of the provider table (device number 1, Saman Kish's
-// empty; Sadad's done flag cleared first; NavaCo and Sadad run as their own
-// methods do).
+// it by its descriptor's entry.
 PosSendOutcome PosSend(ProviderCall& call, std::u16string_view company_text, const CommonPurchase& args);
 
-// POS_Response: for company 1 while its purchase waits, the busy text and
-// nothing polled or copied; otherwise one answer wait with the company's
-// tag and result slice, else its last text; with a text, the seven common
-// fields are copied as the company's row says. Company 3 answers its last
-// text whatever the wait brought. Outside 1 to 12 nothing is polled or
-// copied and the text is empty.
+// POS_Response: while the company's purchase waits (its entry's
+// response_busy), the busy text and nothing polled or copied; otherwise one
+// answer wait with the company's tag and result slice, else its last text;
+// with a text, the seven common fields are copied as its entry says. A
+// company whose entry says response_is_last_text answers its last text
+// whatever the wait brought. For a number that names no provider nothing is
+// polled or copied and the text is empty.
 std::u16string PosResponse(ProviderCall& call, int16_t company, const CommonFieldTexts& texts);
 
 // POS_Response2's fixed answer; nothing is polled or copied.
+inline constexpr std::u16string_view kTestText = u"Test";
 std::u16string PosResponse2();
 
 }  // namespace qz

@@ -1,7 +1,6 @@
 #include "control/providers/fanava/fanava.h"
 
 #include "control/providers/common/answer_reader.h"
-#include "control/providers/common/code_tables.h"
 #include "control/providers/common/decimal_text.h"
 
 namespace qz {
@@ -139,5 +138,33 @@ ParseOutcome ParseFanavaAnswer(std::string_view answer, FanavaFields& f, CodePag
   const std::optional<int> message = FanavaMessageNumber(f.ResponseCode, f.ActionCode, f.RRN.size());
   return ParseOutcome{message ? FanavaCodeText(*message) : std::u16string(), false};
 }
+
+// The code tables.
+
+namespace {
+
+constexpr CodeRow kFanavaMessagesRows[] = {
+    {0, u"تراکنش با موفقيت انجام شده است"},
+    {1, u"عدم ارتباط با سرور"},
+    {2, u"تراکنش قبل از کشيدن کارت لغو شده است"},
+    {3, u"تراکنش بعد از کشيدن کارت لغو شده است"},
+    {4, u"تراکنش تکراري"},
+    {5, u"تاريخ انقضا کارت سپري شده است"},
+    {6, u"نقض امنيتي"},
+    {7, u"کارت غير فعال شده است"},
+    {8, u"تعداد دفعات ورود رمز غلط بيش از حد مجاز است"},
+    {9, u"مبلغ تصحيح شده معتبر نيست"},
+    {10, u"پاسخ در زمان تعيين شده دريافت نشد"},
+    {11, u"برداشت بيش از حد مجاز"},
+    {12, u"عدم موجودي کافي"},
+    {13, u"رمز نامعتبر است"},
+    {14, u"کارت خوانده شده است"},
+    {15, u"خطا در خواندن کارت"},
+    {17, u""},
+};
+
+}  // namespace
+
+const CodeTable kFanavaMessages{"fanava", kFanavaMessagesRows, CodeFallback::ErrorWithCode};
 
 }  // namespace qz

@@ -6,7 +6,7 @@ namespace qz {
 
 namespace {
 
-WaitTag FanavaWait() { return CompanyOf(Company::Fanava).Wait(); }
+WaitTag FanavaWait() { return kFanavaProvider.Wait(); }
 
 }  // namespace
 
@@ -16,12 +16,12 @@ AnswerParser FanavaParser(ExchangeContext& ctx, FanavaFields& fields) {
 
 bool FanavaPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                     const FanavaPurchaseArgs& args) {
-  PurchaseStart start(ctx, FanavaWait(), CompanyOf(Company::Fanava).needs_device_ready, args.PortNO, buffer, 1, [&](ByteWriter& w) {
+  PurchaseStart start(ctx, FanavaWait(), kFanavaProvider.needs_device_ready, args.PortNO, buffer, 1, [&](ByteWriter& w) {
     return BuildFanavaRequest(w, ctx.Codepage(), args.Amount, args.FactorNO, args.AdditionalText);
   });
   if (!start) return false;
 
-  ProviderSlots<FanavaFields>& slots = results.fanava;
+  FanavaSlots& slots = results.Of<FanavaSlots>();
   // An answer without the codes keeps the wait going rather than repeating
   // the last purchase's.
   ResetFanavaResult(slots.result);
@@ -33,22 +33,41 @@ bool FanavaPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults
 
 std::u16string FanavaResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                   const std::array<std::u16string*, 8>& params) {
-  return RunResultMethod(ctx, results.fanava, FanavaWait(), CompanyOf(Company::Fanava).result_slice_ms,
-                         FanavaParser(ctx, results.fanava.result), params);
+  return RunResultMethod(ctx, results.Of<FanavaSlots>(), FanavaWait(), kFanavaProvider.result_slice_ms,
+                         FanavaParser(ctx, results.Of<FanavaSlots>().result), params);
 }
 
-bool FanavaCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+// The company-number methods' entry points: POS_Send's purchase with the
+// message as the additional text; POS_Response copies ResponseCode,
+// Card_Number, ActionCode, RRN, Transaction_Terminal and Terminal_Code and
+// keeps S_N.
+
+namespace {
+
+bool Purchase(ProviderCall& call, const CommonPurchase& args) {
   return FanavaPurchase(call.ctx, call.buffer, call.results,
                         FanavaPurchaseArgs{u"1", args.amount, args.factor_no, args.prn_message, args.port});
 }
 
-AnswerParser FanavaCommonParser(ProviderCall& call) { return FanavaParser(call.ctx, call.results.fanava.result); }
+AnswerParser Parser(ProviderCall& call) { return FanavaParser(call.ctx, call.results.Of<FanavaSlots>().result); }
 
-void FanavaCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
-  const FanavaFields& f = results.fanava.result;
+void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const FanavaFields& f = results.Of<FanavaSlots>().result;
   const std::u16string* from[] = {&f.ResponseCode, &f.Card_Number, &f.ActionCode, &f.RRN,
                                   &f.Transaction_Terminal, &f.Terminal_Code};
   for (size_t i = 0; i < std::size(from); ++i) *texts[i] = *from[i];  // S_N is kept
 }
+
+constexpr const CodeTable* kCodeTables[] = {&kFanavaMessages};
+
+}  // namespace
+
+const ProviderEntry kFanavaEntry{
+    .purchase = &Purchase,
+    .parser = &Parser,
+    .copy_common = &CopyCommon,
+    .make_slots = &MakeSlots<FanavaSlots>,
+    .code_tables = kCodeTables,
+};
 
 }  // namespace qz

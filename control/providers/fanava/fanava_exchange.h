@@ -6,8 +6,6 @@
 
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 #include "control/providers/fanava/fanava.h"
 
 namespace qz {
@@ -28,14 +26,5 @@ std::u16string FanavaResultMethod(ExchangeContext& ctx, ProviderResults& results
 
 // The parser of the tag "FANAVA", over the Fan Ava result slots.
 AnswerParser FanavaParser(ExchangeContext& ctx, FanavaFields& fields);
-
-// The company-number methods' entry points: POS_Send's purchase with the
-// message as the additional text; POS_Response copies ResponseCode,
-// Card_Number, ActionCode, RRN, Transaction_Terminal and Terminal_Code and
-// keeps S_N.
-bool FanavaCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser FanavaCommonParser(ProviderCall& call);
-void FanavaCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kFanavaEntry{&FanavaCommonPurchase, &FanavaCommonParser, &FanavaCopyCommon};
 
 }  // namespace qz

@@ -74,4 +74,27 @@ ParseOutcome ParseIranKishAnswer(std::string_view answer, IranKishFields& fields
   return out;
 }
 
+// The code tables.
+
+namespace {
+
+constexpr CodeRow kIranKishCodesRows[] = {
+    {-1, u"تراکنش توسط کاربر لغو شده است"},
+    {0, u"تراکنش با موفقيت انجام شده است"},
+    {-100, u"داده نامعتبراست"},
+    {-200, u"تراکنش نامعتبراست"},
+    {-201, u"سريال نامعتبراست"},
+    {-202, u"ترمينال نامعتبراست"},
+    {-203, u"پذيرنده نامعتبراست"},
+    {-998, u"عدم دريافت پاسخ در زمان تعيين شده"},
+    {55, u"رمز اشتباه است"},
+    {13, u"مبلغ نامعتبراست"},
+    {51, u"موجودي کافي نيست"},
+    {-999, u"خطاي نامشخص"},
+};
+
+}  // namespace
+
+const CodeTable kIranKishCodes{"irankish", kIranKishCodesRows, CodeFallback::ErrorWithCode};
+
 }  // namespace qz

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "control/providers/irankish/irankish_provider.h"
 #include "control/links/byte_writer.h"
-#include "control/providers/common/code_tables.h"
 #include "control/providers/common/result_slots.h"
 #include "seams/codepage.h"
 
@@ -23,7 +23,6 @@ inline constexpr char kErrorMark = '-';
 inline constexpr size_t kAnswerFields = 9;
 // Timing of the exchange.
 inline constexpr uint32_t kSliceMs = 100;
-inline constexpr uint32_t kResultSliceMs = 100;
 }  // namespace irankish
 
 // What a purchase method hands its builder: the amount text, the three ids

@@ -6,7 +6,7 @@ namespace qz {
 
 namespace {
 
-WaitTag IranKishWait() { return CompanyOf(Company::IranKish).Wait(); }
+WaitTag IranKishWait() { return kIranKishProvider.Wait(); }
 
 }  // namespace
 
@@ -17,36 +17,43 @@ AnswerParser IranKishParser(ExchangeContext& ctx, IranKishFields& fields) {
 bool IranKishPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                       const IranKishRequest& request) {
   auto build = [&](ByteWriter& w) { return BuildIranKishRequest(w, ctx.Codepage(), request); };
-  return RequestAndWait(ctx, buffer, results.irankish, request.PortNO, CompanyOf(Company::IranKish).needs_device_ready,
-                        build, IranKishWait(), irankish::kSliceMs, IranKishParser(ctx, results.irankish.result));
+  return RequestAndWait(ctx, buffer, results.Of<IranKishSlots>(), request.PortNO, kIranKishProvider.needs_device_ready,
+                        build, IranKishWait(), irankish::kSliceMs, IranKishParser(ctx, results.Of<IranKishSlots>().result));
 }
 
 std::u16string IranKishResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                     const std::array<std::u16string*, 10>& params) {
-  return RunResultMethod(ctx, results.irankish, IranKishWait(), irankish::kResultSliceMs,
-                         IranKishParser(ctx, results.irankish.result), params);
+  return RunResultMethod(ctx, results.Of<IranKishSlots>(), IranKishWait(), kIranKishProvider.result_slice_ms,
+                         IranKishParser(ctx, results.Of<IranKishSlots>().result), params);
 }
 
-void StoreIranKishIds(ProviderSettings& settings, std::u16string SerialNO, std::u16string TerminalID,
+void StoreIranKishIds(ProviderResults& results, std::u16string SerialNO, std::u16string TerminalID,
                       std::u16string ReceiptionID) {
-  settings.IranKishSerial = std::move(SerialNO);
-  settings.IranKishTerminal = std::move(TerminalID);
-  settings.IranKishAcceptor = std::move(ReceiptionID);
+  IranKishSlots& slots = results.Of<IranKishSlots>();
+  slots.serial = std::move(SerialNO);
+  slots.terminal = std::move(TerminalID);
+  slots.acceptor = std::move(ReceiptionID);
 }
 
-bool IranKishCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
-  const ProviderSettings& s = call.results.settings;
+// The company-number methods' entry points: POS_Send sends a purchase with
+// the stored ids; POS_Response copies Response_Code, Card_NO, RRN,
+// Peygiri_NO, Terminal_ID and SN, and empties Action_Code.
+
+namespace {
+
+bool Purchase(ProviderCall& call, const CommonPurchase& args) {
+  const IranKishSlots& s = call.results.Of<IranKishSlots>();
   return IranKishPurchase(call.ctx, call.buffer, call.results,
-                          IranKishRequest{args.amount, s.IranKishSerial, s.IranKishTerminal, s.IranKishAcceptor,
+                          IranKishRequest{args.amount, s.serial, s.terminal, s.acceptor,
                                           args.port});
 }
 
-AnswerParser IranKishCommonParser(ProviderCall& call) {
-  return IranKishParser(call.ctx, call.results.irankish.result);
+AnswerParser Parser(ProviderCall& call) {
+  return IranKishParser(call.ctx, call.results.Of<IranKishSlots>().result);
 }
 
-void IranKishCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
-  const IranKishFields& f = results.irankish.result;
+void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const IranKishFields& f = results.Of<IranKishSlots>().result;
   *texts[0] = f.Response_Code;
   *texts[1] = f.Card_NO;
   texts[2]->clear();
@@ -55,5 +62,17 @@ void IranKishCopyCommon(ProviderResults& results, const CommonFieldTexts& texts)
   *texts[5] = f.Terminal_ID;
   *texts[6] = f.SN;
 }
+
+constexpr const CodeTable* kCodeTables[] = {&kIranKishCodes};
+
+}  // namespace
+
+const ProviderEntry kIranKishEntry{
+    .purchase = &Purchase,
+    .parser = &Parser,
+    .copy_common = &CopyCommon,
+    .make_slots = &MakeSlots<IranKishSlots>,
+    .code_tables = kCodeTables,
+};
 
 }  // namespace qz

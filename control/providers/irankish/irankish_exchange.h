@@ -6,8 +6,6 @@
 
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 #include "control/providers/irankish/irankish.h"
 
 namespace qz {
@@ -27,19 +25,10 @@ std::u16string IranKishResultMethod(ExchangeContext& ctx, ProviderResults& resul
 
 // Irankish_Setting and IranKish_Initial: the serial number, terminal id and
 // acceptor id that POS_Send's purchases carry; each call replaces all three.
-void StoreIranKishIds(ProviderSettings& settings, std::u16string SerialNO, std::u16string TerminalID,
+void StoreIranKishIds(ProviderResults& results, std::u16string SerialNO, std::u16string TerminalID,
                       std::u16string ReceiptionID);
 
 // The parser of the tag "IRANKISH", over the Iran Kish result slots.
 AnswerParser IranKishParser(ExchangeContext& ctx, IranKishFields& fields);
-
-// The company-number methods' entry points: POS_Send sends a purchase with
-// the stored ids; POS_Response copies Response_Code, Card_NO, RRN,
-// Peygiri_NO, Terminal_ID and SN, and empties Action_Code.
-bool IranKishCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser IranKishCommonParser(ProviderCall& call);
-void IranKishCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kIranKishEntry{&IranKishCommonPurchase, &IranKishCommonParser,
-                                              &IranKishCopyCommon};
 
 }  // namespace qz

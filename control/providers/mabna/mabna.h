@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/providers/mabna/mabna_provider.h"
 #include "control/exchange/exchange_types.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/common/result_slots.h"
@@ -57,7 +58,6 @@ inline constexpr size_t kSkippedBeforeSerial = 2;
 inline constexpr size_t kSerialField = 12;
 // Timing of the exchange.
 inline constexpr uint32_t kSliceMs = 100;
-inline constexpr uint32_t kResultSliceMs = 100;
 }  // namespace mabna
 
 // What a request method hands the worker: Trans_Type, and every other number

@@ -6,7 +6,7 @@ namespace qz {
 
 namespace {
 
-WaitTag MabnaWait() { return CompanyOf(Company::Mabna).Wait(); }
+WaitTag MabnaWait() { return kMabnaProvider.Wait(); }
 
 }  // namespace
 
@@ -19,13 +19,13 @@ bool SendMabnaRequest(ExchangeContext& ctx, ProviderResults& results, const Mabn
   if (!port) return false;
   // Built in storage of its own: the shared message buffer is not touched.
   BoundedRequest frame(MessageBuffer::kMaxMessage);
-  if (!BuildMabnaRequest(frame.writer(), ctx.Codepage(), results.settings.MabnaVersion, request)) return false;
+  if (!BuildMabnaRequest(frame.writer(), ctx.Codepage(), results.Of<MabnaSlots>().version, request)) return false;
 
   ExchangeScope exchange(ctx, MabnaWait());
   if (!exchange) return false;
   if (!ctx.SendToPort(*port, frame.writer().Text(), 0, 0)) return false;
 
-  ProviderSlots<MabnaFields>& slots = results.mabna;
+  MabnaSlots& slots = results.Of<MabnaSlots>();
   slots.last_text.clear();
   slots.done = false;
   // What the fields held belongs to the last transaction: an answer that
@@ -37,8 +37,8 @@ bool SendMabnaRequest(ExchangeContext& ctx, ProviderResults& results, const Mabn
 
 std::u16string MabnaResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                  const std::array<std::u16string*, 13>& params) {
-  ProviderSlots<MabnaFields>& slots = results.mabna;
-  std::u16string text = ResultWait(ctx, MabnaWait(), mabna::kResultSliceMs, MabnaParser(ctx, slots.result));
+  MabnaSlots& slots = results.Of<MabnaSlots>();
+  std::u16string text = ResultWait(ctx, MabnaWait(), kMabnaProvider.result_slice_ms, MabnaParser(ctx, slots.result));
   if (text.empty()) text = slots.last_text;
   if (!text.empty()) {
     // The name stays where the code was: later calls see the name.
@@ -49,19 +49,43 @@ std::u16string MabnaResultMethod(ExchangeContext& ctx, ProviderResults& results,
   return text;
 }
 
-bool MabnaCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+// The company-number methods' entry points: POS_Send's purchase (Trans_Type
+// 0, the invoice number as terminal number, transaction number "1", the
+// print message as text); POS_Response copies Switch_Response_code,
+// Primary_Account_Number, ApplicationResponse_Code, System_Trace_Number
+// (twice: as RRN and as Trace_NO), Terminal_ID and Pos_Serial.
+
+namespace {
+
+bool Purchase(ProviderCall& call, const CommonPurchase& args) {
   return SendMabnaRequest(call.ctx, call.results,
                           MabnaRequest{0, args.factor_no, args.amount, u"1", args.prn_message, args.port});
 }
 
-AnswerParser MabnaCommonParser(ProviderCall& call) { return MabnaParser(call.ctx, call.results.mabna.result); }
+AnswerParser Parser(ProviderCall& call) { return MabnaParser(call.ctx, call.results.Of<MabnaSlots>().result); }
 
-void MabnaCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
-  const MabnaFields& f = results.mabna.result;
+void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const MabnaFields& f = results.Of<MabnaSlots>().result;
   const std::u16string* from[] = {&f.Switch_Response_code, &f.Primary_Account_Number, &f.ApplicationResponse_Code,
                                   &f.System_Trace_Number,  &f.System_Trace_Number,    &f.Terminal_ID,
                                   &f.Pos_Serial};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
+
+constexpr const CodeTable* kCodeTables[] = {&kMabnaApplicationCodes, &kMabnaSwitchCodes};
+constexpr const TextCodeTable* kTextCodeTables[] = {&kMabnaMessageTypes};
+constexpr std::u16string_view kFixedTexts[] = {kMabnaSendErrorText};
+
+}  // namespace
+
+const ProviderEntry kMabnaEntry{
+    .purchase = &Purchase,
+    .parser = &Parser,
+    .copy_common = &CopyCommon,
+    .make_slots = &MakeSlots<MabnaSlots>,
+    .code_tables = kCodeTables,
+    .text_code_tables = kTextCodeTables,
+    .fixed_texts = kFixedTexts,
+};
 
 }  // namespace qz

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "control/exchange/exchange.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 #include "control/providers/mabna/mabna.h"
 
 namespace qz {
@@ -28,15 +26,5 @@ std::u16string MabnaResultMethod(ExchangeContext& ctx, ProviderResults& results,
 
 // The parser of the tag "MABNA", over the Mabna Card result slots.
 AnswerParser MabnaParser(ExchangeContext& ctx, MabnaFields& fields);
-
-// The company-number methods' entry points: POS_Send's purchase (Trans_Type
-// 0, the invoice number as terminal number, transaction number "1", the
-// print message as text); POS_Response copies Switch_Response_code,
-// Primary_Account_Number, ApplicationResponse_Code, System_Trace_Number
-// (twice: as RRN and as Trace_NO), Terminal_ID and Pos_Serial.
-bool MabnaCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser MabnaCommonParser(ProviderCall& call);
-void MabnaCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kMabnaEntry{&MabnaCommonPurchase, &MabnaCommonParser, &MabnaCopyCommon};
 
 }  // namespace qz

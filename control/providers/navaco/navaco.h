@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/providers/navaco/navaco_provider.h"
 #include "control/exchange/exchange_types.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/common/result_slots.h"
@@ -30,7 +31,6 @@ inline constexpr char16_t kStatusRaise = 48;
 // Timing of the exchange.
 inline constexpr uint32_t kPauseAfterEnqMs = 1000;
 inline constexpr uint32_t kSliceMs = 100;
-inline constexpr uint32_t kResultSliceMs = 100;
 }  // namespace navaco
 
 // The purchase request: N_Amount ";" N_Merchant_Text ";" N_Customer_Text in

@@ -6,7 +6,7 @@ namespace qz {
 
 namespace {
 
-WaitTag NavacoWait() { return CompanyOf(Company::Navaco).Wait(); }
+WaitTag NavacoWait() { return kNavacoProvider.Wait(); }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ bool NavacoPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults
   const auto request = LayOutRequest(buffer, 0, build);
   if (!request || !ctx.SendToPort(*port, *request, 0, 0)) return false;
   // From here on nothing of an earlier sale shows.
-  ProviderSlots<NavacoFields>& slots = results.navaco;
+  NavacoSlots& slots = results.Of<NavacoSlots>();
   SetAllTexts(slots.result, u"");
   slots.last_text.clear();
   RunWaitLoop(ctx, slots, NavacoWait(), navaco::kSliceMs, NavacoParser(ctx, slots.result));
@@ -43,25 +43,43 @@ bool NavacoPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults
 
 std::u16string NavacoResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                   const std::array<std::u16string*, 10>& params) {
-  ProviderSlots<NavacoFields>& slots = results.navaco;
+  NavacoSlots& slots = results.Of<NavacoSlots>();
   const std::u16string text =
-      RunResultMethod(ctx, slots, NavacoWait(), navaco::kResultSliceMs, NavacoParser(ctx, slots.result), params);
+      RunResultMethod(ctx, slots, NavacoWait(), kNavacoProvider.result_slice_ms, NavacoParser(ctx, slots.result), params);
   // The purchase's last text, not the text of the method's own wait.
   return text.empty() ? std::u16string() : slots.last_text;
 }
 
-bool NavacoCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+// The company-number methods' entry points: POS_Send runs NavaCo with the
+// print message as both receipt texts; POS_Response copies Trans_Code, PAN,
+// transactionStatus, RRN, STAN, Terminal and Merchant.
+
+namespace {
+
+bool Purchase(ProviderCall& call, const CommonPurchase& args) {
   return NavacoPurchase(call.ctx, call.buffer, call.results, args.amount, args.prn_message, args.prn_message,
                         args.port);
 }
 
-AnswerParser NavacoCommonParser(ProviderCall& call) { return NavacoParser(call.ctx, call.results.navaco.result); }
+AnswerParser Parser(ProviderCall& call) { return NavacoParser(call.ctx, call.results.Of<NavacoSlots>().result); }
 
-void NavacoCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
-  const NavacoFields& f = results.navaco.result;
+void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const NavacoFields& f = results.Of<NavacoSlots>().result;
   const std::u16string* from[] = {&f.Trans_Code, &f.PAN, &f.transactionStatus, &f.RRN,
                                   &f.STAN, &f.Terminal, &f.Merchant};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
+
+constexpr const CodeTable* kCodeTables[] = {&kNavacoCodes};
+
+}  // namespace
+
+const ProviderEntry kNavacoEntry{
+    .purchase = &Purchase,
+    .parser = &Parser,
+    .copy_common = &CopyCommon,
+    .make_slots = &MakeSlots<NavacoSlots>,
+    .code_tables = kCodeTables,
+};
 
 }  // namespace qz

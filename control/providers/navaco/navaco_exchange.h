@@ -6,8 +6,6 @@
 
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 #include "control/providers/navaco/navaco.h"
 
 namespace qz {
@@ -30,13 +28,5 @@ std::u16string NavacoResultMethod(ExchangeContext& ctx, ProviderResults& results
 
 // The parser of the tag "NAVACO", over the NavaCo result slots.
 AnswerParser NavacoParser(ExchangeContext& ctx, NavacoFields& fields);
-
-// The company-number methods' entry points: POS_Send runs NavaCo with the
-// print message as both receipt texts; POS_Response copies Trans_Code, PAN,
-// transactionStatus, RRN, STAN, Terminal and Merchant.
-bool NavacoCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser NavacoCommonParser(ProviderCall& call);
-void NavacoCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kNavacoEntry{&NavacoCommonPurchase, &NavacoCommonParser, &NavacoCopyCommon};
 
 }  // namespace qz

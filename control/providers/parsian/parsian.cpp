@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "control/providers/common/answer_reader.h"
-#include "control/providers/common/code_tables.h"
 #include "control/providers/common/decimal_text.h"
 
 namespace qz {
@@ -101,5 +100,26 @@ ParseOutcome ParseParsianAnswer(std::string_view s, ParsianFields& fields, CodeP
   fields = std::move(found);
   return ParseOutcome{std::move(text), false};
 }
+
+// The code tables.
+
+namespace {
+
+constexpr CodeRow kParsianCodesRows[] = {
+    {0, u"تراکنش با موفقيت انجام شد"},
+    {12, u"تراکنش نامعتبر"},
+    {50, u"عدم ارتباط با سرور"},
+    {51, u"موجودي کافي نيست"},
+    {54, u"تاريخ انقضاي کارت گذشته است"},
+    {55, u"رمز نادرست است"},
+    {58, u"ترمينال نامعتبر است"},
+    {61, u"محدوديت مبلغ تراکنش"},
+    {65, u"تعداد دفعات ورود رمز غلط بيش از حد مجاز است"},
+    {99, u"تراکنش توسط کاربر لغو شد"},
+};
+
+}  // namespace
+
+const CodeTable kParsianCodes{"parsian", kParsianCodesRows, CodeFallback::ErrorWithCode};
 
 }  // namespace qz

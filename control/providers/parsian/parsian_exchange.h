@@ -6,8 +6,6 @@
 
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 #include "control/providers/parsian/parsian.h"
 
 namespace qz {
@@ -31,14 +29,5 @@ std::u16string ParsianResultMethodWithoutTrace(ExchangeContext& ctx, ProviderRes
 
 // The parser of the tag "PARSIAN", over the Parsian result slots.
 AnswerParser ParsianParser(ExchangeContext& ctx, ParsianFields& fields);
-
-// The company-number methods' entry points: POS_Send's purchase with the
-// fixed pre-code, currency and blanks, the message as the cardholder's
-// receipt; POS_Response copies Response_Code, Card_Number, a blank, RRN,
-// Trace_NO, Terminal_ID and Transaction_SN.
-bool ParsianCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser ParsianCommonParser(ProviderCall& call);
-void ParsianCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kParsianEntry{&ParsianCommonPurchase, &ParsianCommonParser, &ParsianCopyCommon};
 
 }  // namespace qz

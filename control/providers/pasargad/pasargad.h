@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "control/providers/pasargad/pasargad_provider.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/common/answer_reader.h"
-#include "control/providers/common/code_tables.h"
 #include "control/providers/common/result_slots.h"
 #include "seams/codepage.h"
 
@@ -32,7 +32,6 @@ inline constexpr uint16_t kTransactionCode = 0x0962;
 inline constexpr size_t kFieldWidths[11] = {4, 3, 12, 20, 5, 11, 15, 9, 16, 6, 5};
 // Timing of the exchange.
 inline constexpr uint32_t kSliceMs = 100;
-inline constexpr uint32_t kResultSliceMs = 100;
 inline constexpr uint32_t kCancelTransactionWaitMs = 4000;
 // The bytes of the last message that a cancel of the transaction sends again.
 inline constexpr size_t kCancelTransactionLength = 47;

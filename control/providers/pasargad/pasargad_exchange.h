@@ -7,8 +7,6 @@
 
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 #include "control/providers/pasargad/pasargad.h"
 
 namespace qz {
@@ -38,15 +36,5 @@ std::u16string PasargadResultMethod(ExchangeContext& ctx, ProviderResults& resul
 
 // The parser of the tag "PASARGAD", over the Pasargad result slots.
 AnswerParser PasargadParser(ExchangeContext& ctx, PasargadFields& fields);
-
-// The company-number methods' entry points: POS_Send sends a purchase with
-// RequestNO = Factor_NO and Amount_Charge = Amount; POS_Response copies
-// Transaction_Status, Card_Number, RRN, Transaction_SN and Terminal_Number,
-// and keeps the host's Action_Code and S_N.
-bool PasargadCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser PasargadCommonParser(ProviderCall& call);
-void PasargadCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kPasargadEntry{&PasargadCommonPurchase, &PasargadCommonParser,
-                                              &PasargadCopyCommon};
 
 }  // namespace qz

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "control/providers/sadad/sadad_provider.h"
 #include "control/links/byte_writer.h"
-#include "control/providers/common/code_tables.h"
 #include "control/providers/common/provider_common.h"
 #include "control/providers/common/result_slots.h"
 #include "seams/codepage.h"
@@ -36,7 +36,6 @@ inline constexpr uint32_t kAckWaitMs = 1500;
 inline constexpr uint32_t kPauseAfterRequestMs = 1000;
 inline constexpr uint32_t kType1SliceMs = 1;
 inline constexpr uint32_t kType2SliceMs = 100;
-inline constexpr uint32_t kResultSliceMs = 100;
 }  // namespace sadad
 
 enum class SadadModel { Type1 = 1, Type2 = 2 };

@@ -6,7 +6,7 @@ namespace qz {
 
 namespace {
 
-WaitTag SadadWait() { return CompanyOf(Company::Sadad).Wait(); }
+WaitTag SadadWait() { return kSadadProvider.Wait(); }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
                    const SadadPurchaseArgs& args, bool clear_long_answer) {
   // A purchase refused because another one waits leaves that one's answer be.
   if (clear_long_answer && !ctx.WaitRunning()) ctx.ClearLongAnswer();
-  const auto model = SadadModelOf(results.settings.SadadPosType);
+  const auto model = SadadModelOf(results.Of<SadadSlots>().pos_type);
   if (!model) return false;
   const auto port = PortFromText(args.PortNO);
   if (!port || !IsBridgePort(*port)) return false;
@@ -36,7 +36,7 @@ bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
   ExchangeScope exchange(ctx, SadadWait());
   if (!exchange) return false;
 
-  ProviderSlots<SadadFields>& slots = results.sadad;
+  SadadSlots& slots = results.Of<SadadSlots>();
   slots.done = false;
   ResetSadadResult(slots.result);
 
@@ -67,23 +67,44 @@ bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
 
 std::u16string SadadResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                  const std::array<std::u16string*, 11>& params) {
-  return RunResultMethod(ctx, results.sadad, SadadWait(), sadad::kResultSliceMs, SadadParser(ctx, results.sadad.result),
+  return RunResultMethod(ctx, results.Of<SadadSlots>(), SadadWait(), kSadadProvider.result_slice_ms, SadadParser(ctx, results.Of<SadadSlots>().result),
                          params);
 }
 
-bool SadadCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
-  call.results.sadad.done = false;
+// The company-number methods' entry points: POS_Send clears the done flag
+// and runs Sadad_Buy2 with message number "1"; POS_Response copies
+// Response_Code, Card_Number, Approval_Code, RRN, Transaction_Number,
+// Terminal_ID and Proccessing_Code.
+
+namespace {
+
+bool Purchase(ProviderCall& call, const CommonPurchase& args) {
+  call.results.Of<SadadSlots>().done = false;
   return SadadPurchase(call.ctx, call.buffer, call.results,
                        SadadBuy2Args(args.amount, args.factor_no, u"1", args.port), false);
 }
 
-AnswerParser SadadCommonParser(ProviderCall& call) { return SadadParser(call.ctx, call.results.sadad.result); }
+AnswerParser Parser(ProviderCall& call) { return SadadParser(call.ctx, call.results.Of<SadadSlots>().result); }
 
-void SadadCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
-  const SadadFields& f = results.sadad.result;
+void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const SadadFields& f = results.Of<SadadSlots>().result;
   const std::u16string* from[] = {&f.Response_Code, &f.Card_Number, &f.Approval_Code, &f.RRN,
                                   &f.Transaction_Number, &f.Terminal_ID, &f.Proccessing_Code};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
+
+constexpr const CodeTable* kCodeTables[] = {&kSadadCodes};
+constexpr std::u16string_view kFixedTexts[] = {kSadadSuccessText, kSadadTerminalCancelText};
+
+}  // namespace
+
+const ProviderEntry kSadadEntry{
+    .purchase = &Purchase,
+    .parser = &Parser,
+    .copy_common = &CopyCommon,
+    .make_slots = &MakeSlots<SadadSlots>,
+    .code_tables = kCodeTables,
+    .fixed_texts = kFixedTexts,
+};
 
 }  // namespace qz

@@ -6,8 +6,6 @@
 
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 #include "control/providers/sadad/sadad.h"
 
 namespace qz {
@@ -27,14 +25,5 @@ std::u16string SadadResultMethod(ExchangeContext& ctx, ProviderResults& results,
 
 // The parser of the tag "SADAD", over the Sadad result slots.
 AnswerParser SadadParser(ExchangeContext& ctx, SadadFields& fields);
-
-// The company-number methods' entry points: POS_Send clears the done flag
-// and runs Sadad_Buy2 with message number "1"; POS_Response copies
-// Response_Code, Card_Number, Approval_Code, RRN, Transaction_Number,
-// Terminal_ID and Proccessing_Code.
-bool SadadCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser SadadCommonParser(ProviderCall& call);
-void SadadCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kSadadEntry{&SadadCommonPurchase, &SadadCommonParser, &SadadCopyCommon};
 
 }  // namespace qz

@@ -1,6 +1,5 @@
 #include "control/providers/saman/saman.h"
 
-#include "control/providers/common/code_tables.h"
 #include "control/providers/common/answer_reader.h"
 
 #ifndef QZ_SAMAN_TRAILER
@@ -187,5 +186,38 @@ ParseOutcome ParseSamanAnswer(std::string_view answer, ProviderSlots<SamanFields
   slots.last_text = text;
   return ParseOutcome{std::move(text), false};
 }
+
+// The code tables.
+
+namespace {
+
+constexpr CodeRow kSamanCodesRows[] = {
+    {0, u"تراکنش با موفقيت انجام شده است"},
+    {1, u"پاسخ در زمان تعيين شده دريافت نشد"},
+    {68, u"پاسخ در زمان تعيين شده دريافت نشد"},
+    {2, u"تراکنش نامعتبر است"},
+    {3, u"تراکنش توسط  کاربر لغو شده است"},
+    {4, u"عدم ارتباط با سرور"},
+    {5, u"عدم ارتباط با سرور"},
+    {19, u"سعي مجدد تراکنش"},
+    {30, u"ساختار داده اي نامعتبر"},
+    {51, u"عدم موجودي کافي"},
+    {100, u"عدم موجودي کافي"},
+    {55, u"رمز اشتباه است"},
+    {101, u"رمز اشتباه است"},
+    {57, u"تراکنش براي دارنده کارت مجاز نيست"},
+    {61, u"برداشت بيش از حد مجاز"},
+    {63, u"نقض امنيتي"},
+    {75, u"تعداد دفعات ورود رمز غلط بيش از حد مجاز است"},
+    {78, u"کارت غير فعال شده است"},
+    {84, u"قطع ارتباط با صادر کننده کارت"},
+    {90, u"در حال انجام قطع ارتباط"},
+    {94, u"تراکنش تکراري"},
+    {97, u"عدم ارتباط با دستگاه پوز"},
+};
+
+}  // namespace
+
+const CodeTable kSamanCodes{"saman", kSamanCodesRows, CodeFallback::ErrorWithCode};
 
 }  // namespace qz

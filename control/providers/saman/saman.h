@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/providers/saman/saman_provider.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/common/provider_common.h"
 #include "control/providers/common/result_slots.h"

@@ -8,7 +8,7 @@ namespace qz {
 
 namespace {
 
-WaitTag SamanWait() { return CompanyOf(Company::Saman).Wait(); }
+WaitTag SamanWait() { return kSamanProvider.Wait(); }
 
 }  // namespace
 
@@ -18,12 +18,12 @@ AnswerParser SamanParser(ExchangeContext& ctx, ProviderSlots<SamanFields>& slots
 
 bool SamanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                    const SamanPurchaseArgs& args) {
-  PurchaseStart start(ctx, SamanWait(), CompanyOf(Company::Saman).needs_device_ready, args.PortNO, buffer, 1, [&](ByteWriter& w) {
+  PurchaseStart start(ctx, SamanWait(), kSamanProvider.needs_device_ready, args.PortNO, buffer, 1, [&](ByteWriter& w) {
     return BuildSamanRequest(w, ctx.Codepage(), args.Amount, args.Date, args.Factor_NO, args.Customer);
   });
   if (!start) return false;
 
-  ProviderSlots<SamanFields>& slots = results.saman;
+  SamanSlots& slots = results.Of<SamanSlots>();
   // A purchase that ends without an answer shows nothing of the last one.
   SetAllTexts(slots.result, u"");
   if (!start.Send()) return false;
@@ -46,28 +46,47 @@ bool SamanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
 
 std::u16string SamanResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                  const std::array<std::u16string*, 11>& params) {
-  ProviderSlots<SamanFields>& slots = results.saman;
+  SamanSlots& slots = results.Of<SamanSlots>();
   std::array<std::u16string*, 10> fields;
   std::copy_n(params.begin(), fields.size(), fields.begin());
-  const std::u16string text = RunResultMethod(ctx, slots, SamanWait(), CompanyOf(Company::Saman).result_slice_ms,
+  const std::u16string text = RunResultMethod(ctx, slots, SamanWait(), kSamanProvider.result_slice_ms,
                                               SamanParser(ctx, slots), fields);
   if (!text.empty()) *params[10] = slots.result.TransactionID;
   return slots.last_text;
 }
 
-bool SamanCommonPurchase(ProviderCall& call, const CommonPurchase& args) {
+// The company-number methods' entry points: POS_Send's purchase with an
+// empty date and the message as the customer line; POS_Response copies
+// Response_Code, CardNumber, a blank, RRN, Trace_Number, TerminalID and SN.
+
+namespace {
+
+bool Purchase(ProviderCall& call, const CommonPurchase& args) {
   return SamanPurchase(call.ctx, call.buffer, call.results,
                        SamanPurchaseArgs{u"", args.amount, u"", args.factor_no, args.prn_message, args.port});
 }
 
-AnswerParser SamanCommonParser(ProviderCall& call) { return SamanParser(call.ctx, call.results.saman); }
+AnswerParser Parser(ProviderCall& call) { return SamanParser(call.ctx, call.results.Of<SamanSlots>()); }
 
-void SamanCopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
-  const SamanFields& f = results.saman.result;
+void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
+  const SamanFields& f = results.Of<SamanSlots>().result;
   const std::u16string blank = u" ";
   const std::u16string* from[] = {&f.Response_Code, &f.CardNumber, &blank, &f.RRN,
                                   &f.Trace_Number, &f.TerminalID, &f.TransactionID};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
+
+constexpr const CodeTable* kCodeTables[] = {&kSamanCodes};
+
+}  // namespace
+
+const ProviderEntry kSamanEntry{
+    .purchase = &Purchase,
+    .parser = &Parser,
+    .copy_common = &CopyCommon,
+    .make_slots = &MakeSlots<SamanSlots>,
+    .response_is_last_text = true,
+    .code_tables = kCodeTables,
+};
 
 }  // namespace qz

@@ -6,8 +6,6 @@
 
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 #include "control/providers/saman/saman.h"
 
 namespace qz {
@@ -31,13 +29,5 @@ std::u16string SamanResultMethod(ExchangeContext& ctx, ProviderResults& results,
 
 // The parser of the tag "SAMAN", over the Saman Kish result slots.
 AnswerParser SamanParser(ExchangeContext& ctx, ProviderSlots<SamanFields>& slots);
-
-// The company-number methods' entry points: POS_Send's purchase with an
-// empty date and the message as the customer line; POS_Response copies
-// Response_Code, CardNumber, a blank, RRN, Trace_Number, TerminalID and SN.
-bool SamanCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser SamanCommonParser(ProviderCall& call);
-void SamanCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kSamanEntry{&SamanCommonPurchase, &SamanCommonParser, &SamanCopyCommon};
 
 }  // namespace qz

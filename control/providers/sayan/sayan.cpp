@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "control/providers/common/answer_reader.h"
-#include "control/providers/common/code_tables.h"
 #include "control/providers/common/decimal_text.h"
 
 namespace qz {
@@ -105,5 +104,23 @@ SayanParse ParseSayanAnswer(std::string_view answer, SayanFields& fields, CodePa
   result.outcome.text = SayanCodeText(*code, head);
   return result;
 }
+
+// The code tables.
+
+namespace {
+
+constexpr CodeRow kSayanCodesRows[] = {
+    {0, u"تراکنش با موفقيت انجام شد"},
+    {41, u"کارت معتبر نيست"},
+    {51, u"عدم موجودي کافي"},
+    {55, u"رمز نامعتبر است"},
+    {100, u"امکان برقراري ارتباط وجود ندارد"},
+    {103, u"لغو عمليات تراکنش توسط کاربر"},
+    {104, u"کارت معتبر نمي باشد  يا درست خوانده نشده است"},
+};
+
+}  // namespace
+
+const CodeTable kSayanCodes{"sayan", kSayanCodesRows, CodeFallback::ErrorWithCode};
 
 }  // namespace qz

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/providers/sayan/sayan_provider.h"
 #include "control/exchange/exchange_types.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/common/result_slots.h"
@@ -38,7 +39,6 @@ inline constexpr uint32_t kPingWaitMs = 3000;
 inline constexpr uint32_t kPauseBeforePurchaseMs = 500;
 inline constexpr uint32_t kAckPauseMs = 500;
 inline constexpr uint32_t kSliceMs = 1000;
-inline constexpr uint32_t kResultSliceMs = 100;
 }  // namespace sayan
 
 // The PING frame.

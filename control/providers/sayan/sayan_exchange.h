@@ -6,8 +6,6 @@
 
 #include "control/exchange/exchange.h"
 #include "control/links/byte_writer.h"
-#include "control/providers/common/companies.h"
-#include "control/providers/common/result_slots.h"
 #include "control/providers/sayan/sayan.h"
 
 namespace qz {
@@ -31,13 +29,5 @@ std::u16string SayanResultMethod(ExchangeContext& ctx, ProviderResults& results,
 // The parser of the tag "SAYAN", over the Sayan Card result slots: it sends
 // the acknowledgements the answer calls for to the port of the last purchase.
 AnswerParser SayanParser(ExchangeContext& ctx, ProviderResults& results);
-
-// The company-number methods' entry points: POS_Send runs the purchase with
-// its amount; POS_Response copies Response_Code, RRN and Trace_Number, one
-// blank in the other four.
-bool SayanCommonPurchase(ProviderCall& call, const CommonPurchase& args);
-AnswerParser SayanCommonParser(ProviderCall& call);
-void SayanCopyCommon(ProviderResults& results, const CommonFieldTexts& texts);
-inline constexpr ProviderEntry kSayanEntry{&SayanCommonPurchase, &SayanCommonParser, &SayanCopyCommon};
 
 }  // namespace qz

@@ -28,6 +28,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_Pardakht_Novin_Buy(BSTR* Response_Code, BSTR
       &ArianResultMethod);
 }
 
-HRESULT TQZPOS::PardakhtNovin_Cancel() { return Cancel(Company::Arian); }
+HRESULT TQZPOS::PardakhtNovin_Cancel() { return Cancel(kArianProvider.company); }
 
 }  // namespace qz::win32

@@ -32,6 +32,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_AsanPardakht_Buy(BSTR* Response_Code, BSTR* 
       &AsanResultMethod);
 }
 
-HRESULT TQZPOS::Asan_Cancel() { return Cancel(Company::Asan); }
+HRESULT TQZPOS::Asan_Cancel() { return Cancel(kAsanProvider.company); }
 
 }  // namespace qz::win32

@@ -56,6 +56,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_BehPardakht(BSTR* Response_Code, BSTR* Trans
                       Res, &BehpardakhtResultMethod<10>);
 }
 
-HRESULT TQZPOS::BehPardakht_Cancel() { return Cancel(Company::Behpardakht); }
+HRESULT TQZPOS::BehPardakht_Cancel() { return Cancel(kBehpardakhtProvider.company); }
 
 }  // namespace qz::win32

@@ -32,6 +32,6 @@ HRESULT TQZPOS::R_Fanava_Buy(BSTR* ResponseCode, BSTR* ActionCode, BSTR* RRN, BS
       &FanavaResultMethod);
 }
 
-HRESULT TQZPOS::FanAva_Cancel() { return Cancel(Company::Fanava); }
+HRESULT TQZPOS::FanAva_Cancel() { return Cancel(kFanavaProvider.company); }
 
 }  // namespace qz::win32

@@ -39,7 +39,7 @@ HRESULT STDMETHODCALLTYPE TQZPOS::IranKish_Initial(BSTR Serial_NO, BSTR Terminal
                                                    BSTR Receiption_ID, VARIANT_BOOL* Res) {
   return Run([&] {
     CheckOutPointer(Res);
-    StoreIranKishIds(state_.Providers.settings, FromBstr(Serial_NO), FromBstr(Terminal_ID),
+    StoreIranKishIds(state_.Providers, FromBstr(Serial_NO), FromBstr(Terminal_ID),
                      FromBstr(Receiption_ID));
     // Storing the ids cannot fail.
     *Res = VARIANT_TRUE;
@@ -49,11 +49,11 @@ HRESULT STDMETHODCALLTYPE TQZPOS::IranKish_Initial(BSTR Serial_NO, BSTR Terminal
 HRESULT STDMETHODCALLTYPE TQZPOS::Irankish_Setting(BSTR SerialNO, BSTR TerminalID,
                                                    BSTR ReceiptionID) {
   return Run([&] {
-    StoreIranKishIds(state_.Providers.settings, FromBstr(SerialNO), FromBstr(TerminalID),
+    StoreIranKishIds(state_.Providers, FromBstr(SerialNO), FromBstr(TerminalID),
                      FromBstr(ReceiptionID));
   });
 }
 
-HRESULT TQZPOS::IranKish_Cancel() { return Cancel(Company::IranKish); }
+HRESULT TQZPOS::IranKish_Cancel() { return Cancel(kIranKishProvider.company); }
 
 }  // namespace qz::win32

@@ -50,9 +50,9 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_Mabna_Card(BSTR* Application_Name, BSTR* Mes
 
 HRESULT STDMETHODCALLTYPE TQZPOS::Set_Mabna_Version(short M_Version) {
   // 310 selects the version-310 layout, any other value the older one.
-  return Run([&] { state_.Providers.settings.MabnaVersion = M_Version; });
+  return Run([&] { state_.Providers.Of<MabnaSlots>().version = M_Version; });
 }
 
-HRESULT TQZPOS::Mabna_Cancel() { return Cancel(Company::Mabna); }
+HRESULT TQZPOS::Mabna_Cancel() { return Cancel(kMabnaProvider.company); }
 
 }  // namespace qz::win32

@@ -24,6 +24,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_NavaCo(BSTR* NavacoR_Trans_Code, BSTR* Navac
                       Res, &NavacoResultMethod);
 }
 
-HRESULT TQZPOS::Navaco_Cancel() { return Cancel(Company::Navaco); }
+HRESULT TQZPOS::Navaco_Cancel() { return Cancel(kNavacoProvider.company); }
 
 }  // namespace qz::win32

@@ -74,6 +74,6 @@ HRESULT TQZPOS::R_Parsian_Buy2(BSTR* Transaction_SN, BSTR* Trace_NO, BSTR* Affec
                       Res, &ParsianResultMethod);
 }
 
-HRESULT TQZPOS::Parsian_Cancel() { return Cancel(Company::Parsian); }
+HRESULT TQZPOS::Parsian_Cancel() { return Cancel(kParsianProvider.company); }
 
 }  // namespace qz::win32

@@ -60,6 +60,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_Pasargad_Buy(BSTR* Request_Number, BSTR* Tra
                       Res, &PasargadResultMethod);
 }
 
-HRESULT TQZPOS::Pasargad_Cancel() { return Cancel(Company::Pasargad); }
+HRESULT TQZPOS::Pasargad_Cancel() { return Cancel(kPasargadProvider.company); }
 
 }  // namespace qz::win32

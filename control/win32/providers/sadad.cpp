@@ -29,12 +29,12 @@ HRESULT TQZPOS::R_Sadad_Buy(BSTR* Response_Code, BSTR* Amount, BSTR* Card_Number
                       Res, &SadadResultMethod);
 }
 
-HRESULT TQZPOS::Sadad_Cancel() { return Cancel(Company::Sadad); }
+HRESULT TQZPOS::Sadad_Cancel() { return Cancel(kSadadProvider.company); }
 
 HRESULT TQZPOS::Sadad_POS_Type(short POS_Type) {
   // The terminal model; the purchase speaks models 1 and 2 and sends
   // nothing for any other.
-  return Run([&] { state_.Providers.settings.SadadPosType = POS_Type; });
+  return Run([&] { state_.Providers.Of<SadadSlots>().pos_type = POS_Type; });
 }
 
 }  // namespace qz::win32

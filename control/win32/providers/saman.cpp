@@ -30,6 +30,6 @@ HRESULT TQZPOS::R_Samankish_Buy(BSTR* TransactionID, BSTR* Affected_Amount, BSTR
                       Res, &SamanResultMethod);
 }
 
-HRESULT TQZPOS::Saman_Cancel() { return Cancel(Company::Saman); }
+HRESULT TQZPOS::Saman_Cancel() { return Cancel(kSamanProvider.company); }
 
 }  // namespace qz::win32

@@ -23,6 +23,6 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_SayanCard_Buy(BSTR* Response_Code, BSTR* RRN
   return ResultMember({Response_Code, RRN, Trace_Number, Date_Time}, Res, &SayanResultMethod);
 }
 
-HRESULT TQZPOS::Sayan_Cancel() { return Cancel(Company::Sayan); }
+HRESULT TQZPOS::Sayan_Cancel() { return Cancel(kSayanProvider.company); }
 
 }  // namespace qz::win32

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "control/providers/arian/arian_provider.h"
+#include "control/providers/sadad/sadad_provider.h"
+#include "control/providers/saman/saman_provider.h"
 #include "tests/control/exchange_bench.h"
 
 namespace qz {
@@ -149,11 +152,11 @@ TEST_F(BridgeExchangeTest, SliceOfZeroMakesNoPass) {
 
 TEST_F(BridgeExchangeTest, CancelFromATimerEndsTheWaitWhateverTheProvider) {
   SelectFeatureBox();
-  CancelAfter(3000, Company::Saman);  // Saman_Cancel ends Sadad's wait as well
+  CancelAfter(3000, kSamanProvider.company);  // Saman_Cancel ends Sadad's wait as well
   const uint32_t start = loop.TickCount();
   EXPECT_EQ(ctx.PollAnswer(WaitTag{"SADAD"}, 60000, spy.Parser()), kCancelWaitText);
   EXPECT_EQ(TickDiff(loop.TickCount(), start), 3000u);
-  EXPECT_TRUE(results.saman.done);
+  EXPECT_TRUE(results.Of<SamanSlots>().done);
   // The next wait forgets it.
   EXPECT_EQ(ctx.PollAnswer(WaitTag{"SADAD"}, 100, spy.Parser()), u"");
 }
@@ -217,7 +220,7 @@ TEST_F(BridgeExchangeTest, TestLogThatIsMissingOrFailsNeverStopsTheParse) {
 TEST_F(BridgeExchangeTest, StorageFailureReplyCountsAsNoAnswer) {
   SelectStorage();
   storage.replies = {"QZFAILED"};
-  CancelAfter(5000, Company::Sadad);
+  CancelAfter(5000, kSadadProvider.company);
   EXPECT_EQ(ctx.PollAnswer(WaitTag{"SADAD"}, 60000, spy.Parser()), kCancelWaitText);
   EXPECT_GE(storage.polls, 4);
   EXPECT_TRUE(spy.seen.empty());
@@ -227,7 +230,7 @@ TEST_F(BridgeExchangeTest, ArianWaitSetsTheAcknowledgementBeforeItsParser) {
   SelectStorage();
   storage.replies = {"@@PNA@@"};
   bool seen_before = false;
-  ctx.PollAnswer(CompanyOf(Company::Arian).Wait(), 100, [&](std::string_view) {
+  ctx.PollAnswer(kArianProvider.Wait(), 100, [&](std::string_view) {
     seen_before = port.AckSeen;
     return ParseOutcome{};
   });

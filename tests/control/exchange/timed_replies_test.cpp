@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control/providers/sadad/sadad_provider.h"
 #include "tests/control/exchange_bench.h"
 #include "tests/sim/scripted_terminal.h"
 #include "tests/sim/terminal_exchange.h"
@@ -37,7 +38,7 @@ class TimedReplies : public ::testing::TestWithParam<Path>, public test::Exchang
   }
 
   sim::ScriptedTerminal terminal;
-  sim::TerminalExchange direct{terminal, results, Company::Sadad, cp};
+  sim::TerminalExchange direct{terminal, results, kSadadProvider.company, cp};
   std::vector<std::string> parsed;
 };
 

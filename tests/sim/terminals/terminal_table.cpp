@@ -1,6 +1,18 @@
 #include "tests/sim/terminals/terminal_table.h"
 
+#include "control/providers/arian/arian_provider.h"
+#include "control/providers/asan/asan_provider.h"
+#include "control/providers/behpardakht/behpardakht_provider.h"
 #include "control/providers/common/companies.h"
+#include "control/providers/fanava/fanava_provider.h"
+#include "control/providers/irankish/irankish_provider.h"
+#include "control/providers/mabna/mabna_provider.h"
+#include "control/providers/navaco/navaco_provider.h"
+#include "control/providers/parsian/parsian_provider.h"
+#include "control/providers/pasargad/pasargad_provider.h"
+#include "control/providers/sadad/sadad_provider.h"
+#include "control/providers/saman/saman_provider.h"
+#include "control/providers/sayan/sayan_provider.h"
 #include "tests/sim/terminals/arian_terminal.h"
 #include "tests/sim/terminals/asan_terminal.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
@@ -25,18 +37,18 @@ struct TerminalRow {
 
 // One row a simulated terminal, in company order.
 constexpr TerminalRow kTerminals[] = {
-    {Company::Sayan, &MakeSayanTerminal},
-    {Company::Arian, &MakeArianTerminal},
-    {Company::Saman, &MakeSamanTerminal},
-    {Company::Parsian, &MakeParsianTerminal},
-    {Company::Fanava, &MakeFanavaTerminal},
-    {Company::Pasargad, &MakePasargadTerminal},
-    {Company::Behpardakht, &MakeBehpardakhtTerminal},
-    {Company::IranKish, &MakeIranKishTerminal},
-    {Company::Asan, &MakeAsanTerminal},
-    {Company::Sadad, &MakeSadadTerminal},
-    {Company::Mabna, &MakeMabnaTerminal},
-    {Company::Navaco, &MakeNavacoTerminal},
+    {kSayanProvider.company, &MakeSayanTerminal},
+    {kArianProvider.company, &MakeArianTerminal},
+    {kSamanProvider.company, &MakeSamanTerminal},
+    {kParsianProvider.company, &MakeParsianTerminal},
+    {kFanavaProvider.company, &MakeFanavaTerminal},
+    {kPasargadProvider.company, &MakePasargadTerminal},
+    {kBehpardakhtProvider.company, &MakeBehpardakhtTerminal},
+    {kIranKishProvider.company, &MakeIranKishTerminal},
+    {kAsanProvider.company, &MakeAsanTerminal},
+    {kSadadProvider.company, &MakeSadadTerminal},
+    {kMabnaProvider.company, &MakeMabnaTerminal},
+    {kNavacoProvider.company, &MakeNavacoTerminal},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "control/providers/common/companies.h"
+#include "control/providers/sadad/sadad_provider.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/win/support/sim_control.h"
 
@@ -55,7 +56,7 @@ void CALLBACK CancelTimer(HWND, UINT, UINT_PTR id, DWORD) {
 
 // A control on a fresh bench with the box selected; null when that failed.
 ComPtr<IQZPOS> Prepare(int box, int model, qz::sim::SadadFault fault, UINT delay_ms) {
-  QzSimSetup setup{box, static_cast<int>(qz::Company::Sadad), model, static_cast<int>(fault), delay_ms};
+  QzSimSetup setup{box, static_cast<int>(qz::kSadadProvider.company), model, static_cast<int>(fault), delay_ms};
   if (FAILED(SimControlDll::Begin(setup))) return {};
   ComPtr<IQZPOS> pos = SimControlDll::NewControl();
   if (!pos || !SelectBenchBox(pos.Get(), box) || FAILED(pos->Sadad_POS_Type(static_cast<short>(model)))) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <tuple>
 
-#include "control/providers/common/companies.h"
+#include "control/providers/sadad/sadad_provider.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/win/support/provider_sim.h"
 
@@ -34,7 +34,7 @@ void CALLBACK CloseTimer(HWND, UINT, UINT_PTR id, DWORD) {
 TEST_P(SadadWaitEndedThroughCom, ControlClosedAndReleasedDuringTheWaitReturnsToItsCaller) {
   const int model = std::get<1>(GetParam());
   // Bytes that are no answer: the wait goes on until something ends it.
-  ASSERT_TRUE(StartBench(std::get<0>(GetParam()), static_cast<int>(Company::Sadad), model,
+  ASSERT_TRUE(StartBench(std::get<0>(GetParam()), static_cast<int>(kSadadProvider.company), model,
                          FaultOf(sim::SadadFault::Garbage)));
   ASSERT_EQ(pos_->Sadad_POS_Type(static_cast<short>(model)), S_OK);
   ComPtr<IOleObject> ole;
@@ -66,7 +66,7 @@ TEST_F(SimBench, BoxWithoutACompanysTerminalIsRefused) {
     const QzSimSetup setup{QzSimFeatureBox, company, 1, 0, 50};
     EXPECT_EQ(Begin(setup), E_INVALIDARG) << company;
   }
-  const QzSimSetup sadad{QzSimFeatureBox, static_cast<int>(Company::Sadad), 1, 0, 50};
+  const QzSimSetup sadad{QzSimFeatureBox, static_cast<int>(kSadadProvider.company), 1, 0, 50};
   EXPECT_EQ(Begin(sadad), S_OK);
 }
 

@@ -18,7 +18,7 @@ constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد
 
 class ArianEndToEnd : public ::testing::TestWithParam<std::tuple<BoxKind, bool>>, public test::HidBoxBench {
  protected:
-  void SetUp() override { Start(std::get<0>(GetParam()), terminal, Company::Arian, 2000); }
+  void SetUp() override { Start(std::get<0>(GetParam()), terminal, kArianProvider.company, 2000); }
   static bool Second() { return std::get<1>(GetParam()); }
   bool Buy() {
     return Second() ? ArianPurchase2(ctx, port.MessageBuffer, results, u"15000", 1)
@@ -48,7 +48,7 @@ TEST_P(ArianEndToEnd, PurchaseIsAnsweredAndReadBack) {
   ASSERT_EQ(logic().messages.size(), Exchange().size());
   EXPECT_EQ(logic().messages.back().port, 1);
   EXPECT_EQ(storage.sent.size(), Feature() ? 0u : Exchange().size());
-  EXPECT_EQ(results.arian.last_text, kSuccess);
+  EXPECT_EQ(results.Of<ArianSlots>().last_text, kSuccess);
   EXPECT_FALSE(port.ExchangeRunning);
 
   std::array<std::u16string, 8> out;
@@ -70,10 +70,10 @@ TEST_P(ArianEndToEnd, DeclineGivesThePersianMessage) {
 TEST_P(ArianEndToEnd, CodeWithoutARowWaitsUntilACancelFromATimer) {
   terminal.fault = sim::ArianFault::UnknownCode;
   const uint32_t start = loop.TickCount();
-  CancelAfter(30000, Company::Arian);
+  CancelAfter(30000, kArianProvider.company);
   loop.waits = 0;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.arian.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<ArianSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
   EXPECT_LE(loop.waits, 30 * 25);
   std::array<std::u16string, 8> out;
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ArianEndToEnd,
 
 class ArianHandshakeEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::HidBoxBench {
  protected:
-  void SetUp() override { Start(GetParam(), terminal, Company::Arian, 2000); }
+  void SetUp() override { Start(GetParam(), terminal, kArianProvider.company, 2000); }
   sim::SimArianTerminal terminal;
 };
 
@@ -132,23 +132,23 @@ TEST_P(ArianStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   for (const std::string& m : box.port_messages) EXPECT_EQ(m.substr(2, 7), header);
   EXPECT_EQ(box.port_messages.back().substr(9), GetParam() ? std::string("@@@\x01\xCF\x01\x31\x02\xCF\x05" "15000" "@@@", 18)
                                                            : std::string("@@PNA@@01100051500000000200000000011"));
-  EXPECT_EQ(results.arian.last_text, kSuccess);
-  EXPECT_EQ(results.arian.result.RRN, u"123456789012");
+  EXPECT_EQ(results.Of<ArianSlots>().last_text, kSuccess);
+  EXPECT_EQ(results.Of<ArianSlots>().result.RRN, u"123456789012");
 }
 
 TEST_P(ArianStorage, DeclineAndAWaitOnlyACancelEnds) {
   terminal.fault = sim::ArianFault::Decline;
   EXPECT_TRUE(Buy());
-  EXPECT_EQ(results.arian.last_text, u"موجودي حساب کافي نيست - تراکنش لغو شد ");
-  EXPECT_EQ(results.arian.result.response_code, 51);
+  EXPECT_EQ(results.Of<ArianSlots>().last_text, u"موجودي حساب کافي نيست - تراکنش لغو شد ");
+  EXPECT_EQ(results.Of<ArianSlots>().result.response_code, 51);
 
   terminal.fault = sim::ArianFault::UnknownCode;
   const uint32_t start = loop.TickCount();
-  CancelAfter(20000, Company::Arian);
+  CancelAfter(20000, kArianProvider.company);
   EXPECT_TRUE(Buy());
-  EXPECT_EQ(results.arian.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<ArianSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 20000u);
-  EXPECT_EQ(results.arian.result.response_code, 45);
+  EXPECT_EQ(results.Of<ArianSlots>().result.response_code, 45);
 }
 
 TEST_F(ArianStorageHandshake, UnansweredHandshakeReturnsFalseWithNothingMoreSent) {

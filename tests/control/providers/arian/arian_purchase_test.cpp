@@ -43,7 +43,7 @@ class ArianPurchaseTest : public ::testing::TestWithParam<Form> {
   MessageBuffer buffer;
   sim::SimArianTerminal terminal;
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Arian, cp};
+  sim::TerminalExchange ctx{terminal, results, kArianProvider.company, cp};
 };
 
 TEST_P(ArianPurchaseTest, PurchaseIsAnsweredAndReadBack) {
@@ -63,8 +63,8 @@ TEST_P(ArianPurchaseTest, PurchaseIsAnsweredAndReadBack) {
     EXPECT_EQ(s.extra1 + s.extra2, 0);
   }
   EXPECT_TRUE(ctx.pauses.empty());
-  EXPECT_TRUE(results.arian.done);
-  EXPECT_EQ(results.arian.last_text, kSuccess);
+  EXPECT_TRUE(results.Of<ArianSlots>().done);
+  EXPECT_EQ(results.Of<ArianSlots>().last_text, kSuccess);
 
   std::array<std::u16string, 8> out;
   out.fill(u"host");
@@ -89,10 +89,10 @@ TEST_P(ArianPurchaseTest, AnswersThatEndOrKeepTheWait) {
   };
   for (const Case& c : cases) {
     terminal.fault = c.fault;
-    results.arian.result = {u"T", u"TT", u"111111111111", u"9", u"C", u"D", 2, 0};
+    results.Of<ArianSlots>().result = {u"T", u"TT", u"111111111111", u"9", u"C", u"D", 2, 0};
     ctx.CancelAt(ctx.clock.TickCount() + 30000);
     EXPECT_TRUE(Buy()) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.arian.last_text, c.text) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<ArianSlots>().last_text, c.text) << static_cast<int>(c.fault);
     std::array<std::u16string, 8> out;
     out.fill(u"host");
     EXPECT_EQ(ResultMethod(out), c.text) << static_cast<int>(c.fault);
@@ -114,7 +114,7 @@ TEST_P(ArianPurchaseTest, RefusalsAndFailedDeliveries) {
 
 TEST_P(ArianPurchaseTest, ThroughTheProviderTable) {
   // POS_Send sends the first form, with its print message.
-  const ProviderEntry& entry = CompanyOf(Company::Arian).entry;
+  const ProviderEntry& entry = *kArianProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   ProviderCall call{ctx, buffer, results};
   ASSERT_TRUE(entry.purchase(call, CommonPurchase{u"2500", u"42", u"msg", 3}));
@@ -128,10 +128,10 @@ TEST_P(ArianPurchaseTest, ThroughTheProviderTable) {
   entry.copy_common(results, texts);
   EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"603799******7890", u"2", u"123456789012", u"000123",
                                                  u"12345678", u" "}));
-  results.arian.result = {};
-  results.arian.last_text.clear();
+  results.Of<ArianSlots>().result = {};
+  results.Of<ArianSlots>().last_text.clear();
   EXPECT_EQ(entry.parser(call)(terminal.Answer("5")).text, kSuccess);
-  EXPECT_EQ(results.arian.result.Amount, u"5");
+  EXPECT_EQ(results.Of<ArianSlots>().result.Amount, u"5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ArianPurchaseTest, ::testing::Values(Form::First, Form::Second),
@@ -144,20 +144,20 @@ class ArianHandshakeTest : public ::testing::Test {
   MessageBuffer buffer;
   sim::SimArianTerminal terminal;
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Arian, cp};
+  sim::TerminalExchange ctx{terminal, results, kArianProvider.company, cp};
 };
 
 TEST_F(ArianHandshakeTest, NoReplyInTenSecondsReturnsFalseWithNothingMoreSent) {
   terminal.fault = sim::ArianFault::NoHandshakeReply;
-  results.arian.last_text = u"earlier";
-  results.arian.done = true;
+  results.Of<ArianSlots>().last_text = u"earlier";
+  results.Of<ArianSlots>().done = true;
   const uint32_t start = ctx.clock.TickCount();
   EXPECT_FALSE(Buy());
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), 10000u);
   ASSERT_EQ(ctx.sent.size(), 1u);
   EXPECT_EQ(ctx.sent[0].message, "@@@START@@@");
-  EXPECT_EQ(results.arian.last_text, u"earlier");
-  EXPECT_TRUE(results.arian.done);
+  EXPECT_EQ(results.Of<ArianSlots>().last_text, u"earlier");
+  EXPECT_TRUE(results.Of<ArianSlots>().done);
 }
 
 TEST_F(ArianHandshakeTest, AnyReplyAcknowledgesAndEndsTheHandshakeWait) {
@@ -174,10 +174,10 @@ TEST_F(ArianHandshakeTest, AnyReplyAcknowledgesAndEndsTheHandshakeWait) {
 
 TEST_F(ArianHandshakeTest, LastTextOfACancelledSaleDoesNotEndTheNextHandshake) {
   // The parser returns the last text, which still reads "Cancel Wait".
-  results.arian.last_text = kCancelWaitText;
+  results.Of<ArianSlots>().last_text = kCancelWaitText;
   EXPECT_TRUE(Buy());
   EXPECT_EQ(ctx.sent.size(), 2u);
-  EXPECT_EQ(results.arian.last_text, kSuccess);
+  EXPECT_EQ(results.Of<ArianSlots>().last_text, kSuccess);
 }
 
 TEST_F(ArianHandshakeTest, CancelDuringTheHandshakeSendsNoPurchaseFrame) {
@@ -195,7 +195,7 @@ TEST_F(ArianHandshakeTest, ResultMethodBeforeAnyAnswer) {
   EXPECT_EQ(ArianResultMethod(ctx, results, params), u"");
   for (const auto& t : out) EXPECT_EQ(t, u"host");
   // A last text (the storage link's outdated-box text, say): the codes read 0.
-  results.arian.last_text = u"text";
+  results.Of<ArianSlots>().last_text = u"text";
   EXPECT_EQ(ArianResultMethod(ctx, results, params), u"text");
   EXPECT_EQ(out[0], u"0");
   EXPECT_EQ(out[1], u"0");

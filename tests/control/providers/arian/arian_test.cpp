@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/providers/common/provider_common.h"
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -183,6 +184,11 @@ TEST_F(ArianTest, CodeTables) {
   EXPECT_EQ(f.action_code, -1);
   EXPECT_EQ(f.response_code, -1);
   EXPECT_EQ(f.RRN, u"");
+}
+
+TEST(ArianCodeTables, RowsAndLookups) {
+  test::ExpectCodeTable(kArianAction2Codes, 85, {{45, u"45", u""}});
+  test::ExpectCodeTable(kArianAction1Codes, 4, {{30, u"30", u"خطا در فرمت داده ارسالي"}});
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class AsanEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::Exch
     }
     ConnectTerminal(terminal);
     logic().faults.delay_ms = 2000;  // the terminal's time with the bank
-    StartWatchdog(Company::Asan);
+    StartWatchdog(kAsanProvider.company);
   }
   static bool Feature() { return GetParam() == BoxKind::Feature; }
   sim::BridgeBoxLogic& logic() { return Feature() ? box->logic : report_box->logic; }
@@ -55,7 +55,7 @@ TEST_P(AsanEndToEnd, PurchaseIsAnsweredAndReadBack) {
   EXPECT_EQ(logic().messages[0].data.substr(0, 15), "$PCBUY,1500,11,");
   EXPECT_TRUE(report_box->write_times.empty());
   EXPECT_EQ(storage.sent.size(), Feature() ? 0u : 1u);
-  EXPECT_EQ(results.asan.last_text, kSuccess);
+  EXPECT_EQ(results.Of<AsanSlots>().last_text, kSuccess);
   EXPECT_FALSE(port.ExchangeRunning);
 
   std::array<std::u16string, 9> out;
@@ -78,16 +78,16 @@ TEST_P(AsanEndToEnd, DeclineGivesThePersianMessage) {
 TEST_P(AsanEndToEnd, EarlyLineThenTheAnswer) {
   terminal.status_first = true;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.asan.last_text, kSuccess);
+  EXPECT_EQ(results.Of<AsanSlots>().last_text, kSuccess);
 }
 
 TEST_P(AsanEndToEnd, WaitWithoutAnAnswerEndsWithACancelFromATimer) {
   terminal.fault = Fault::Unterminated;
   const uint32_t start = loop.TickCount();
-  CancelAfter(30000, Company::Asan);
+  CancelAfter(30000, kAsanProvider.company);
   loop.waits = 0;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.asan.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<AsanSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
   EXPECT_LE(loop.waits, 30 * 25);
   std::array<std::u16string, 9> out;
@@ -115,7 +115,7 @@ TEST_P(AsanEndToEnd, SecondPurchaseDuringAWaitIsRefused) {
   ASSERT_TRUE(nested.has_value());
   EXPECT_FALSE(*nested);
   EXPECT_EQ(logic().messages.size(), 1u);
-  EXPECT_EQ(results.asan.last_text, kSuccess);
+  EXPECT_EQ(results.Of<AsanSlots>().last_text, kSuccess);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, AsanEndToEnd, ::testing::Values(BoxKind::Feature, BoxKind::Report),
@@ -149,28 +149,28 @@ TEST_F(AsanStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   ASSERT_TRUE(m.has_value());
   EXPECT_EQ(m->port, 2);
   EXPECT_EQ(m->data, "$PCBUY,1500,11,20240802102030,10,0*4A\r\n");
-  EXPECT_EQ(results.asan.last_text, kSuccess);
-  EXPECT_EQ(results.asan.result.Card_Number, u"6037991234567890");
+  EXPECT_EQ(results.Of<AsanSlots>().last_text, kSuccess);
+  EXPECT_EQ(results.Of<AsanSlots>().result.Card_Number, u"6037991234567890");
   EXPECT_NE(log.data.find("Company=ASANPARDAKHT -Return = $POSBUY,"), std::string::npos);
 }
 
 TEST_F(AsanStorage, DeclineGivesThePersianMessage) {
   terminal.fault = Fault::Decline;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.asan.last_text, u"موجودي کافي نيست");
-  EXPECT_EQ(results.asan.result.Response_Code, u"51");
+  EXPECT_EQ(results.Of<AsanSlots>().last_text, u"موجودي کافي نيست");
+  EXPECT_EQ(results.Of<AsanSlots>().result.Response_Code, u"51");
 }
 
 TEST_F(AsanStorage, WaitWithoutAReplyRunsUntilACancel) {
   box.faults.answer_failed = true;
   std::unique_ptr<Timer> cancel = loop.CreateTimer([&] {
     cancel->SetEnabled(false);
-    CancelProvider(results, static_cast<int>(Company::Asan), port.StopWait);
+    CancelProvider(results, static_cast<int>(kAsanProvider.company), port.StopWait);
   });
   cancel->SetInterval(10000);
   cancel->SetEnabled(true);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.asan.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<AsanSlots>().last_text, kCancelWaitText);
 }
 
 }  // namespace

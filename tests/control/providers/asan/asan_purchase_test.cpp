@@ -28,7 +28,7 @@ class AsanPurchaseTest : public ::testing::Test {
   MessageBuffer buffer;
   sim::SimAsanTerminal terminal;
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Asan, cp};
+  sim::TerminalExchange ctx{terminal, results, kAsanProvider.company, cp};
 };
 
 TEST_F(AsanPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
@@ -40,9 +40,9 @@ TEST_F(AsanPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
   EXPECT_EQ(std::string(buffer.slot.begin(), buffer.slot.begin() + ctx.sent[0].message.size()), ctx.sent[0].message);
   ASSERT_EQ(terminal.seen().size(), 1u);
   EXPECT_TRUE(terminal.seen()[0].purchase) << terminal.seen()[0].problem;
-  EXPECT_EQ(results.settings.AsanSentMessageID, "10");
-  EXPECT_TRUE(results.asan.done);
-  EXPECT_EQ(results.asan.last_text, kSuccess);
+  EXPECT_EQ(results.Of<AsanSlots>().sent_message_id, "10");
+  EXPECT_TRUE(results.Of<AsanSlots>().done);
+  EXPECT_EQ(results.Of<AsanSlots>().last_text, kSuccess);
 
   std::array<std::u16string, 9> out;
   out.fill(u"host");
@@ -54,7 +54,7 @@ TEST_F(AsanPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
 
 TEST_F(AsanPurchaseTest, ThroughTheProviderTable) {
   // POS_Send("9", "5000", "77", ...): message number 77, invoice number 1.
-  const ProviderEntry& entry = CompanyOf(Company::Asan).entry;
+  const ProviderEntry& entry = *kAsanProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   ProviderCall call{ctx, buffer, results};
   ASSERT_TRUE(entry.purchase(call, CommonPurchase{u"5000", u"77", u"abc", 1}));
@@ -63,14 +63,14 @@ TEST_F(AsanPurchaseTest, ThroughTheProviderTable) {
   EXPECT_EQ(terminal.seen()[0].message_id, "77");
   EXPECT_EQ(terminal.seen()[0].factor, "1");
   EXPECT_EQ(ctx.sent[0].port, 1);
-  EXPECT_EQ(results.asan.last_text, kSuccess);
+  EXPECT_EQ(results.Of<AsanSlots>().last_text, kSuccess);
 
   std::array<std::u16string, 7> out;
   out.fill(u"host");
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  const AsanFields& f = results.asan.result;
+  const AsanFields& f = results.Of<AsanSlots>().result;
   EXPECT_EQ(out, (std::array<std::u16string, 7>{f.Response_Code, f.Card_Number, u"", f.RRN, f.Trace_NO,
                                                  f.Terminal_ID, u""}));
   ASSERT_NE(entry.parser, nullptr);
@@ -94,7 +94,7 @@ TEST_F(AsanPurchaseTest, AnswersThatEndOrKeepTheWait) {
     terminal.fault = c.fault;
     ctx.CancelAt(ctx.clock.TickCount() + 60000);
     EXPECT_TRUE(Buy()) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.asan.last_text, c.text) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<AsanSlots>().last_text, c.text) << static_cast<int>(c.fault);
   }
 }
 
@@ -103,30 +103,30 @@ TEST_F(AsanPurchaseTest, AnEarlyLineThatIsNoAnswerKeepsTheWaitGoing) {
   ctx.answer_delay_ms = 0;
   const uint32_t start = ctx.clock.TickCount();
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.asan.last_text, kSuccess);
+  EXPECT_EQ(results.Of<AsanSlots>().last_text, kSuccess);
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), sim::SimAsanTerminal::kAnswerAfterEarlyLineMs);
 }
 
 TEST_F(AsanPurchaseTest, ARequestEmptiesThePreviousSalesFields) {
   ASSERT_TRUE(Buy());
-  ASSERT_EQ(results.asan.result.RRN, u"123456789012");
+  ASSERT_EQ(results.Of<AsanSlots>().result.RRN, u"123456789012");
   // The next sale is answered only with its first fields and no ",*": none
   // of the first sale's texts may show, and its Message_ID may not pass.
   terminal.fault = Fault::Unterminated;
   terminal.card.clear();
   ctx.CancelAt(ctx.clock.TickCount() + 10000);
   ASSERT_TRUE(Buy(u"2500", u"11"));
-  EXPECT_EQ(results.asan.last_text, kCancelWaitText);
-  EXPECT_EQ(results.settings.AsanSentMessageID, "11");
-  EXPECT_EQ(results.asan.result.Response_Code, u"0");
-  EXPECT_EQ(results.asan.result.Message_ID.substr(0, 3), u"11*");  // the cut last field
+  EXPECT_EQ(results.Of<AsanSlots>().last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<AsanSlots>().sent_message_id, "11");
+  EXPECT_EQ(results.Of<AsanSlots>().result.Response_Code, u"0");
+  EXPECT_EQ(results.Of<AsanSlots>().result.Message_ID.substr(0, 3), u"11*");  // the cut last field
   // A line that ends its fields early: the emptied Message_ID is no match.
-  EXPECT_EQ(ParseAsanAnswer("$POSBUY,0,2500,*00\r\n", "11", results.asan.result, cp).text.substr(0, 18),
+  EXPECT_EQ(ParseAsanAnswer("$POSBUY,0,2500,*00\r\n", "11", results.Of<AsanSlots>().result, cp).text.substr(0, 18),
             u"Message ID PC is: ");
 }
 
 TEST_F(AsanPurchaseTest, RefusedPurchasesSendNothing) {
-  const std::string before = results.settings.AsanSentMessageID = "5";
+  const std::string before = results.Of<AsanSlots>().sent_message_id = "5";
   ctx.device_ready = false;
   EXPECT_FALSE(Buy());
   ctx.device_ready = true;
@@ -134,7 +134,7 @@ TEST_F(AsanPurchaseTest, RefusedPurchasesSendNothing) {
   EXPECT_FALSE(Buy(u"1", u"10", 4));
   EXPECT_FALSE(Buy(std::u16string(480, u'1')));
   EXPECT_TRUE(ctx.sent.empty());
-  EXPECT_EQ(results.settings.AsanSentMessageID, before);
+  EXPECT_EQ(results.Of<AsanSlots>().sent_message_id, before);
   // The low byte of the port counts.
   ASSERT_TRUE(Buy(u"1", u"10", 259));
   EXPECT_EQ(ctx.sent.back().port, 3);
@@ -158,7 +158,7 @@ TEST_F(AsanPurchaseTest, PurchaseInsideAWaitIsRefusedAndLeavesTheMessageNumber) 
   EXPECT_TRUE(Buy());
   EXPECT_FALSE(nested);
   EXPECT_EQ(ctx.sent.size(), 1u);
-  EXPECT_EQ(results.settings.AsanSentMessageID, "10");
+  EXPECT_EQ(results.Of<AsanSlots>().sent_message_id, "10");
 }
 
 }  // namespace

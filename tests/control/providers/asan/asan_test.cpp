@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/providers/common/code_table.h"
-#include "control/providers/common/code_tables.h"
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -132,6 +132,12 @@ TEST_F(AsanTest, FieldsPastTheNinthAreDropped) {
   // Persian text in a field arrives through the ANSI code page.
   Parse("$POSBUY,0,\xD1\xED\xC7\xE1,*00\r\n"s);
   EXPECT_EQ(fields.Amount, u"ريال");
+}
+
+TEST(AsanCodeTables, RowsAndLookups) {
+  test::ExpectTextCodeTable(kAsanCodes, 6,
+                              {{u"600", u"تراکنش توسط کاربر لغو شده است"},
+                               {u"00", u" خطا در تراکنش کد خطا:00"}});  // compared as text
 }
 
 }  // namespace

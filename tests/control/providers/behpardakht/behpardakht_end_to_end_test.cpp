@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "control/providers/behpardakht/behpardakht_exchange.h"
+#include "control/providers/sadad/sadad_provider.h"
 #include "tests/control/exchange_bench.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
 
@@ -35,7 +36,7 @@ class BehpardakhtEndToEnd : public ::testing::TestWithParam<std::tuple<BoxKind, 
     }
     ConnectTerminal(terminal);
     logic().faults.delay_ms = 200;
-    StartWatchdog(Company::Behpardakht);
+    StartWatchdog(kBehpardakhtProvider.company);
   }
   static bool Feature() { return std::get<0>(GetParam()) == BoxKind::Feature; }
   static int Protocol() { return std::get<1>(GetParam()); }
@@ -75,7 +76,7 @@ TEST_P(BehpardakhtEndToEnd, PurchaseIsAnsweredAndReadBack) {
   EXPECT_TRUE(report_box->write_times.empty());
   EXPECT_EQ(storage.sent.size(), Feature() ? 0u : Exchange().size());
   EXPECT_EQ(terminal.seen().back().amount, "1500");
-  EXPECT_EQ(results.behpardakht.last_text, Success());
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Success());
   EXPECT_EQ(port.WaitDepth, 0);
   EXPECT_FALSE(port.ExchangeRunning);
 
@@ -99,18 +100,18 @@ TEST_P(BehpardakhtEndToEnd, DeclineGivesThePersianMessage) {
 TEST_P(BehpardakhtEndToEnd, EarlyFrameThenTheAnswer) {
   terminal.status_first = true;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.behpardakht.last_text, Success());
-  EXPECT_EQ(results.behpardakht.result.Response_Code, u"00");
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Success());
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().result.Response_Code, u"00");
 }
 
 TEST_P(BehpardakhtEndToEnd, WaitWithoutAResultEndsWithACancelFromATimer) {
   // Protocol 1: an answer that never completes; protocol 3: a code without a row.
   terminal.fault = Protocol() == 1 ? Fault::ShortAnswer : Fault::UnknownCode;
   const uint32_t start = loop.TickCount();
-  CancelAfter(30000, Company::Behpardakht);
+  CancelAfter(30000, kBehpardakhtProvider.company);
   loop.waits = 0;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.behpardakht.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
   // The answer turned down stays there: the loop sleeps until something
   // comes rather than parsing it again at once.
@@ -122,9 +123,9 @@ TEST_P(BehpardakhtEndToEnd, WaitWithoutAResultEndsWithACancelFromATimer) {
 
 TEST_P(BehpardakhtEndToEnd, AnotherProvidersCancelEndsTheWaitToo) {
   terminal.fault = Fault::Garbage;
-  CancelAfter(5000, Company::Sadad);
+  CancelAfter(5000, kSadadProvider.company);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.behpardakht.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, kCancelWaitText);
 }
 
 TEST_P(BehpardakhtEndToEnd, SecondPurchaseDuringAWaitIsRefused) {
@@ -139,7 +140,7 @@ TEST_P(BehpardakhtEndToEnd, SecondPurchaseDuringAWaitIsRefused) {
   ASSERT_TRUE(nested.has_value());
   EXPECT_FALSE(*nested);
   EXPECT_EQ(Kinds(), Exchange());
-  EXPECT_EQ(results.behpardakht.last_text, Success());
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Success());
 }
 
 TEST_P(BehpardakhtEndToEnd, RefusalsSendNothing) {

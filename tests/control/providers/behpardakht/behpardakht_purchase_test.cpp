@@ -47,7 +47,7 @@ class BehpardakhtPurchaseTest : public ::testing::TestWithParam<int> {
   MessageBuffer buffer;
   sim::SimBehpardakhtTerminal terminal{GetParam()};
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Behpardakht, cp};
+  sim::TerminalExchange ctx{terminal, results, kBehpardakhtProvider.company, cp};
 };
 
 TEST_P(BehpardakhtPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBackByTheThreeResultMethods) {
@@ -58,15 +58,15 @@ TEST_P(BehpardakhtPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBackByTheThr
   EXPECT_EQ(ctx.sent.back().port, 2);
   EXPECT_EQ(ctx.sent.back().extra1, 0);
   EXPECT_EQ(ctx.sent.back().extra2, 0);
-  EXPECT_TRUE(results.behpardakht.done);
-  EXPECT_EQ(results.behpardakht.last_text, Success());
+  EXPECT_TRUE(results.Of<BehpardakhtSlots>().done);
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Success());
   if (Protocol1()) {
     EXPECT_EQ(terminal.seen().back().request_no, "42");
     EXPECT_EQ(terminal.seen().back().message, "thanks");
     EXPECT_TRUE(ctx.pauses.empty());
   }
 
-  const BehpardakhtFields& f = results.behpardakht.result;
+  const BehpardakhtFields& f = results.Of<BehpardakhtSlots>().result;
   EXPECT_EQ(f.Response_Code, u"00");
   EXPECT_EQ(f.RRN, u"123456789012");
   EXPECT_EQ(f.Terminal_ID, u"12345678");
@@ -81,7 +81,7 @@ TEST_P(BehpardakhtPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBackByTheThr
   EXPECT_EQ(Result(all), Success());
   EXPECT_EQ(ctx.tags.back(), "BEHPARDAKHT");
   std::array<std::u16string, 10> expected;
-  const auto texts = results.behpardakht.result.Texts();
+  const auto texts = results.Of<BehpardakhtSlots>().result.Texts();
   for (size_t i = 0; i < 10; ++i) expected[i] = *texts[i];
   EXPECT_EQ(all, expected);
 
@@ -98,7 +98,7 @@ TEST_P(BehpardakhtPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBackByTheThr
 }
 
 TEST_P(BehpardakhtPurchaseTest, ThroughTheProviderTable) {
-  const ProviderEntry& entry = CompanyOf(Company::Behpardakht).entry;
+  const ProviderEntry& entry = *kBehpardakhtProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   ProviderCall call{ctx, buffer, results};
   ASSERT_TRUE(entry.purchase(call, CommonPurchase{u"2500", u"77", u"abc", 3}));
@@ -115,15 +115,15 @@ TEST_P(BehpardakhtPurchaseTest, ThroughTheProviderTable) {
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  const BehpardakhtFields& f = results.behpardakht.result;
+  const BehpardakhtFields& f = results.Of<BehpardakhtSlots>().result;
   EXPECT_EQ(out, (std::array<std::u16string, 7>{f.Response_Code, f.Card_Number, u"", f.RRN, f.Trace_Number,
                                                  f.Terminal_ID, f.Transaction_SN}));
 
-  results.behpardakht.result.Response_Code.clear();
+  results.Of<BehpardakhtSlots>().result.Response_Code.clear();
   ASSERT_NE(entry.parser, nullptr);
   const std::string answer = Protocol1() ? terminal.Answer1("2500") : terminal.Answer3("2500");
   EXPECT_EQ(entry.parser(call)(answer).text, Success());
-  EXPECT_EQ(results.behpardakht.result.Response_Code, u"00");
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().result.Response_Code, u"00");
 }
 
 TEST_P(BehpardakhtPurchaseTest, AnswersThatEndOrKeepTheWait) {
@@ -144,7 +144,7 @@ TEST_P(BehpardakhtPurchaseTest, AnswersThatEndOrKeepTheWait) {
     terminal.fault = c.fault;
     ctx.CancelAt(ctx.clock.TickCount() + 60000);
     EXPECT_TRUE(Buy()) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.behpardakht.last_text, Protocol1() ? c.text1 : c.text3) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Protocol1() ? c.text1 : c.text3) << static_cast<int>(c.fault);
   }
 }
 
@@ -153,21 +153,21 @@ TEST_P(BehpardakhtPurchaseTest, AnEarlyFrameThatIsNoResultKeepsTheWaitGoing) {
   ctx.answer_delay_ms = 0;
   const uint32_t start = ctx.clock.TickCount();
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.behpardakht.last_text, Success());
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Success());
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), sim::SimBehpardakhtTerminal::kAnswerAfterEarlyFrameMs);
-  EXPECT_EQ(results.behpardakht.result.Response_Code, u"00");
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().result.Response_Code, u"00");
 }
 
 TEST_P(BehpardakhtPurchaseTest, EachPurchaseStartsFromFreshTexts) {
-  SetAllTexts(results.behpardakht.result, u"00");  // the previous sale's
+  SetAllTexts(results.Of<BehpardakhtSlots>().result, u"00");  // the previous sale's
   terminal.ready_reply = "ACK";                    // acknowledges, stores nothing
   terminal.fault = Fault::Garbage;                 // no answer that completes
   ctx.CancelAt(ctx.clock.TickCount() + 5000);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.behpardakht.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, kCancelWaitText);
   // Protocol 1: "0" in the nine texts, Response_Code empty; protocol 3: all empty.
   const std::u16string fresh = Protocol1() ? u"0" : u"";
-  const BehpardakhtFields& f = results.behpardakht.result;
+  const BehpardakhtFields& f = results.Of<BehpardakhtSlots>().result;
   EXPECT_EQ(f.Response_Code, u"");
   for (const std::u16string* t : {&f.Transaction_SN, &f.RRN, &f.Trace_Number, &f.Card_Number, &f.Shomare_Hesab})
     EXPECT_EQ(*t, fresh);
@@ -209,10 +209,10 @@ TEST_P(BehpardakhtPurchaseTest, RefusedPurchasesSendNothing) {
 TEST_P(BehpardakhtPurchaseTest, NoBoxFoundYet) {
   ctx.device_ready = false;
   if (Protocol1()) {
-    SetAllTexts(results.behpardakht.result, u"old");
+    SetAllTexts(results.Of<BehpardakhtSlots>().result, u"old");
     EXPECT_FALSE(Buy());
     EXPECT_TRUE(ctx.sent.empty());
-    EXPECT_EQ(results.behpardakht.result.RRN, u"old");
+    EXPECT_EQ(results.Of<BehpardakhtSlots>().result.RRN, u"old");
   } else {
     // Protocol 3 does not ask.
     EXPECT_TRUE(Buy());
@@ -240,12 +240,12 @@ TEST_P(BehpardakhtPurchaseTest, PurchaseInsideAWaitIsRefused) {
   EXPECT_TRUE(Buy());
   EXPECT_FALSE(nested);
   EXPECT_EQ(ctx.sent.size(), sent_before);
-  EXPECT_EQ(results.behpardakht.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, kCancelWaitText);
 }
 
 TEST_P(BehpardakhtPurchaseTest, ProtocolSwitchedBetweenPurchaseAndResult) {
   ASSERT_TRUE(Buy());
-  ASSERT_EQ(results.behpardakht.result.Response_Code, u"00");
+  ASSERT_EQ(results.Of<BehpardakhtSlots>().result.Response_Code, u"00");
   // The answer stays; the result method reads it again by the other protocol.
   SelectBehpardakhtProtocol(results, Protocol1() ? 3 : 1);
   std::array<std::u16string, 10> out;
@@ -279,7 +279,7 @@ class BehpardakhtReadyQueryTest : public ::testing::Test {
   MessageBuffer buffer;
   sim::SimBehpardakhtTerminal terminal{1};
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Behpardakht, cp};
+  sim::TerminalExchange ctx{terminal, results, kBehpardakhtProvider.company, cp};
 };
 
 TEST_F(BehpardakhtReadyQueryTest, AcknowledgedQueryThenTheRequest) {
@@ -294,7 +294,7 @@ TEST_F(BehpardakhtReadyQueryTest, AcknowledgedQueryThenTheRequest) {
 
 TEST_F(BehpardakhtReadyQueryTest, UnansweredQueryGivesFalseAfterASecond) {
   terminal.fault = sim::BehpardakhtFault::NoAck;
-  results.behpardakht.done = true;
+  results.Of<BehpardakhtSlots>().done = true;
   const uint32_t start = ctx.clock.TickCount();
   EXPECT_FALSE(Buy());
   const uint32_t spent = TickDiff(ctx.clock.TickCount(), start);
@@ -302,8 +302,8 @@ TEST_F(BehpardakhtReadyQueryTest, UnansweredQueryGivesFalseAfterASecond) {
   EXPECT_LT(spent, 1100u);
   ASSERT_EQ(ctx.sent.size(), 1u);  // only the query
   EXPECT_EQ(ctx.sent[0].message, "Ready?");
-  EXPECT_EQ(results.behpardakht.last_text, u"");
-  EXPECT_TRUE(results.behpardakht.done);  // not touched
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, u"");
+  EXPECT_TRUE(results.Of<BehpardakhtSlots>().done);  // not touched
   EXPECT_FALSE(ctx.AckSeen());
 }
 
@@ -313,14 +313,14 @@ TEST_F(BehpardakhtReadyQueryTest, AnyAnswerAcknowledges) {
   terminal.ready_reply = "x";
   EXPECT_TRUE(Buy());
   EXPECT_EQ(ctx.sent.size(), 2u);
-  EXPECT_EQ(results.behpardakht.last_text, kSuccess1);
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, kSuccess1);
 }
 
 TEST_F(BehpardakhtReadyQueryTest, CancelDuringTheQueryEndsThePurchase) {
   terminal.fault = sim::BehpardakhtFault::NoAck;
   ctx.CancelAt(ctx.clock.TickCount() + 400);
   EXPECT_FALSE(Buy());
-  EXPECT_EQ(results.behpardakht.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, kCancelWaitText);
   EXPECT_EQ(ctx.sent.size(), 1u);
 }
 

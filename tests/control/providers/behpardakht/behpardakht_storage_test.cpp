@@ -39,7 +39,7 @@ class BehpardakhtStorage : public ::testing::TestWithParam<int>, public test::Br
   void CancelAfter(uint32_t ms) {
     cancel = loop.CreateTimer([this] {
       cancel->SetEnabled(false);
-      CancelProvider(results, static_cast<int>(Company::Behpardakht), port.StopWait);
+      CancelProvider(results, static_cast<int>(kBehpardakhtProvider.company), port.StopWait);
     });
     cancel->SetInterval(ms);
     cancel->SetEnabled(true);
@@ -74,15 +74,15 @@ TEST_P(BehpardakhtStorage, PurchaseIsAnsweredThroughTheRequestFile) {
     EXPECT_EQ(m->data.substr(4, 1), "\xA0");
     EXPECT_EQ(static_cast<uint8_t>(m->data[21]), 0xB0);
   }
-  EXPECT_EQ(results.behpardakht.result.Response_Code, u"00");
-  EXPECT_EQ(results.behpardakht.result.RRN, u"123456789012");
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().result.Response_Code, u"00");
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().result.RRN, u"123456789012");
 }
 
 TEST_P(BehpardakhtStorage, DeclineGivesThePersianMessage) {
   terminal.fault = Fault::Decline;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.behpardakht.last_text, u"موجودي حساب کافي نيست");
-  EXPECT_EQ(results.behpardakht.result.Response_Code, u"51");
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, u"موجودي حساب کافي نيست");
+  EXPECT_EQ(results.Of<BehpardakhtSlots>().result.Response_Code, u"51");
 }
 
 TEST_P(BehpardakhtStorage, TestLogNamesTheCompany) {
@@ -98,7 +98,7 @@ TEST_P(BehpardakhtStorage, WaitWithoutAReplyRunsUntilACancel) {
   // Protocol 1's ready query gets no reply either.
   EXPECT_EQ(Buy(), GetParam() == 3);
   if (GetParam() == 3) {
-    EXPECT_EQ(results.behpardakht.last_text, kCancelWaitText);
+    EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, kCancelWaitText);
     EXPECT_GE(TickDiff(loop.TickCount(), start), 20000u);
   }
 }

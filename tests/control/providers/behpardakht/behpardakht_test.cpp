@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/providers/common/code_table.h"
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -357,6 +358,17 @@ TEST_F(BehpardakhtTest, CodeTexts) {
   EXPECT_EQ(BehpardakhtCodeText3(505), u"خطاي نا مشخص");
   EXPECT_EQ(BehpardakhtCodeText3(-1), u"");
   EXPECT_EQ(BehpardakhtCodeText3(100), u"");
+}
+
+TEST(BehpardakhtCodeTables, RowsAndLookups) {
+  test::ExpectTextCodeTable(kBehpardakht1Codes, 64,
+                              {{u"FU", u"لغو تراکنش"},
+                               {u"7Z", u" خطا در تراکنش کد خطا:7Z"},
+                               {u"56", u"شماره کارت  اشکال دارد "}});
+  test::ExpectCodeTable(kBehpardakht3Codes, 105,
+                         {{57, u"57", u"دارنده کارت مجاز به انجام اين تراکنش نيست"},
+                          {-1, u"XY", u""},
+                          {501, u"501", u"تراکنش لغو شده است"}});
 }
 
 }  // namespace

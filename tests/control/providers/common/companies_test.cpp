@@ -7,7 +7,10 @@
 #include <set>
 #include <string_view>
 
+#include "control/providers/arian/arian_provider.h"
 #include "control/providers/common/result_slots.h"
+#include "control/providers/navaco/navaco_provider.h"
+#include "control/providers/sadad/sadad_provider.h"
 
 namespace qz {
 namespace {
@@ -38,12 +41,31 @@ TEST(Companies, NumbersAndTags) {
   EXPECT_EQ(FindCompanyByTag("sadad"), nullptr);
   // Only Pardakht Novin Arian's wait marks the handshake acknowledged.
   for (const CompanyInfo& c : Companies()) {
-    EXPECT_EQ(c.Wait().marks_ack, c.company == Company::Arian) << c.tag;
+    EXPECT_EQ(c.Wait().marks_ack, c.company == kArianProvider.company) << c.tag;
     EXPECT_EQ(c.Wait().tag, c.tag);
     EXPECT_EQ(&CompanyOf(c.company), &c);
     // The company-number methods call these without looking.
-    EXPECT_TRUE(c.entry.purchase && c.entry.parser && c.entry.copy_common) << c.tag;
+    EXPECT_TRUE(c.entry && c.entry->purchase && c.entry->parser && c.entry->copy_common && c.entry->make_slots) << c.tag;
   }
+}
+
+// Each company number reaches slots of its own, made by its descriptor (the
+// sanitizer's type check catches, in each provider's tests, slots made by
+// another provider's entry).
+TEST(Companies, EachProviderHasSlotsOfItsOwn) {
+  ProviderResults r;
+  std::set<const bool*> flags;
+  std::set<const std::u16string*> texts;
+  for (const CompanyInfo& c : Companies()) {
+    ASSERT_NE(r.DoneFlag(c.Number()), nullptr) << c.tag;
+    ASSERT_NE(r.LastText(c.Number()), nullptr) << c.tag;
+    flags.insert(r.DoneFlag(c.Number()));
+    texts.insert(r.LastText(c.Number()));
+  }
+  EXPECT_EQ(flags.size(), Companies().size());
+  EXPECT_EQ(texts.size(), Companies().size());
+  EXPECT_EQ(r.DoneFlag(static_cast<int>(kSadadProvider.company)), &r.Of<SadadSlots>().done);
+  EXPECT_EQ(r.LastText(static_cast<int>(kNavacoProvider.company)), &r.Of<NavacoSlots>().last_text);
 }
 
 TEST(Companies, CancelMethods) {
@@ -53,11 +75,11 @@ TEST(Companies, CancelMethods) {
   EXPECT_FALSE(stop);
   EXPECT_TRUE(CancelProvider(r, 10, stop));
   EXPECT_TRUE(stop);
-  EXPECT_TRUE(r.sadad.done);
-  EXPECT_FALSE(r.navaco.done);
+  EXPECT_TRUE(r.Of<SadadSlots>().done);
+  EXPECT_FALSE(r.Of<NavacoSlots>().done);
   stop = false;
   EXPECT_TRUE(CancelProvider(r, 12, stop));
-  EXPECT_TRUE(r.navaco.done && stop);
+  EXPECT_TRUE(r.Of<NavacoSlots>().done && stop);
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <memory>
 #include <tuple>
 
+#include "control/providers/behpardakht/behpardakht_provider.h"
 #include "control/providers/common/code_table.h"
 #include "control/providers/common/company_numbers.h"
 #include "control/providers/common/result_slots.h"
+#include "control/providers/irankish/irankish_provider.h"
 #include "control/providers/mabna/mabna_exchange.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
 #include "control/providers/sadad/sadad_exchange.h"
@@ -37,17 +39,17 @@ std::vector<CompanySetting> Settings() {
       {4, 0, u"77", nullptr},
       {5, 0, u"77", nullptr},
       {6, 0, u"1245", nullptr},
-      {7, 1, u"77", [](ProviderResults& r) { r.settings.BehpardakhtProtocol = 1; }},
-      {7, 3, u"77", [](ProviderResults& r) { r.settings.BehpardakhtProtocol = 3; }},
+      {7, 1, u"77", [](ProviderResults& r) { r.Of<BehpardakhtSlots>().protocol = 1; }},
+      {7, 3, u"77", [](ProviderResults& r) { r.Of<BehpardakhtSlots>().protocol = 3; }},
       {8, 0, u"77",
        [](ProviderResults& r) {
-         r.settings.IranKishSerial = u"S1";
-         r.settings.IranKishTerminal = u"T1";
-         r.settings.IranKishAcceptor = u"A1";
+         r.Of<IranKishSlots>().serial = u"S1";
+         r.Of<IranKishSlots>().terminal = u"T1";
+         r.Of<IranKishSlots>().acceptor = u"A1";
        }},
       {9, 0, u"77", nullptr},
-      {10, 1, u"77", [](ProviderResults& r) { r.settings.SadadPosType = 1; }},
-      {10, 2, u"77", [](ProviderResults& r) { r.settings.SadadPosType = 2; }},
+      {10, 1, u"77", [](ProviderResults& r) { r.Of<SadadSlots>().pos_type = 1; }},
+      {10, 2, u"77", [](ProviderResults& r) { r.Of<SadadSlots>().pos_type = 2; }},
       {11, 0, u"123", nullptr},
       {12, 0, u"77", nullptr},
   };

@@ -12,8 +12,19 @@
 #include <memory>
 #include <optional>
 
-#include "control/providers/common/code_tables.h"
+#include "control/providers/arian/arian_provider.h"
+#include "control/providers/asan/asan_provider.h"
+#include "control/providers/behpardakht/behpardakht_provider.h"
 #include "control/providers/common/result_slots.h"
+#include "control/providers/fanava/fanava_provider.h"
+#include "control/providers/irankish/irankish_provider.h"
+#include "control/providers/mabna/mabna_provider.h"
+#include "control/providers/navaco/navaco_provider.h"
+#include "control/providers/parsian/parsian_provider.h"
+#include "control/providers/pasargad/pasargad_provider.h"
+#include "control/providers/sadad/sadad_provider.h"
+#include "control/providers/saman/saman_provider.h"
+#include "control/providers/sayan/sayan_provider.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/purchase_unanswered.h"
 #include "tests/sim/terminal_exchange.h"
@@ -77,9 +88,9 @@ T& As(sim::SimTerminal& t) {
 // nothing: the text keeps what the caller passed.
 using Column = std::function<std::optional<std::u16string>(ProviderResults&)>;
 
-template <typename Fields>
-Column Field(ProviderSlots<Fields> ProviderResults::*slots, std::u16string Fields::*field) {
-  return [slots, field](ProviderResults& r) -> std::optional<std::u16string> { return (r.*slots).result.*field; };
+template <typename Slots, typename Fields>
+Column Field(std::u16string Fields::*field) {
+  return [field](ProviderResults& r) -> std::optional<std::u16string> { return r.Of<Slots>().result.*field; };
 }
 const Column kBlank = [](ProviderResults&) -> std::optional<std::u16string> { return u" "; };
 const Column kEmptied = [](ProviderResults&) -> std::optional<std::u16string> { return u""; };
@@ -113,8 +124,8 @@ std::vector<CompanyCase> Cases() {
          }
          EXPECT_TRUE(purchase);
        },
-       {Field(&R::sayan, &SayanFields::Response_Code), kBlank, kBlank, Field(&R::sayan, &SayanFields::RRN),
-        Field(&R::sayan, &SayanFields::Trace_Number), kBlank, kBlank}},
+       {Field<SayanSlots>(&SayanFields::Response_Code), kBlank, kBlank, Field<SayanSlots>(&SayanFields::RRN),
+        Field<SayanSlots>(&SayanFields::Trace_Number), kBlank, kBlank}},
       {"Pardakht Novin Arian", 2, 0, u"77", nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimArianTerminal>(t).seen();
@@ -123,11 +134,11 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].amount, "5000");
          EXPECT_EQ(seen[0].message, "abc");
        },
-       {[](R& r) -> std::optional<std::u16string> { return DecimalText(r.arian.result.response_code); },
-        Field(&R::arian, &ArianFields::Card_Number),
-        [](R& r) -> std::optional<std::u16string> { return DecimalText(r.arian.result.action_code); },
-        Field(&R::arian, &ArianFields::RRN), Field(&R::arian, &ArianFields::Transaction_Terminal),
-        Field(&R::arian, &ArianFields::Terminal_ID), kBlank}},
+       {[](R& r) -> std::optional<std::u16string> { return DecimalText(r.Of<ArianSlots>().result.response_code); },
+        Field<ArianSlots>(&ArianFields::Card_Number),
+        [](R& r) -> std::optional<std::u16string> { return DecimalText(r.Of<ArianSlots>().result.action_code); },
+        Field<ArianSlots>(&ArianFields::RRN), Field<ArianSlots>(&ArianFields::Transaction_Terminal),
+        Field<ArianSlots>(&ArianFields::Terminal_ID), kBlank}},
       {"Saman Kish", 3, 0, u"77", nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimSamanTerminal>(t).seen();
@@ -139,9 +150,9 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].lines[0].second, "77");
          EXPECT_EQ(seen[0].lines[1].second, "abc");
        },
-       {Field(&R::saman, &SamanFields::Response_Code), Field(&R::saman, &SamanFields::CardNumber), kBlank,
-        Field(&R::saman, &SamanFields::RRN), Field(&R::saman, &SamanFields::Trace_Number),
-        Field(&R::saman, &SamanFields::TerminalID), Field(&R::saman, &SamanFields::TransactionID)}},
+       {Field<SamanSlots>(&SamanFields::Response_Code), Field<SamanSlots>(&SamanFields::CardNumber), kBlank,
+        Field<SamanSlots>(&SamanFields::RRN), Field<SamanSlots>(&SamanFields::Trace_Number),
+        Field<SamanSlots>(&SamanFields::TerminalID), Field<SamanSlots>(&SamanFields::TransactionID)}},
       {"Parsian", 4, 0, u"77", nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimParsianTerminal>(t).seen();
@@ -152,9 +163,9 @@ std::vector<CompanyCase> Cases() {
              {"T2", " "},      {"SV", ""},     {"SG", ""},    {"AD", ""},    {"PD", "1"}};
          EXPECT_EQ(seen[0].fields, expected);
        },
-       {Field(&R::parsian, &ParsianFields::Response_Code), Field(&R::parsian, &ParsianFields::Card_Number), kBlank,
-        Field(&R::parsian, &ParsianFields::RRN), Field(&R::parsian, &ParsianFields::Trace_NO),
-        Field(&R::parsian, &ParsianFields::Terminal_ID), Field(&R::parsian, &ParsianFields::Transaction_SN)}},
+       {Field<ParsianSlots>(&ParsianFields::Response_Code), Field<ParsianSlots>(&ParsianFields::Card_Number), kBlank,
+        Field<ParsianSlots>(&ParsianFields::RRN), Field<ParsianSlots>(&ParsianFields::Trace_NO),
+        Field<ParsianSlots>(&ParsianFields::Terminal_ID), Field<ParsianSlots>(&ParsianFields::Transaction_SN)}},
       {"Fan Ava", 5, 0, u"77", nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimFanavaTerminal>(t).seen();
@@ -163,9 +174,9 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].additional.substr(0, 4), "abc ");
          EXPECT_EQ(seen[0].factor.substr(0, 3), "77 ");
        },
-       {Field(&R::fanava, &FanavaFields::ResponseCode), Field(&R::fanava, &FanavaFields::Card_Number),
-        Field(&R::fanava, &FanavaFields::ActionCode), Field(&R::fanava, &FanavaFields::RRN),
-        Field(&R::fanava, &FanavaFields::Transaction_Terminal), Field(&R::fanava, &FanavaFields::Terminal_Code),
+       {Field<FanavaSlots>(&FanavaFields::ResponseCode), Field<FanavaSlots>(&FanavaFields::Card_Number),
+        Field<FanavaSlots>(&FanavaFields::ActionCode), Field<FanavaSlots>(&FanavaFields::RRN),
+        Field<FanavaSlots>(&FanavaFields::Transaction_Terminal), Field<FanavaSlots>(&FanavaFields::Terminal_Code),
         kKept}},
       {"Pasargad", 6, 0, u"1245", nullptr,
        [](SimTerminal& t) {
@@ -176,10 +187,10 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].body[0], "1245");
          EXPECT_EQ(seen[0].body[1], "5000");
        },
-       {Field(&R::pasargad, &PasargadFields::Transaction_Status), Field(&R::pasargad, &PasargadFields::Card_Number),
-        kKept, Field(&R::pasargad, &PasargadFields::RRN), Field(&R::pasargad, &PasargadFields::Transaction_SN),
-        Field(&R::pasargad, &PasargadFields::Terminal_Number), kKept}},
-      {"Behpardakht protocol 1", 7, 1, u"77", [](R& r) { r.settings.BehpardakhtProtocol = 1; },
+       {Field<PasargadSlots>(&PasargadFields::Transaction_Status), Field<PasargadSlots>(&PasargadFields::Card_Number),
+        kKept, Field<PasargadSlots>(&PasargadFields::RRN), Field<PasargadSlots>(&PasargadFields::Transaction_SN),
+        Field<PasargadSlots>(&PasargadFields::Terminal_Number), kKept}},
+      {"Behpardakht protocol 1", 7, 1, u"77", [](R& r) { r.Of<BehpardakhtSlots>().protocol = 1; },
        [](SimTerminal& t) {
          bool purchase = false;
          for (const auto& s : As<SimBehpardakhtTerminal>(t).seen()) {
@@ -191,28 +202,28 @@ std::vector<CompanyCase> Cases() {
          }
          EXPECT_TRUE(purchase);
        },
-       {Field(&R::behpardakht, &BehpardakhtFields::Response_Code),
-        Field(&R::behpardakht, &BehpardakhtFields::Card_Number), kEmptied,
-        Field(&R::behpardakht, &BehpardakhtFields::RRN), Field(&R::behpardakht, &BehpardakhtFields::Trace_Number),
-        Field(&R::behpardakht, &BehpardakhtFields::Terminal_ID),
-        Field(&R::behpardakht, &BehpardakhtFields::Transaction_SN)}},
-      {"Behpardakht protocol 3", 7, 3, u"77", [](R& r) { r.settings.BehpardakhtProtocol = 3; },
+       {Field<BehpardakhtSlots>(&BehpardakhtFields::Response_Code),
+        Field<BehpardakhtSlots>(&BehpardakhtFields::Card_Number), kEmptied,
+        Field<BehpardakhtSlots>(&BehpardakhtFields::RRN), Field<BehpardakhtSlots>(&BehpardakhtFields::Trace_Number),
+        Field<BehpardakhtSlots>(&BehpardakhtFields::Terminal_ID),
+        Field<BehpardakhtSlots>(&BehpardakhtFields::Transaction_SN)}},
+      {"Behpardakht protocol 3", 7, 3, u"77", [](R& r) { r.Of<BehpardakhtSlots>().protocol = 3; },
        [](SimTerminal& t) {
          const auto& seen = As<SimBehpardakhtTerminal>(t).seen();
          ASSERT_EQ(seen.size(), 1u);
          EXPECT_EQ(seen[0].kind, BehpardakhtSeenRequest::Kind::Purchase3);
          EXPECT_EQ(seen[0].amount, "5000");
        },
-       {Field(&R::behpardakht, &BehpardakhtFields::Response_Code),
-        Field(&R::behpardakht, &BehpardakhtFields::Card_Number), kEmptied,
-        Field(&R::behpardakht, &BehpardakhtFields::RRN), Field(&R::behpardakht, &BehpardakhtFields::Trace_Number),
-        Field(&R::behpardakht, &BehpardakhtFields::Terminal_ID),
-        Field(&R::behpardakht, &BehpardakhtFields::Transaction_SN)}},
+       {Field<BehpardakhtSlots>(&BehpardakhtFields::Response_Code),
+        Field<BehpardakhtSlots>(&BehpardakhtFields::Card_Number), kEmptied,
+        Field<BehpardakhtSlots>(&BehpardakhtFields::RRN), Field<BehpardakhtSlots>(&BehpardakhtFields::Trace_Number),
+        Field<BehpardakhtSlots>(&BehpardakhtFields::Terminal_ID),
+        Field<BehpardakhtSlots>(&BehpardakhtFields::Transaction_SN)}},
       {"Iran Kish", 8, 0, u"77",
        [](R& r) {
-         r.settings.IranKishSerial = u"S1";
-         r.settings.IranKishTerminal = u"T1";
-         r.settings.IranKishAcceptor = u"A1";
+         r.Of<IranKishSlots>().serial = u"S1";
+         r.Of<IranKishSlots>().terminal = u"T1";
+         r.Of<IranKishSlots>().acceptor = u"A1";
        },
        [](SimTerminal& t) {
          const auto& seen = As<SimIranKishTerminal>(t).seen();
@@ -223,9 +234,9 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].acceptor, "A1");
          EXPECT_EQ(seen[0].amount, "5000");
        },
-       {Field(&R::irankish, &IranKishFields::Response_Code), Field(&R::irankish, &IranKishFields::Card_NO), kEmptied,
-        Field(&R::irankish, &IranKishFields::RRN), Field(&R::irankish, &IranKishFields::Peygiri_NO),
-        Field(&R::irankish, &IranKishFields::Terminal_ID), Field(&R::irankish, &IranKishFields::SN)}},
+       {Field<IranKishSlots>(&IranKishFields::Response_Code), Field<IranKishSlots>(&IranKishFields::Card_NO), kEmptied,
+        Field<IranKishSlots>(&IranKishFields::RRN), Field<IranKishSlots>(&IranKishFields::Peygiri_NO),
+        Field<IranKishSlots>(&IranKishFields::Terminal_ID), Field<IranKishSlots>(&IranKishFields::SN)}},
       {"Asan Pardakht", 9, 0, u"77", nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimAsanTerminal>(t).seen();
@@ -235,10 +246,10 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].factor, "1");
          EXPECT_EQ(seen[0].amount, "5000");
        },
-       {Field(&R::asan, &AsanFields::Response_Code), Field(&R::asan, &AsanFields::Card_Number), kEmptied,
-        Field(&R::asan, &AsanFields::RRN), Field(&R::asan, &AsanFields::Trace_NO),
-        Field(&R::asan, &AsanFields::Terminal_ID), kEmptied}},
-      {"Sadad", 10, 1, u"77", [](R& r) { r.settings.SadadPosType = 1; },
+       {Field<AsanSlots>(&AsanFields::Response_Code), Field<AsanSlots>(&AsanFields::Card_Number), kEmptied,
+        Field<AsanSlots>(&AsanFields::RRN), Field<AsanSlots>(&AsanFields::Trace_NO),
+        Field<AsanSlots>(&AsanFields::Terminal_ID), kEmptied}},
+      {"Sadad", 10, 1, u"77", [](R& r) { r.Of<SadadSlots>().pos_type = 1; },
        [](SimTerminal& t) {
          const auto& seen = As<SimSadadTerminal>(t).seen();
          ASSERT_EQ(seen.size(), 2u);
@@ -247,10 +258,10 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[1].amount, "5000");
          EXPECT_EQ(seen[1].factor, "77");
        },
-       {Field(&R::sadad, &SadadFields::Response_Code), Field(&R::sadad, &SadadFields::Card_Number),
-        Field(&R::sadad, &SadadFields::Approval_Code), Field(&R::sadad, &SadadFields::RRN),
-        Field(&R::sadad, &SadadFields::Transaction_Number), Field(&R::sadad, &SadadFields::Terminal_ID),
-        Field(&R::sadad, &SadadFields::Proccessing_Code)}},
+       {Field<SadadSlots>(&SadadFields::Response_Code), Field<SadadSlots>(&SadadFields::Card_Number),
+        Field<SadadSlots>(&SadadFields::Approval_Code), Field<SadadSlots>(&SadadFields::RRN),
+        Field<SadadSlots>(&SadadFields::Transaction_Number), Field<SadadSlots>(&SadadFields::Terminal_ID),
+        Field<SadadSlots>(&SadadFields::Proccessing_Code)}},
       {"Mabna Card", 11, 0, u"123", nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimMabnaTerminal>(t).seen();
@@ -262,10 +273,10 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].trans, "000001");
          EXPECT_EQ(seen[0].text, "abc" + std::string(21, ' '));
        },
-       {Field(&R::mabna, &MabnaFields::Switch_Response_code), Field(&R::mabna, &MabnaFields::Primary_Account_Number),
-        Field(&R::mabna, &MabnaFields::ApplicationResponse_Code), Field(&R::mabna, &MabnaFields::System_Trace_Number),
-        Field(&R::mabna, &MabnaFields::System_Trace_Number), Field(&R::mabna, &MabnaFields::Terminal_ID),
-        Field(&R::mabna, &MabnaFields::Pos_Serial)}},
+       {Field<MabnaSlots>(&MabnaFields::Switch_Response_code), Field<MabnaSlots>(&MabnaFields::Primary_Account_Number),
+        Field<MabnaSlots>(&MabnaFields::ApplicationResponse_Code), Field<MabnaSlots>(&MabnaFields::System_Trace_Number),
+        Field<MabnaSlots>(&MabnaFields::System_Trace_Number), Field<MabnaSlots>(&MabnaFields::Terminal_ID),
+        Field<MabnaSlots>(&MabnaFields::Pos_Serial)}},
       {"NavaCo", 12, 0, u"77", nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimNavacoTerminal>(t).seen();
@@ -276,10 +287,10 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[1].merchant, "abc");
          EXPECT_EQ(seen[1].customer, "abc");
        },
-       {Field(&R::navaco, &NavacoFields::Trans_Code), Field(&R::navaco, &NavacoFields::PAN),
-        Field(&R::navaco, &NavacoFields::transactionStatus), Field(&R::navaco, &NavacoFields::RRN),
-        Field(&R::navaco, &NavacoFields::STAN), Field(&R::navaco, &NavacoFields::Terminal),
-        Field(&R::navaco, &NavacoFields::Merchant)}},
+       {Field<NavacoSlots>(&NavacoFields::Trans_Code), Field<NavacoSlots>(&NavacoFields::PAN),
+        Field<NavacoSlots>(&NavacoFields::transactionStatus), Field<NavacoSlots>(&NavacoFields::RRN),
+        Field<NavacoSlots>(&NavacoFields::STAN), Field<NavacoSlots>(&NavacoFields::Terminal),
+        Field<NavacoSlots>(&NavacoFields::Merchant)}},
   };
 }
 
@@ -298,9 +309,9 @@ TEST(CompanyNumbers, TheCompanyIsTheLow16BitsOfADecimalNumber) {
 
 TEST(CompanyNumbers, EveryCompanyHasItsEntryPoints) {
   for (const CompanyInfo& c : Companies()) {
-    EXPECT_NE(c.entry.purchase, nullptr) << c.name;
-    EXPECT_NE(c.entry.parser, nullptr) << c.name;
-    EXPECT_NE(c.entry.copy_common, nullptr) << c.name;
+    EXPECT_NE(c.entry->purchase, nullptr) << c.name;
+    EXPECT_NE(c.entry->parser, nullptr) << c.name;
+    EXPECT_NE(c.entry->copy_common, nullptr) << c.name;
   }
 }
 
@@ -348,7 +359,7 @@ TEST(CompanyNumbers, PosResponseOfMabnaGivesTheTraceNumberAsRrnAndTraceNo) {
 TEST(CompanyNumbers, PosResponseOfSamanKishAnswersItsLastTextNotItsWaitsText) {
   CompanyBench bench(3, 0);
   ASSERT_TRUE(bench.Send(u"3").res);
-  ASSERT_EQ(bench.results.saman.last_text, u"تراکنش با موفقيت انجام شده است");
+  ASSERT_EQ(bench.results.Of<SamanSlots>().last_text, u"تراکنش با موفقيت انجام شده است");
   // A declined answer comes in before POS_Response's own wait, whose parse
   // makes it Saman Kish's last text.
   auto& terminal = dynamic_cast<sim::SimSamanTerminal&>(*bench.terminal);
@@ -358,7 +369,7 @@ TEST(CompanyNumbers, PosResponseOfSamanKishAnswersItsLastTextNotItsWaitsText) {
   std::array<std::u16string, 7> out;
   const std::u16string declined = bench.Response(3, out);
   EXPECT_NE(declined, u"تراکنش با موفقيت انجام شده است");
-  EXPECT_EQ(declined, bench.results.saman.last_text);
+  EXPECT_EQ(declined, bench.results.Of<SamanSlots>().last_text);
   EXPECT_EQ(out[0], u"51");  // the fields are the new answer's
   // A cancel ends POS_Response's wait: its text is "Cancel Wait", Saman
   // Kish's answer is still the last text.
@@ -404,7 +415,7 @@ TEST(CompanyNumbers, PosResponseOutsideOneToTwelvePollsAndCopiesNothing) {
 TEST(CompanyNumbers, PosResponseOfCompanyOneWhileItsPurchaseWaitsIsTheBusyText) {
   CompanyBench bench(1, 0);
   ASSERT_EQ(bench.Send(u"1").kind, PosSendOutcome::Kind::Called);
-  bench.results.sayan.done = false;  // as while its wait runs
+  bench.results.Of<SayanSlots>().done = false;  // as while its wait runs
   std::array<std::u16string, 7> out;
   out.fill(u"host");
   const size_t waits = bench.ctx.tags.size();
@@ -412,7 +423,7 @@ TEST(CompanyNumbers, PosResponseOfCompanyOneWhileItsPurchaseWaitsIsTheBusyText) 
   EXPECT_EQ(bench.ctx.tags.size(), waits);
   for (const auto& t : out) EXPECT_EQ(t, u"host");
   // Once it is done, the fields are copied.
-  bench.results.sayan.done = true;
+  bench.results.Of<SayanSlots>().done = true;
   EXPECT_NE(bench.Response(1, out), kSayanBusyText);
   EXPECT_EQ(out[1], u" ");
 }

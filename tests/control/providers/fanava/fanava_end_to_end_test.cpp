@@ -16,7 +16,7 @@ constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد
 class FanavaEndToEnd : public ::testing::TestWithParam<AnyBox> {
  protected:
   void SetUp() override {
-    bench.Start(terminal, Company::Fanava, 1500);
+    bench.Start(terminal, kFanavaProvider.company, 1500);
   }
   bool Buy(std::u16string amount = u"5000", int16_t port = 1) {
     return FanavaPurchase(bench.ctx(), bench.buffer(), bench.results(),
@@ -38,7 +38,7 @@ TEST_P(FanavaEndToEnd, PurchaseIsAnsweredAndReadBack) {
   EXPECT_EQ(bench.LastPort(), 1);
   ASSERT_EQ(terminal.seen().size(), 1u);
   EXPECT_EQ(terminal.seen()[0].problem, "");
-  EXPECT_EQ(bench.results().fanava.last_text, kSuccess);
+  EXPECT_EQ(bench.results().Of<FanavaSlots>().last_text, kSuccess);
   EXPECT_FALSE(bench.port().ExchangeRunning);
 
   std::array<std::u16string, 8> out;
@@ -62,12 +62,12 @@ TEST_P(FanavaEndToEnd, DeclineGivesThePersianMessage) {
 TEST_P(FanavaEndToEnd, AnswerWithoutCodesEndsWithACancelFromATimer) {
   terminal.fault = sim::FanavaFault::NoCodes;
   const uint32_t start = bench.Now();
-  bench.CancelAfter(20000, Company::Fanava);
+  bench.CancelAfter(20000, kFanavaProvider.company);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(bench.results().fanava.last_text, kCancelWaitText);
+  EXPECT_EQ(bench.results().Of<FanavaSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(bench.Now(), start), 20000u);
   EXPECT_LT(TickDiff(bench.Now(), start), 600000u);
-  EXPECT_EQ(bench.results().fanava.result.RRN, u"432109876543");  // its fields were read
+  EXPECT_EQ(bench.results().Of<FanavaSlots>().result.RRN, u"432109876543");  // its fields were read
 }
 
 TEST_P(FanavaEndToEnd, RefusalsSendNothing) {

@@ -2,7 +2,6 @@
 // talks straight to the simulated terminal in virtual time.
 #include <gtest/gtest.h>
 
-#include "control/providers/common/code_tables.h"
 #include "control/providers/fanava/fanava_exchange.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/terminal_exchange.h"
@@ -28,7 +27,7 @@ class FanavaPurchaseTest : public ::testing::Test {
   MessageBuffer buffer;
   sim::SimFanavaTerminal terminal;
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Fanava, cp};
+  sim::TerminalExchange ctx{terminal, results, kFanavaProvider.company, cp};
 };
 
 TEST_F(FanavaPurchaseTest, PurchaseIsAnsweredAndReadBack) {
@@ -41,7 +40,7 @@ TEST_F(FanavaPurchaseTest, PurchaseIsAnsweredAndReadBack) {
   EXPECT_EQ(seen.factor, "12" + std::string(22, ' '));
   EXPECT_EQ(ctx.sent[0].port, 2);
   EXPECT_TRUE(ctx.pauses.empty());
-  EXPECT_EQ(results.fanava.last_text, kSuccess);
+  EXPECT_EQ(results.Of<FanavaSlots>().last_text, kSuccess);
 
   std::array<std::u16string, 8> out;
   out.fill(u"host");
@@ -69,9 +68,9 @@ TEST_F(FanavaPurchaseTest, AnswersThatEndOrKeepTheWait) {
     const uint32_t start = ctx.clock.TickCount();
     ctx.CancelAt(start + 30000);
     EXPECT_TRUE(Buy());
-    EXPECT_EQ(results.fanava.last_text, c.text);
-    EXPECT_EQ(results.fanava.result.ActionCode, c.action);
-    EXPECT_EQ(results.fanava.result.ResponseCode, c.response);
+    EXPECT_EQ(results.Of<FanavaSlots>().last_text, c.text);
+    EXPECT_EQ(results.Of<FanavaSlots>().result.ActionCode, c.action);
+    EXPECT_EQ(results.Of<FanavaSlots>().result.ResponseCode, c.response);
     if (c.text == kCancelWaitText) {
       EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), 30000u);
     }
@@ -79,16 +78,16 @@ TEST_F(FanavaPurchaseTest, AnswersThatEndOrKeepTheWait) {
 }
 
 TEST_F(FanavaPurchaseTest, RefusedPurchasesSendOrResetNothing) {
-  results.fanava.result.RRN = u"earlier";
-  results.fanava.last_text = u"earlier";
+  results.Of<FanavaSlots>().result.RRN = u"earlier";
+  results.Of<FanavaSlots>().last_text = u"earlier";
   ctx.device_ready = false;
   EXPECT_FALSE(Buy());
   ctx.device_ready = true;
   for (int16_t port : {0, 4, -1}) EXPECT_FALSE(Buy(u"5000", port)) << port;
   EXPECT_FALSE(Buy(std::u16string(256, u'1')));
   EXPECT_TRUE(ctx.sent.empty());
-  EXPECT_EQ(results.fanava.result.RRN, u"earlier");
-  EXPECT_EQ(results.fanava.last_text, u"earlier");
+  EXPECT_EQ(results.Of<FanavaSlots>().result.RRN, u"earlier");
+  EXPECT_EQ(results.Of<FanavaSlots>().last_text, u"earlier");
 
   ctx.delivery_fails = true;
   EXPECT_FALSE(Buy());
@@ -107,11 +106,11 @@ TEST_F(FanavaPurchaseTest, PurchaseInsideAWaitIsRefused) {
   ASSERT_TRUE(nested.has_value());
   EXPECT_FALSE(*nested);
   EXPECT_EQ(ctx.sent.size(), 1u);
-  EXPECT_EQ(results.fanava.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<FanavaSlots>().last_text, kCancelWaitText);
 }
 
 TEST_F(FanavaPurchaseTest, ThroughTheProviderTable) {
-  const ProviderEntry& entry = CompanyOf(Company::Fanava).entry;
+  const ProviderEntry& entry = *kFanavaProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   ProviderCall call{ctx, buffer, results};
   ASSERT_TRUE(entry.purchase(call, CommonPurchase{u"2500", u"42", u"msg", 3}));

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/providers/common/code_tables.h"
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -159,6 +159,10 @@ TEST_F(FanavaTest, ResetStateAndMessageTexts) {
   EXPECT_EQ(FanavaCodeText(15), u"خطا در خواندن کارت");
   EXPECT_EQ(FanavaCodeText(17), u"");
   EXPECT_EQ(FanavaCodeText(16), u" خطا در تراکنش کد خطا:16");
+}
+
+TEST(FanavaCodeTables, RowsAndLookups) {
+  test::ExpectCodeTable(kFanavaMessages, 17, {{17, u"17", u""}, {99, u"99", u" خطا در تراکنش کد خطا:99"}});
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ IranKishRequest Purchase(int32_t amount = 1500, int16_t port = 1) {
 
 class IranKishEndToEnd : public ::testing::TestWithParam<test::BoxKind>, public test::HidBoxBench {
  protected:
-  void SetUp() override { Start(GetParam(), terminal, Company::IranKish, 500); }
+  void SetUp() override { Start(GetParam(), terminal, kIranKishProvider.company, 500); }
   bool Buy(const IranKishRequest& r = Purchase()) { return IranKishPurchase(ctx, port.MessageBuffer, results, r); }
   std::u16string ResultMethod(std::array<std::u16string, 10>& out) {
     std::array<std::u16string*, 10> params;
@@ -38,7 +38,7 @@ TEST_P(IranKishEndToEnd, PurchaseIsAnsweredAndReadBack) {
   EXPECT_EQ(logic().messages[0].port, 1);
   EXPECT_EQ(logic().messages[0].data.size(), 129u);
   EXPECT_EQ(storage.sent.size(), Feature() ? 0u : 1u);
-  EXPECT_EQ(results.irankish.last_text, kSuccess);
+  EXPECT_EQ(results.Of<IranKishSlots>().last_text, kSuccess);
   EXPECT_FALSE(port.ExchangeRunning);
 
   std::array<std::u16string, 10> out;
@@ -63,9 +63,9 @@ TEST_P(IranKishEndToEnd, DeclineGivesThePersianMessage) {
 TEST_P(IranKishEndToEnd, WaitThatOnlyACancelEnds) {
   terminal.fault = sim::IranKishFault::ShortAnswer;
   const uint32_t start = loop.TickCount();
-  CancelAfter(30000, Company::IranKish);
+  CancelAfter(30000, kIranKishProvider.company);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.irankish.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<IranKishSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
 }
 
@@ -99,18 +99,18 @@ TEST_F(IranKishStorage, PurchaseDeclineAndAWaitThatOnlyACancelEnds) {
   ASSERT_TRUE(Buy(Purchase(2500, 3)));
   ASSERT_EQ(box.port_messages.size(), 1u);
   EXPECT_EQ(box.port_messages[0].substr(0, 3), std::string("\x00\x8A\x03", 3));  // 129 + 9 bytes, port 3
-  EXPECT_EQ(results.irankish.last_text, kSuccess);
-  EXPECT_EQ(results.irankish.result.Amount, u"000000002500");
+  EXPECT_EQ(results.Of<IranKishSlots>().last_text, kSuccess);
+  EXPECT_EQ(results.Of<IranKishSlots>().result.Amount, u"000000002500");
 
   terminal.fault = sim::IranKishFault::Decline;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.irankish.last_text, u"موجودي کافي نيست");
+  EXPECT_EQ(results.Of<IranKishSlots>().last_text, u"موجودي کافي نيست");
 
   terminal.fault = sim::IranKishFault::ShortAnswer;
-  CancelAfter(20000, Company::IranKish);
+  CancelAfter(20000, kIranKishProvider.company);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.irankish.last_text, kCancelWaitText);
-  EXPECT_EQ(results.irankish.result.Response_Code, u"");
+  EXPECT_EQ(results.Of<IranKishSlots>().last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<IranKishSlots>().result.Response_Code, u"");
 }
 
 TEST_F(IranKishStorage, MissingRequestFileReturnsFalse) {

@@ -31,7 +31,7 @@ class IranKishPurchaseTest : public ::testing::Test {
   MessageBuffer buffer;
   sim::SimIranKishTerminal terminal;
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::IranKish, cp};
+  sim::TerminalExchange ctx{terminal, results, kIranKishProvider.company, cp};
 };
 
 TEST_F(IranKishPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
@@ -50,7 +50,7 @@ TEST_F(IranKishPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
   // The status line before the answer did not end the wait.
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), ctx.answer_delay_ms + terminal.answer_after_ms);
   EXPECT_EQ(ctx.tags.front(), "IRANKISH");
-  EXPECT_EQ(results.irankish.last_text, kSuccess);
+  EXPECT_EQ(results.Of<IranKishSlots>().last_text, kSuccess);
 
   std::array<std::u16string, 10> out;
   out.fill(u"host");
@@ -61,9 +61,9 @@ TEST_F(IranKishPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
 }
 
 TEST_F(IranKishPurchaseTest, SettingsAreWhatThePurchaseOfTheProviderTableSends) {
-  StoreIranKishIds(results.settings, u"S1", u"T1", u"A1");
-  StoreIranKishIds(results.settings, u"S2", u"T2", u"A2");  // each call replaces all three
-  const ProviderEntry& entry = CompanyOf(Company::IranKish).entry;
+  StoreIranKishIds(results, u"S1", u"T1", u"A1");
+  StoreIranKishIds(results, u"S2", u"T2", u"A2");  // each call replaces all three
+  const ProviderEntry& entry = *kIranKishProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   ProviderCall call{ctx, buffer, results};
   ASSERT_TRUE(entry.purchase(call, CommonPurchase{u"2500", u"77", u"text", 3}));
@@ -77,7 +77,7 @@ TEST_F(IranKishPurchaseTest, SettingsAreWhatThePurchaseOfTheProviderTableSends) 
   // A purchase method sends the ids it is given, not the stored ones.
   ASSERT_TRUE(Buy());
   EXPECT_EQ(terminal.seen().back().serial, "123");
-  EXPECT_EQ(results.settings.IranKishSerial, u"S2");
+  EXPECT_EQ(results.Of<IranKishSlots>().serial, u"S2");
 
   // POS_Response's seven texts: Action_Code emptied.
   std::array<std::u16string, 7> out;
@@ -87,10 +87,10 @@ TEST_F(IranKishPurchaseTest, SettingsAreWhatThePurchaseOfTheProviderTableSends) 
   entry.copy_common(results, texts);
   EXPECT_EQ(out, (std::array<std::u16string, 7>{u"00", u"603799******1234", u"", u"123456789012", u"000123456789",
                                                  u"456", u"123"}));
-  results.irankish.result.Response_Code.clear();
+  results.Of<IranKishSlots>().result.Response_Code.clear();
   ASSERT_NE(entry.parser, nullptr);
   EXPECT_EQ(entry.parser(call)("-100|").text, u"داده نامعتبراست");
-  EXPECT_EQ(results.irankish.result.Response_Code, u"-100");
+  EXPECT_EQ(results.Of<IranKishSlots>().result.Response_Code, u"-100");
 }
 
 TEST_F(IranKishPurchaseTest, AnswersThatEndOrKeepTheWait) {
@@ -111,14 +111,14 @@ TEST_F(IranKishPurchaseTest, AnswersThatEndOrKeepTheWait) {
     // A successful purchase first: its code and card are not this one's.
     terminal.fault = sim::IranKishFault::None;
     ASSERT_TRUE(Buy());
-    ASSERT_EQ(results.irankish.result.Card_NO, u"603799******1234");
+    ASSERT_EQ(results.Of<IranKishSlots>().result.Card_NO, u"603799******1234");
     terminal.fault = c.fault;
     ctx.CancelAt(ctx.clock.TickCount() + 60000);
     EXPECT_TRUE(Buy()) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.irankish.last_text, c.text) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.irankish.result.Response_Code, c.code) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.irankish.result.Card_NO, c.card) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.irankish.result.Transaction_Date, u"") << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<IranKishSlots>().last_text, c.text) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<IranKishSlots>().result.Response_Code, c.code) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<IranKishSlots>().result.Card_NO, c.card) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<IranKishSlots>().result.Transaction_Date, u"") << static_cast<int>(c.fault);
     ctx.on_pump = nullptr;
   }
 }
@@ -138,12 +138,12 @@ TEST_F(IranKishPurchaseTest, RefusedPurchasesSendNothing) {
       {"no box found yet", Request(u"1", 1), false},
       {"beyond the message buffer", too_long, true},
   };
-  results.irankish.last_text = u"earlier";
+  results.Of<IranKishSlots>().last_text = u"earlier";
   for (const Case& c : cases) {
     ctx.device_ready = c.device_ready;
     EXPECT_FALSE(Buy(c.request)) << c.name;
     EXPECT_TRUE(ctx.sent.empty()) << c.name;
-    EXPECT_EQ(results.irankish.last_text, u"earlier") << c.name;
+    EXPECT_EQ(results.Of<IranKishSlots>().last_text, u"earlier") << c.name;
   }
   ctx.device_ready = true;
   too_long.SerialNO.pop_back();
@@ -169,7 +169,7 @@ TEST_F(IranKishPurchaseTest, FailedDeliveryAndAPurchaseInsideAWait) {
   ASSERT_TRUE(nested.has_value());
   EXPECT_FALSE(*nested);
   EXPECT_EQ(ctx.sent.size(), 1u);
-  EXPECT_EQ(results.irankish.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<IranKishSlots>().last_text, kCancelWaitText);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -148,6 +149,12 @@ TEST_F(IranKishTest, CompleteAboveOneHundredAndFourCharacters) {
     EXPECT_EQ(out.text.empty(), size == 104) << size;
     EXPECT_EQ(f.Card_NO.size(), size == 104 ? 0u : size - head.size()) << size;
   }
+}
+
+TEST(IranKishCodeTables, RowsAndLookups) {
+  test::ExpectCodeTable(kIranKishCodes, 12,
+                         {{-100, u"-100", u"داده نامعتبراست"},
+                          {7, u"07", u" خطا در تراکنش کد خطا:07"}});  // the code as received
 }
 
 }  // namespace

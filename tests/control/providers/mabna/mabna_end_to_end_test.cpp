@@ -25,7 +25,7 @@ std::u16string ReadBack(ExchangeContext& ctx, ProviderResults& results, std::arr
 
 class MabnaEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::HidBoxBench {
  protected:
-  void SetUp() override { Start(GetParam(), timed, Company::Mabna, 2000); }
+  void SetUp() override { Start(GetParam(), timed, kMabnaProvider.company, 2000); }
   bool Send(int16_t port_no = 1) {
     return SendMabnaRequest(ctx, results, MabnaCardArgs(0, 123, 5000, 1, u"abc", port_no));
   }
@@ -42,7 +42,7 @@ TEST_P(MabnaEndToEnd, PurchaseIsAnsweredAndReadBack) {
   ASSERT_EQ(logic().messages.size(), 1u);
   EXPECT_EQ(logic().messages.back().port, 1);
   EXPECT_EQ(storage.sent.size(), Feature() ? 0u : 1u);
-  EXPECT_EQ(results.mabna.last_text, kSuccess);
+  EXPECT_EQ(results.Of<MabnaSlots>().last_text, kSuccess);
   EXPECT_FALSE(port.ExchangeRunning);
 
   std::array<std::u16string, 13> out;
@@ -64,14 +64,14 @@ TEST_P(MabnaEndToEnd, DeclineGivesThePersianMessage) {
 TEST_P(MabnaEndToEnd, SwitchCodeWithoutARowWaitsUntilACancelFromATimer) {
   terminal.fault = sim::MabnaFault::UnknownSwitch;
   const uint32_t start = loop.TickCount();
-  CancelAfter(30000, Company::Mabna);
+  CancelAfter(30000, kMabnaProvider.company);
   loop.waits = 0;
   ASSERT_TRUE(Send());
-  EXPECT_EQ(results.mabna.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<MabnaSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
   // The record that is no end stays there: the loop sleeps until news.
   EXPECT_LE(loop.waits, 30 * 25);
-  EXPECT_EQ(results.mabna.result.Switch_Response_code, u"02");  // stored all the same
+  EXPECT_EQ(results.Of<MabnaSlots>().result.Switch_Response_code, u"02");  // stored all the same
 }
 
 TEST_P(MabnaEndToEnd, NoWayOutReturnsFalse) {
@@ -101,7 +101,7 @@ TEST_F(MabnaStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   // 76 + 9 bytes for port 3 at 115200 baud, extra header bytes 0 and 0.
   EXPECT_EQ(box.port_messages[0].substr(0, 9), std::string("\x00\x55\x03\x00\x01\xC2\x00\x00\x00", 9));
   EXPECT_EQ(box.port_messages[0].substr(9, 16), "TEJARAT_BANK0200");
-  EXPECT_EQ(results.mabna.last_text, kSuccess);
+  EXPECT_EQ(results.Of<MabnaSlots>().last_text, kSuccess);
   std::array<std::u16string, 13> out;
   EXPECT_EQ(ReadBack(ctx, results, out), kSuccess);
   EXPECT_EQ(out[10], u"123456789012");
@@ -110,24 +110,24 @@ TEST_F(MabnaStorage, PurchaseIsAnsweredThroughTheRequestFile) {
 TEST_F(MabnaStorage, DeclineGivesThePersianMessage) {
   terminal.fault = sim::MabnaFault::Decline;
   ASSERT_TRUE(Send());
-  EXPECT_EQ(results.mabna.last_text, kDecline);
+  EXPECT_EQ(results.Of<MabnaSlots>().last_text, kDecline);
 }
 
 TEST_F(MabnaStorage, SilentTerminalWaitsUntilACancel) {
   terminal.fault = sim::MabnaFault::Silent;
-  CancelAfter(20000, Company::Mabna);
+  CancelAfter(20000, kMabnaProvider.company);
   ASSERT_TRUE(Send());
-  EXPECT_EQ(results.mabna.last_text, kCancelWaitText);
-  EXPECT_EQ(results.mabna.result.Pos_Serial, u"");
+  EXPECT_EQ(results.Of<MabnaSlots>().last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<MabnaSlots>().result.Pos_Serial, u"");
 }
 
 TEST_F(MabnaStorage, OlderLayoutThroughTheRequestFile) {
-  results.settings.MabnaVersion = 0;
+  results.Of<MabnaSlots>().version = 0;
   ASSERT_TRUE(Send());
   ASSERT_EQ(box.port_messages.size(), 1u);
   EXPECT_EQ(box.port_messages[0].size(), 247u + 9u);
   EXPECT_EQ(terminal.seen()[0].data_block, mabna::kDataBlock);
-  EXPECT_EQ(results.mabna.last_text, kSuccess);
+  EXPECT_EQ(results.Of<MabnaSlots>().last_text, kSuccess);
 }
 
 TEST_F(MabnaStorage, MissingRequestFileReturnsFalse) {

@@ -33,7 +33,7 @@ class MabnaPurchaseTest : public ::testing::Test {
   sim::SimMabnaTerminal terminal;
   sim::IconvCodePage cp{"CP1256"};
   sim::TimedTerminal timed{terminal, [this] { return ctx.clock.TickCount(); }};
-  sim::TerminalExchange ctx{timed, results, Company::Mabna, cp};
+  sim::TerminalExchange ctx{timed, results, kMabnaProvider.company, cp};
 };
 
 TEST_F(MabnaPurchaseTest, RequestThenTheAcknowledgementThenTheRecord) {
@@ -54,8 +54,8 @@ TEST_F(MabnaPurchaseTest, RequestThenTheAcknowledgementThenTheRecord) {
   EXPECT_GT(ctx.tags.size(), 2u);
   for (const std::string& tag : ctx.tags) EXPECT_EQ(tag, "MABNA");
   EXPECT_GE(ctx.clock.TickCount(), 700u);
-  EXPECT_TRUE(results.mabna.done);
-  EXPECT_EQ(results.mabna.last_text, kSuccess);
+  EXPECT_TRUE(results.Of<MabnaSlots>().done);
+  EXPECT_EQ(results.Of<MabnaSlots>().last_text, kSuccess);
   EXPECT_TRUE(ctx.pauses.empty());
 }
 
@@ -67,7 +67,7 @@ TEST_F(MabnaPurchaseTest, ResultMethodNamesTheMessageTypeWhereItIsStored) {
   EXPECT_EQ(out, (std::array<std::u16string, 13>{u"POS APP 0001", kPurchaseName, u"00", u"00", u"00000123",
                                                   u"000000005000", u"000001", u"6104337812345678   ", u"102030",
                                                   u"14030512", u"123456789012", u"654321", u"PS0000012345"}));
-  EXPECT_EQ(results.mabna.result.Message_Type, kPurchaseName);
+  EXPECT_EQ(results.Of<MabnaSlots>().result.Message_Type, kPurchaseName);
   // The next wait parses the same record again, and the next call names it
   // again; with nothing more to parse the stored name stays.
   out.fill(u"host");
@@ -76,7 +76,7 @@ TEST_F(MabnaPurchaseTest, ResultMethodNamesTheMessageTypeWhereItIsStored) {
   ctx.ClearLongAnswer();
   EXPECT_EQ(ResultMethod(out), kSuccess);  // the last text
   EXPECT_EQ(out[1], kPurchaseName);
-  EXPECT_EQ(results.mabna.result.Message_Type, kPurchaseName);
+  EXPECT_EQ(results.Of<MabnaSlots>().result.Message_Type, kPurchaseName);
 }
 
 TEST_F(MabnaPurchaseTest, EveryTransactionNamesItsMessageType) {
@@ -91,7 +91,7 @@ TEST_F(MabnaPurchaseTest, EveryTransactionNamesItsMessageType) {
 
 TEST_F(MabnaPurchaseTest, TheStoredVersionChoosesTheLayout) {
   for (int32_t version : {311, 0, 310}) {
-    results.settings.MabnaVersion = version;
+    results.Of<MabnaSlots>().version = version;
     ASSERT_TRUE(Send());
     const sim::MabnaSeenRequest& s = terminal.seen().back();
     EXPECT_EQ(s.kind, version == 310 ? Kind::Layout310 : Kind::OlderLayout) << version;
@@ -101,7 +101,7 @@ TEST_F(MabnaPurchaseTest, TheStoredVersionChoosesTheLayout) {
     }
   }
   // The default is 310.
-  EXPECT_EQ(ProviderResults{}.settings.MabnaVersion, 310);
+  EXPECT_EQ(ProviderResults{}.Of<MabnaSlots>().version, 310);
 }
 
 TEST_F(MabnaPurchaseTest, AnswersThatEndOrKeepTheWait) {
@@ -122,24 +122,24 @@ TEST_F(MabnaPurchaseTest, AnswersThatEndOrKeepTheWait) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
     terminal.fault = c.fault;
-    SetAllTexts(results.mabna.result, u"earlier sale");
+    SetAllTexts(results.Of<MabnaSlots>().result, u"earlier sale");
     ctx.CancelAt(ctx.clock.TickCount() + 30000);
     EXPECT_TRUE(Send());  // a text ended the wait
-    EXPECT_EQ(results.mabna.last_text, c.text);
-    EXPECT_EQ(results.mabna.result.Switch_Response_code, c.switch_code);
+    EXPECT_EQ(results.Of<MabnaSlots>().last_text, c.text);
+    EXPECT_EQ(results.Of<MabnaSlots>().result.Switch_Response_code, c.switch_code);
     // Nothing of the earlier sale shows as this one's.
-    EXPECT_EQ(results.mabna.result.Approval_Code, c.switch_code.empty() ? u"" : u"654321");
+    EXPECT_EQ(results.Of<MabnaSlots>().result.Approval_Code, c.switch_code.empty() ? u"" : u"654321");
   }
 }
 
 TEST_F(MabnaPurchaseTest, A98ByteRecordLeavesApprovalCodeAndSerialEmptyNotTheEarlierSales) {
   terminal.record_size = 98;
-  SetAllTexts(results.mabna.result, u"earlier sale");
+  SetAllTexts(results.Of<MabnaSlots>().result, u"earlier sale");
   ASSERT_TRUE(Send());
-  EXPECT_EQ(results.mabna.last_text, kSuccess);
-  EXPECT_EQ(results.mabna.result.System_Trace_Number, u"123456789012");
-  EXPECT_EQ(results.mabna.result.Approval_Code, u"");
-  EXPECT_EQ(results.mabna.result.Pos_Serial, u"");
+  EXPECT_EQ(results.Of<MabnaSlots>().last_text, kSuccess);
+  EXPECT_EQ(results.Of<MabnaSlots>().result.System_Trace_Number, u"123456789012");
+  EXPECT_EQ(results.Of<MabnaSlots>().result.Approval_Code, u"");
+  EXPECT_EQ(results.Of<MabnaSlots>().result.Pos_Serial, u"");
 }
 
 TEST_F(MabnaPurchaseTest, ResultMethodWithNothingKeepsTheHostsTexts) {
@@ -148,9 +148,9 @@ TEST_F(MabnaPurchaseTest, ResultMethodWithNothingKeepsTheHostsTexts) {
   EXPECT_EQ(ResultMethod(out), u"");
   for (const auto& t : out) EXPECT_EQ(t, u"host");
   // A known code in the slots is not renamed either.
-  results.mabna.result.Message_Type = u"0200";
+  results.Of<MabnaSlots>().result.Message_Type = u"0200";
   EXPECT_EQ(ResultMethod(out), u"");
-  EXPECT_EQ(results.mabna.result.Message_Type, u"0200");
+  EXPECT_EQ(results.Of<MabnaSlots>().result.Message_Type, u"0200");
 }
 
 TEST_F(MabnaPurchaseTest, RefusalsAndAFailedDelivery) {
@@ -163,10 +163,10 @@ TEST_F(MabnaPurchaseTest, RefusalsAndAFailedDelivery) {
 
   ctx.tags.clear();
   ctx.delivery_fails = true;
-  results.mabna.done = true;
+  results.Of<MabnaSlots>().done = true;
   EXPECT_FALSE(Send());
   EXPECT_TRUE(ctx.tags.empty());
-  EXPECT_TRUE(results.mabna.done);
+  EXPECT_TRUE(results.Of<MabnaSlots>().done);
   // No box is needed: Mabna Card's request does not test for one.
   ctx.delivery_fails = false;
   ctx.device_ready = false;
@@ -186,11 +186,11 @@ TEST_F(MabnaPurchaseTest, RequestInsideAWaitIsRefused) {
   EXPECT_TRUE(Send());
   ASSERT_TRUE(nested.has_value());
   EXPECT_FALSE(*nested);
-  EXPECT_EQ(results.mabna.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<MabnaSlots>().last_text, kCancelWaitText);
 }
 
 TEST_F(MabnaPurchaseTest, ThroughTheProviderTable) {
-  const ProviderEntry& entry = CompanyOf(Company::Mabna).entry;
+  const ProviderEntry& entry = *kMabnaProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   MessageBuffer buffer;
   ProviderCall call{ctx, buffer, results};
@@ -212,9 +212,9 @@ TEST_F(MabnaPurchaseTest, ThroughTheProviderTable) {
   EXPECT_EQ(out, (std::array<std::u16string, 7>{u"00", u"6104337812345678   ", u"00", u"123456789012",
                                                  u"123456789012", u"00000123", u"PS0000012345"}));
 
-  results.mabna.result = {};
+  results.Of<MabnaSlots>().result = {};
   EXPECT_EQ(entry.parser(call)(terminal.Answer(s)).text, kSuccess);
-  EXPECT_EQ(results.mabna.result.STAN, u"000001");
+  EXPECT_EQ(results.Of<MabnaSlots>().result.STAN, u"000001");
 }
 
 }  // namespace

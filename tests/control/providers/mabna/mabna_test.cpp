@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -185,6 +186,12 @@ TEST_F(MabnaParseTest, KnownMessageTypesAreRenamedInPlace) {
     NameMabnaMessageType(fields);
     EXPECT_EQ(fields.Message_Type, c.name);
   }
+}
+
+TEST(MabnaCodeTables, RowsAndLookups) {
+  test::ExpectCodeTable(kMabnaApplicationCodes, 16, {{8, u"08", u"No career"}, {13, u"13", u"خطاهاي ديگر"}});
+  test::ExpectCodeTable(kMabnaSwitchCodes, 55, {{2, u"02", u""}, {67, u"67", u"کارت توسط دستگاه ضبط شود"}});
+  test::ExpectTextCodeTable(kMabnaMessageTypes, 4, {{u"0231", u"مانده گيري"}, {u"0999", u""}});
 }
 
 }  // namespace

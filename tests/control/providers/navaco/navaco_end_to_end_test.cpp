@@ -19,7 +19,7 @@ using test::BoxKind;
 
 class NavacoEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::HidBoxBench {
  protected:
-  void SetUp() override { Start(GetParam(), timed, Company::Navaco, 2000); }
+  void SetUp() override { Start(GetParam(), timed, kNavacoProvider.company, 2000); }
 
   bool Buy(std::u16string amount = u"1000", int16_t port_no = 1) {
     return NavacoPurchase(ctx, port.MessageBuffer, results, amount, u"shop", u"cust", port_no);
@@ -45,7 +45,7 @@ TEST_P(NavacoEndToEnd, PurchaseIsAnsweredAndReadBack) {
   EXPECT_EQ(logic().messages.back().port, 1);
   EXPECT_EQ(logic().messages.back().baud, 115200u);
   EXPECT_EQ(storage.sent.size(), Feature() ? 0u : 2u);
-  EXPECT_EQ(results.navaco.last_text, kSuccess);
+  EXPECT_EQ(results.Of<NavacoSlots>().last_text, kSuccess);
   EXPECT_FALSE(port.ExchangeRunning);
 
   std::array<std::u16string, 10> out;
@@ -68,10 +68,10 @@ TEST_P(NavacoEndToEnd, DeclineGivesThePersianMessage) {
 TEST_P(NavacoEndToEnd, CodeWithoutARowWaitsUntilACancelFromATimer) {
   terminal.fault = sim::NavacoFault::UnknownCode;
   const uint32_t start = loop.TickCount();
-  CancelAfter(30000, Company::Navaco);
+  CancelAfter(30000, kNavacoProvider.company);
   loop.waits = 0;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.navaco.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<NavacoSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
   // The answer that is no end stays there: the loop sleeps until news.
   EXPECT_LE(loop.waits, 30 * 25);
@@ -108,23 +108,23 @@ TEST_F(NavacoStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   EXPECT_EQ(box.port_messages[0], std::string("\x00\x0A\x03\x00\x01\xC2\x00\x00\x00\x05", 10));
   EXPECT_EQ(box.port_messages[1].substr(9), "1000;shop;cust");
   EXPECT_GE(timed.at[1] - timed.at[0], 1000u);
-  EXPECT_EQ(results.navaco.last_text, kSuccess);
-  EXPECT_EQ(results.navaco.result.RRN, u"987654321098");
+  EXPECT_EQ(results.Of<NavacoSlots>().last_text, kSuccess);
+  EXPECT_EQ(results.Of<NavacoSlots>().result.RRN, u"987654321098");
 }
 
 TEST_F(NavacoStorage, DeclineGivesThePersianMessage) {
   terminal.fault = sim::NavacoFault::Decline;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.navaco.last_text, kDecline);
-  EXPECT_EQ(results.navaco.result.Trans_Code, u"51");
+  EXPECT_EQ(results.Of<NavacoSlots>().last_text, kDecline);
+  EXPECT_EQ(results.Of<NavacoSlots>().result.Trans_Code, u"51");
 }
 
 TEST_F(NavacoStorage, ShortAnswerWaitsUntilACancel) {
   terminal.fault = sim::NavacoFault::ShortAnswer;
-  CancelAfter(20000, Company::Navaco);
+  CancelAfter(20000, kNavacoProvider.company);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.navaco.last_text, kCancelWaitText);
-  EXPECT_EQ(results.navaco.result.STAN, u"");
+  EXPECT_EQ(results.Of<NavacoSlots>().last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<NavacoSlots>().result.STAN, u"");
 }
 
 TEST_F(NavacoStorage, MissingRequestFileReturnsFalseAtTheEnq) {

@@ -37,7 +37,7 @@ class NavacoPurchaseTest : public ::testing::Test {
   sim::SimNavacoTerminal terminal;
   sim::IconvCodePage cp{"CP1256"};
   sim::TimedTerminal timed{terminal, [this] { return ctx.clock.TickCount(); }};
-  sim::TerminalExchange ctx{timed, results, Company::Navaco, cp};
+  sim::TerminalExchange ctx{timed, results, kNavacoProvider.company, cp};
 };
 
 TEST_F(NavacoPurchaseTest, EnqThenTheRequestASecondLaterThenTheAnswer) {
@@ -53,8 +53,8 @@ TEST_F(NavacoPurchaseTest, EnqThenTheRequestASecondLaterThenTheAnswer) {
   EXPECT_EQ(Kinds(), (std::vector<Kind>{Kind::Enq, Kind::Purchase}));
   EXPECT_EQ(terminal.seen().back().merchant, "shop");
   EXPECT_EQ(terminal.seen().back().customer, "cust");
-  EXPECT_TRUE(results.navaco.done);
-  EXPECT_EQ(results.navaco.last_text, kSuccess);
+  EXPECT_TRUE(results.Of<NavacoSlots>().done);
+  EXPECT_EQ(results.Of<NavacoSlots>().last_text, kSuccess);
   EXPECT_EQ(ctx.tags.back(), "NAVACO");
 
   // The answer stays: the result method parses it again and copies the ten.
@@ -80,26 +80,26 @@ TEST_F(NavacoPurchaseTest, AnswersThatEndOrKeepTheWait) {
   };
   for (const Case& c : cases) {
     terminal.fault = c.fault;
-    results.navaco.result.Trans_Code = u"earlier sale";
+    results.Of<NavacoSlots>().result.Trans_Code = u"earlier sale";
     ctx.CancelAt(ctx.clock.TickCount() + 30000);
     EXPECT_TRUE(Buy()) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.navaco.last_text, c.text) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.navaco.result.Trans_Code, c.trans_code) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<NavacoSlots>().last_text, c.text) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<NavacoSlots>().result.Trans_Code, c.trans_code) << static_cast<int>(c.fault);
   }
 }
 
 TEST_F(NavacoPurchaseTest, AnswerBehindAckLettersIsReadTheSame) {
   terminal.prefix = "ACK";
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.navaco.last_text, kSuccess);
-  EXPECT_EQ(results.navaco.result.STAN, u"123456");
+  EXPECT_EQ(results.Of<NavacoSlots>().last_text, kSuccess);
+  EXPECT_EQ(results.Of<NavacoSlots>().result.STAN, u"123456");
 }
 
 TEST_F(NavacoPurchaseTest, ResultMethodAfterACancelGivesThePurchasesText) {
   terminal.answer_after_ms = 60000;
   ctx.CancelAt(ctx.clock.TickCount() + 5000);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.navaco.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<NavacoSlots>().last_text, kCancelWaitText);
   std::array<std::u16string, 10> out;
   out.fill(u"host");
   // Nothing came yet: the purchase's text, and the fields emptied when the
@@ -160,7 +160,7 @@ TEST_F(NavacoPurchaseTest, PurchaseInsideAWaitIsRefused) {
 }
 
 TEST_F(NavacoPurchaseTest, ThroughTheProviderTable) {
-  const ProviderEntry& entry = CompanyOf(Company::Navaco).entry;
+  const ProviderEntry& entry = *kNavacoProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   ProviderCall call{ctx, buffer, results};
   ASSERT_TRUE(entry.purchase(call, CommonPurchase{u"2500", u"42", u"receipt", 1}));
@@ -174,9 +174,9 @@ TEST_F(NavacoPurchaseTest, ThroughTheProviderTable) {
   EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"603799******1234", u"1", u"987654321098", u"123456",
                                                  u"T0012345", u"M00098765"}));
 
-  results.navaco.result = {};
+  results.Of<NavacoSlots>().result = {};
   EXPECT_EQ(entry.parser(call)(terminal.Answer("5")).text, kSuccess);
-  EXPECT_EQ(results.navaco.result.Amount, u"5");
+  EXPECT_EQ(results.Of<NavacoSlots>().result.Amount, u"5");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -128,6 +129,10 @@ TEST_F(NavacoTest, CodeTexts) {
   EXPECT_EQ(NavacoCodeText(95), u"دريافت ناموفق");
   EXPECT_EQ(NavacoCodeText(500), u"چاپگر کاغذ ندارد");
   for (int64_t code : {-1LL, -2LL, 2LL, 7LL, 206LL, 501LL, 4294967296LL}) EXPECT_EQ(NavacoCodeText(code), u"") << code;
+}
+
+TEST(NavacoCodeTables, RowsAndLookups) {
+  test::ExpectCodeTable(kNavacoCodes, 47, {{203, u"203", u"تراکنش ناموفق، خطاي داخلي"}, {-2, u"x", u""}});
 }
 
 }  // namespace

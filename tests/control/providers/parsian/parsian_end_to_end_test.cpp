@@ -16,7 +16,7 @@ constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد
 class ParsianEndToEnd : public ::testing::TestWithParam<AnyBox> {
  protected:
   void SetUp() override {
-    bench.Start(terminal, Company::Parsian, 1500);
+    bench.Start(terminal, kParsianProvider.company, 1500);
     args.Amount = u"1500";
     args.PortNO = 1;
   }
@@ -38,7 +38,7 @@ TEST_P(ParsianEndToEnd, PurchaseIsAnsweredAndReadBack) {
   EXPECT_EQ(bench.LastPort(), 1);
   ASSERT_EQ(terminal.seen().size(), 1u);
   EXPECT_EQ(terminal.seen()[0].problem, "");
-  EXPECT_EQ(bench.results().parsian.last_text, kSuccess);
+  EXPECT_EQ(bench.results().Of<ParsianSlots>().last_text, kSuccess);
   EXPECT_FALSE(bench.port().ExchangeRunning);
 
   std::array<std::u16string, 8> out;
@@ -60,9 +60,9 @@ TEST_P(ParsianEndToEnd, DeclineGivesThePersianMessage) {
 TEST_P(ParsianEndToEnd, AnswerThatNeverCompletesEndsWithACancelFromATimer) {
   terminal.fault = sim::ParsianFault::Incomplete;
   const uint32_t start = bench.Now();
-  bench.CancelAfter(20000, Company::Parsian);
+  bench.CancelAfter(20000, kParsianProvider.company);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(bench.results().parsian.last_text, kCancelWaitText);
+  EXPECT_EQ(bench.results().Of<ParsianSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(bench.Now(), start), 20000u);
   EXPECT_LT(TickDiff(bench.Now(), start), 600000u);
   std::array<std::u16string, 8> out;

@@ -2,7 +2,6 @@
 // talks straight to the simulated terminal in virtual time.
 #include <gtest/gtest.h>
 
-#include "control/providers/common/code_tables.h"
 #include "control/providers/parsian/parsian_exchange.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/terminal_exchange.h"
@@ -38,7 +37,7 @@ class ParsianPurchaseTest : public ::testing::Test {
   MessageBuffer buffer;
   sim::SimParsianTerminal terminal;
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Parsian, cp};
+  sim::TerminalExchange ctx{terminal, results, kParsianProvider.company, cp};
 };
 
 TEST_F(ParsianPurchaseTest, PurchaseIsAnsweredAndReadBackByBothResultMethods) {
@@ -53,7 +52,7 @@ TEST_F(ParsianPurchaseTest, PurchaseIsAnsweredAndReadBackByBothResultMethods) {
   EXPECT_EQ(ctx.sent[0].port, 2);
   EXPECT_TRUE(ctx.pauses.empty());
   EXPECT_EQ(ctx.tags, std::vector<std::string>(ctx.tags.size(), "PARSIAN"));
-  EXPECT_EQ(results.parsian.last_text, kSuccess);
+  EXPECT_EQ(results.Of<ParsianSlots>().last_text, kSuccess);
 
   std::array<std::u16string, 8> out2;
   out2.fill(u"host");
@@ -83,8 +82,8 @@ TEST_F(ParsianPurchaseTest, AnswersThatEndOrKeepTheWait) {
     const uint32_t start = ctx.clock.TickCount();
     ctx.CancelAt(start + 30000);
     EXPECT_TRUE(Buy());
-    EXPECT_EQ(results.parsian.last_text, c.text);
-    EXPECT_EQ(results.parsian.result.Response_Code, c.code);
+    EXPECT_EQ(results.Of<ParsianSlots>().last_text, c.text);
+    EXPECT_EQ(results.Of<ParsianSlots>().result.Response_Code, c.code);
     if (c.text == kCancelWaitText) {
       EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), 30000u);
     }
@@ -104,7 +103,7 @@ TEST_F(ParsianPurchaseTest, CancelledPurchaseShowsNothingOfThePreviousSale) {
 }
 
 TEST_F(ParsianPurchaseTest, RefusedPurchasesSendNothing) {
-  results.parsian.result.RRN = u"earlier";
+  results.Of<ParsianSlots>().result.RRN = u"earlier";
   ctx.device_ready = false;
   EXPECT_FALSE(Buy());
   ctx.device_ready = true;
@@ -117,7 +116,7 @@ TEST_F(ParsianPurchaseTest, RefusedPurchasesSendNothing) {
   EXPECT_FALSE(Buy());
   EXPECT_TRUE(ctx.sent.empty());
   EXPECT_TRUE(ctx.tags.empty());
-  EXPECT_EQ(results.parsian.result.RRN, u"earlier");
+  EXPECT_EQ(results.Of<ParsianSlots>().result.RRN, u"earlier");
 
   ctx.delivery_fails = true;
   args.Service.clear();
@@ -140,7 +139,7 @@ TEST_F(ParsianPurchaseTest, PurchaseInsideAWaitIsRefused) {
 }
 
 TEST_F(ParsianPurchaseTest, ThroughTheProviderTable) {
-  const ProviderEntry& entry = CompanyOf(Company::Parsian).entry;
+  const ProviderEntry& entry = *kParsianProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   ProviderCall call{ctx, buffer, results};
   ASSERT_TRUE(entry.purchase(call, CommonPurchase{u"5000", u"42", u"abc", 3}));
@@ -159,7 +158,7 @@ TEST_F(ParsianPurchaseTest, ThroughTheProviderTable) {
                                                  u"PT001122", u"000123"}));
   ASSERT_NE(entry.parser, nullptr);
   EXPECT_EQ(entry.parser(call)(terminal.Answer("1", "55")).text, u"رمز نادرست است");
-  EXPECT_EQ(results.parsian.result.Response_Code, u"55");
+  EXPECT_EQ(results.Of<ParsianSlots>().result.Response_Code, u"55");
 }
 
 }  // namespace

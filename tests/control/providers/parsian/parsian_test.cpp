@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/providers/common/code_tables.h"
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -149,6 +149,10 @@ TEST_F(ParsianTest, CodeTexts) {
   EXPECT_EQ(ParsianCodeText(0), u"تراکنش با موفقيت انجام شد");
   EXPECT_EQ(ParsianCodeText(99), u"تراکنش توسط کاربر لغو شد");
   EXPECT_EQ(ParsianCodeText(-3), u" خطا در تراکنش کد خطا:-3");
+}
+
+TEST(ParsianCodeTables, RowsAndLookups) {
+  test::ExpectCodeTable(kParsianCodes, 10, {{51, u"51", u"موجودي کافي نيست"}, {7, u"7", u" خطا در تراکنش کد خطا:7"}});
 }
 
 }  // namespace

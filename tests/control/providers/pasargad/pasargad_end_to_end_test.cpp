@@ -25,7 +25,7 @@ PasargadRequest Purchase(int32_t amount = 1500, int16_t port = 1) {
 
 class PasargadEndToEnd : public ::testing::TestWithParam<test::BoxKind>, public test::HidBoxBench {
  protected:
-  void SetUp() override { Start(GetParam(), terminal, Company::Pasargad, 500); }
+  void SetUp() override { Start(GetParam(), terminal, kPasargadProvider.company, 500); }
   bool Buy(const PasargadRequest& r = Purchase()) { return PasargadPurchase(ctx, port.MessageBuffer, results, r); }
   std::u16string ResultMethod(std::array<std::u16string, 11>& out) {
     std::array<std::u16string*, 11> params;
@@ -46,7 +46,7 @@ TEST_P(PasargadEndToEnd, PurchaseIsAnsweredAndReadBack) {
   EXPECT_EQ(logic().messages[0].data.size(), 49u);
   EXPECT_TRUE(report_box->write_times.empty());
   EXPECT_EQ(storage.sent.size(), Feature() ? 0u : 1u);
-  EXPECT_EQ(results.pasargad.last_text, kSuccess);
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
   EXPECT_FALSE(port.ExchangeRunning);
 
   std::array<std::u16string, 11> out;
@@ -70,9 +70,9 @@ TEST_P(PasargadEndToEnd, DeclineGivesThePersianMessage) {
 TEST_P(PasargadEndToEnd, WaitThatOnlyACancelEnds) {
   terminal.fault = sim::PasargadFault::ShortAnswer;
   const uint32_t start = loop.TickCount();
-  CancelAfter(30000, Company::Pasargad);
+  CancelAfter(30000, kPasargadProvider.company);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.pasargad.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
   std::array<std::u16string, 11> out;
   out.fill(u"host");
@@ -103,7 +103,7 @@ TEST_P(PasargadEndToEnd, CancelTransactionSendsTheStartOfTheLastMessage) {
   EXPECT_EQ(logic().messages[1].port, 2);
   EXPECT_EQ(logic().messages[1].data, purchase.substr(0, 47));
   EXPECT_EQ(terminal.seen().back().raw, purchase.substr(0, 47));
-  EXPECT_EQ(results.pasargad.result.Transaction_Status, u"000");  // left as they were
+  EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, u"000");  // left as they were
   EXPECT_FALSE(port.ExchangeRunning);
 }
 
@@ -134,22 +134,22 @@ TEST_F(PasargadStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   ASSERT_EQ(box.port_messages.size(), 1u);
   EXPECT_EQ(box.port_messages[0].substr(0, 3), std::string("\x00\x3A\x03", 3));  // 49 + 9 bytes, port 3
   EXPECT_EQ(terminal.seen().back().kind, Kind::Transaction) << terminal.seen().back().problem;
-  EXPECT_EQ(results.pasargad.last_text, kSuccess);
-  EXPECT_EQ(results.pasargad.result.Amount, u"000000002500");
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
+  EXPECT_EQ(results.Of<PasargadSlots>().result.Amount, u"000000002500");
 }
 
 TEST_F(PasargadStorage, DeclineAndAWaitThatOnlyACancelEnds) {
   terminal.fault = sim::PasargadFault::Decline;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.pasargad.last_text, u"عدم موجودي کافي");
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, u"عدم موجودي کافي");
 
   terminal.fault = sim::PasargadFault::OtherCode;
-  CancelAfter(20000, Company::Pasargad);
+  CancelAfter(20000, kPasargadProvider.company);
   const uint32_t start = loop.TickCount();
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.pasargad.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 20000u);
-  EXPECT_EQ(results.pasargad.result.Transaction_Status, u"");
+  EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, u"");
 }
 
 TEST_F(PasargadStorage, CancelTransactionSendsTheStartOfTheLastMessage) {
@@ -161,7 +161,7 @@ TEST_F(PasargadStorage, CancelTransactionSendsTheStartOfTheLastMessage) {
   ASSERT_EQ(box.port_messages.size(), 2u);
   // The purchase's first 47 bytes, not its bytes 2 to 48.
   EXPECT_EQ(Data(box.port_messages[1]), purchase.substr(0, 47));
-  EXPECT_EQ(results.pasargad.last_text, kSuccess);
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
 }
 
 TEST_F(PasargadStorage, MissingRequestFileReturnsFalse) {

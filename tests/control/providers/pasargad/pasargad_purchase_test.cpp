@@ -41,7 +41,7 @@ class PasargadPurchaseTest : public ::testing::Test {
   MessageBuffer buffer;
   sim::SimPasargadTerminal terminal;
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Pasargad, cp};
+  sim::TerminalExchange ctx{terminal, results, kPasargadProvider.company, cp};
 };
 
 TEST_F(PasargadPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
@@ -58,8 +58,8 @@ TEST_F(PasargadPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
   // The progress message of another code did not end the wait.
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), ctx.answer_delay_ms + terminal.answer_after_ms);
   EXPECT_EQ(ctx.tags.front(), "PASARGAD");
-  EXPECT_TRUE(results.pasargad.done);
-  EXPECT_EQ(results.pasargad.last_text, kSuccess);
+  EXPECT_TRUE(results.Of<PasargadSlots>().done);
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
 
   std::array<std::u16string, 11> out;
   out.fill(u"host");
@@ -71,7 +71,7 @@ TEST_F(PasargadPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
 }
 
 TEST_F(PasargadPurchaseTest, ThroughTheProviderTable) {
-  const ProviderEntry& entry = CompanyOf(Company::Pasargad).entry;
+  const ProviderEntry& entry = *kPasargadProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   ProviderCall call{ctx, buffer, results};
   ASSERT_TRUE(entry.purchase(call, CommonPurchase{u"2500", u"4321", u"text", 3}));
@@ -80,7 +80,7 @@ TEST_F(PasargadPurchaseTest, ThroughTheProviderTable) {
   EXPECT_EQ(seen.type, 0);
   EXPECT_EQ(seen.body, (std::array<std::string, 6>{"4321", "2500", "", "", "", ""}));
   EXPECT_EQ(ctx.sent.back().port, 3);
-  EXPECT_EQ(results.pasargad.last_text, kSuccess);
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
 
   // POS_Response's seven texts: Action_Code and S_N keep the host's.
   std::array<std::u16string, 7> out;
@@ -91,10 +91,10 @@ TEST_F(PasargadPurchaseTest, ThroughTheProviderTable) {
   EXPECT_EQ(out, (std::array<std::u16string, 7>{u"000", u"603799******1234", u"host", u"123456789012345", u"00042",
                                                  u"12345678", u"host"}));
 
-  results.pasargad.result.Transaction_Status.clear();
+  results.Of<PasargadSlots>().result.Transaction_Status.clear();
   ASSERT_NE(entry.parser, nullptr);
   EXPECT_EQ(entry.parser(call)(terminal.TransactionAnswer("1", "051", "9")).text, u"عدم موجودي کافي");
-  EXPECT_EQ(results.pasargad.result.Transaction_Status, u"051");
+  EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, u"051");
 }
 
 TEST_F(PasargadPurchaseTest, AnswersThatEndOrKeepTheWait) {
@@ -114,14 +114,14 @@ TEST_F(PasargadPurchaseTest, AnswersThatEndOrKeepTheWait) {
     // A successful purchase first: its status and card are not this one's.
     terminal.fault = sim::PasargadFault::None;
     ASSERT_TRUE(Buy());
-    ASSERT_EQ(results.pasargad.result.Card_Number, u"603799******1234");
+    ASSERT_EQ(results.Of<PasargadSlots>().result.Card_Number, u"603799******1234");
     terminal.fault = c.fault;
     ctx.CancelAt(ctx.clock.TickCount() + 60000);
     EXPECT_TRUE(Buy()) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.pasargad.last_text, c.text) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.pasargad.result.Transaction_Status, c.status) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<PasargadSlots>().last_text, c.text) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, c.status) << static_cast<int>(c.fault);
     if (c.status.empty()) {
-      for (std::u16string* t : results.pasargad.result.Texts()) EXPECT_EQ(*t, u"") << static_cast<int>(c.fault);
+      for (std::u16string* t : results.Of<PasargadSlots>().result.Texts()) EXPECT_EQ(*t, u"") << static_cast<int>(c.fault);
     }
     ctx.on_pump = nullptr;
   }
@@ -142,7 +142,7 @@ TEST_F(PasargadPurchaseTest, EachKindReachesTheTerminalWithAValidDigest) {
   ASSERT_TRUE(Buy(inquiry));
   EXPECT_EQ(terminal.seen().back().kind, Kind::Inquiry);
   EXPECT_EQ(terminal.seen().back().type, 3);
-  EXPECT_EQ(results.pasargad.last_text, kSuccess);
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
 }
 
 TEST_F(PasargadPurchaseTest, RefusedRequestsSendNothing) {
@@ -159,12 +159,12 @@ TEST_F(PasargadPurchaseTest, RefusedRequestsSendNothing) {
       {"no box found yet", Request(u"1", 1), false},
       {"beyond the message buffer", Request(std::u16string(469, u'1'), 1), true},
   };
-  results.pasargad.last_text = u"earlier";
+  results.Of<PasargadSlots>().last_text = u"earlier";
   for (const Case& c : cases) {
     ctx.device_ready = c.device_ready;
     EXPECT_FALSE(Buy(c.request)) << c.name;
     EXPECT_TRUE(ctx.sent.empty()) << c.name;
-    EXPECT_EQ(results.pasargad.last_text, u"earlier") << c.name;
+    EXPECT_EQ(results.Of<PasargadSlots>().last_text, u"earlier") << c.name;
   }
   // Port 257: its low byte, port 1, is used; the largest request goes out.
   ctx.device_ready = true;
@@ -194,7 +194,7 @@ TEST_F(PasargadPurchaseTest, PurchaseInsideAWaitIsRefused) {
   ASSERT_TRUE(nested.has_value());
   EXPECT_FALSE(*nested);
   EXPECT_EQ(ctx.sent.size(), sent_before);
-  EXPECT_EQ(results.pasargad.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kCancelWaitText);
 }
 
 TEST_F(PasargadPurchaseTest, CancelTransactionSendsTheLastMessageAgainAndWaitsOnce) {
@@ -211,8 +211,8 @@ TEST_F(PasargadPurchaseTest, CancelTransactionSendsTheLastMessageAgainAndWaitsOn
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), 4000u);
   EXPECT_LT(TickDiff(ctx.clock.TickCount(), start), 4100u);
   // The fields and the last text are the purchase's still.
-  EXPECT_EQ(results.pasargad.last_text, kSuccess);
-  EXPECT_EQ(results.pasargad.result.Card_Number, u"603799******1234");
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
+  EXPECT_EQ(results.Of<PasargadSlots>().result.Card_Number, u"603799******1234");
 
   // Refused: a port that is no bridge port, a delivery that failed.
   EXPECT_FALSE(PasargadCancelTransaction(ctx, buffer, results, 0));
@@ -230,12 +230,12 @@ TEST_F(PasargadPurchaseTest, AnswerDuringTheCancelTransactionsWaitIsReadIntoTheF
   terminal.answer_after_ms = 3000;
   ctx.CancelAt(ctx.clock.TickCount() + 1000);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.pasargad.last_text, kCancelWaitText);
-  EXPECT_EQ(results.pasargad.result.Transaction_Status, u"");
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, u"");
   ctx.on_pump = nullptr;
   EXPECT_TRUE(PasargadCancelTransaction(ctx, buffer, results, 2));
-  EXPECT_EQ(results.pasargad.result.Transaction_Status, u"051");
-  EXPECT_EQ(results.pasargad.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, u"051");
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kCancelWaitText);
 }
 
 TEST_F(PasargadPurchaseTest, CancelTransactionFromInsideTheWaitingPurchase) {
@@ -255,8 +255,8 @@ TEST_F(PasargadPurchaseTest, CancelTransactionFromInsideTheWaitingPurchase) {
   ASSERT_EQ(ctx.sent.size(), 2u);
   EXPECT_EQ(ctx.sent[1].message, ctx.sent[0].message.substr(0, 47));
   // The purchase went on waiting and ended with the terminal's answer.
-  EXPECT_EQ(results.pasargad.last_text, kSuccess);
-  EXPECT_EQ(results.pasargad.result.Transaction_Status, u"000");
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
+  EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, u"000");
 }
 
 }  // namespace

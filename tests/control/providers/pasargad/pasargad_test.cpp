@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -275,6 +276,10 @@ TEST_F(PasargadTest, CodeTexts) {
   EXPECT_EQ(PasargadCodeText(1000), u"خطاي ناشناخته");
   EXPECT_EQ(PasargadCodeText(-5), u" خطا در تراکنش کد خطا:-5");
   EXPECT_EQ(PasargadCodeText(1), u" خطا در تراکنش کد خطا:1");
+}
+
+TEST(PasargadCodeTables, RowsAndLookups) {
+  test::ExpectCodeTable(kPasargadCodes, 66, {{132, u"132", u"پاسخ در زمان تعيين شده دريافت نشد"}});
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class SadadEndToEnd : public ::testing::TestWithParam<std::tuple<BoxKind, int>>,
                       public test::ExchangeBench {
  protected:
   void SetUp() override {
-    results.settings.SadadPosType = Model();
+    results.Of<SadadSlots>().pos_type = Model();
     if (Feature()) {
       SelectFeatureBox();
     } else {
@@ -32,7 +32,7 @@ class SadadEndToEnd : public ::testing::TestWithParam<std::tuple<BoxKind, int>>,
     }
     ConnectTerminal(terminal);
     logic().faults.delay_ms = 2000;  // the terminal's time with the bank
-    StartWatchdog(Company::Sadad);
+    StartWatchdog(kSadadProvider.company);
   }
   static bool Feature() { return std::get<0>(GetParam()) == BoxKind::Feature; }
   static int Model() { return std::get<1>(GetParam()); }
@@ -75,7 +75,7 @@ TEST_P(SadadEndToEnd, PurchaseIsAnsweredAndReadBack) {
   if (Model() == 2) {
     EXPECT_EQ(terminal.seen().back().persian_date, "14030512");
   }
-  EXPECT_EQ(results.sadad.last_text, kSadadSuccessText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kSadadSuccessText);
   EXPECT_EQ(port.WaitDepth, 0);
   EXPECT_FALSE(port.ExchangeRunning);
 
@@ -108,10 +108,10 @@ TEST_P(SadadEndToEnd, DeclineGivesThePersianMessage) {
 TEST_P(SadadEndToEnd, WaitWithoutAnswerEndsWithACancelFromATimer) {
   terminal.fault = sim::SadadFault::Garbage;
   const uint32_t start = loop.TickCount();
-  CancelAfter(30000, Company::Sadad);
+  CancelAfter(30000, kSadadProvider.company);
   loop.waits = 0;
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.sadad.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
   // The bytes that are no answer stay there: the loop sleeps until something
   // comes rather than parsing them again every slice (model 1's are 1 ms).
@@ -124,9 +124,9 @@ TEST_P(SadadEndToEnd, WaitWithoutAnswerEndsWithACancelFromATimer) {
 TEST_P(SadadEndToEnd, CancelDuringTheFirstWaitEndsTheExchange) {
   terminal.fault = sim::SadadFault::NoAck;
   logic().faults.delay_ms = 100000;
-  CancelAfter(700, Company::Sadad);
+  CancelAfter(700, kSadadProvider.company);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.sadad.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kCancelWaitText);
   // Model 1 is cancelled in its acknowledgement wait: no purchase request.
   EXPECT_EQ(Kinds().size(), 1u);
 }
@@ -143,13 +143,13 @@ TEST_P(SadadEndToEnd, SecondPurchaseDuringAWaitIsRefused) {
   ASSERT_TRUE(nested.has_value());
   EXPECT_FALSE(*nested);
   EXPECT_EQ(Kinds(), Exchange());  // nothing of the second one went out
-  EXPECT_EQ(results.sadad.last_text, kSadadSuccessText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kSadadSuccessText);
 }
 
 TEST_P(SadadEndToEnd, RefusalsSendNothing) {
   EXPECT_FALSE(Buy(1500, 7, 0));
   EXPECT_FALSE(Buy(1500, 7, 4));
-  results.settings.SadadPosType = 3;
+  results.Of<SadadSlots>().pos_type = 3;
   EXPECT_FALSE(Buy());
   EXPECT_TRUE(logic().messages.empty());
   EXPECT_TRUE(storage.sent.empty());

@@ -15,7 +15,7 @@ using Kind = sim::SadadSeenRequest::Kind;
 
 class SadadPurchaseTest : public ::testing::TestWithParam<int> {
  protected:
-  SadadPurchaseTest() { results.settings.SadadPosType = GetParam(); }
+  SadadPurchaseTest() { results.Of<SadadSlots>().pos_type = GetParam(); }
 
   bool Buy(std::u16string amount = u"1500", std::u16string factor = u"7", int16_t port = 2) {
     return SadadPurchase(ctx, buffer, results, SadadBuy2Args(amount, factor, u"1", port), false);
@@ -35,7 +35,7 @@ class SadadPurchaseTest : public ::testing::TestWithParam<int> {
   MessageBuffer buffer;
   sim::SimSadadTerminal terminal{GetParam()};
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Sadad, cp};
+  sim::TerminalExchange ctx{terminal, results, kSadadProvider.company, cp};
 };
 
 TEST_P(SadadPurchaseTest, PurchaseAnsweredByTheTerminal) {
@@ -44,10 +44,10 @@ TEST_P(SadadPurchaseTest, PurchaseAnsweredByTheTerminal) {
   ASSERT_FALSE(ctx.sent.empty());
   EXPECT_EQ(ctx.sent.back().port, 2);
   EXPECT_EQ(ctx.pauses, std::vector<uint32_t>{1000});
-  EXPECT_TRUE(results.sadad.done);
-  EXPECT_EQ(results.sadad.last_text, kSadadSuccessText);
-  EXPECT_EQ(results.sadad.result.Response_Code, u"00");
-  EXPECT_EQ(results.sadad.result.Amount, u"0000000001500");
+  EXPECT_TRUE(results.Of<SadadSlots>().done);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kSadadSuccessText);
+  EXPECT_EQ(results.Of<SadadSlots>().result.Response_Code, u"00");
+  EXPECT_EQ(results.Of<SadadSlots>().result.Amount, u"0000000001500");
   // The request is left in the message buffer from slot 0.
   EXPECT_EQ(std::string(buffer.slot.begin(), buffer.slot.begin() + ctx.sent.back().message.size()),
             ctx.sent.back().message);
@@ -59,39 +59,39 @@ TEST_P(SadadPurchaseTest, PurchaseAnsweredByTheTerminal) {
   EXPECT_EQ(SadadResultMethod(ctx, results, params), kSadadSuccessText);
   EXPECT_EQ(out[0], u"00");
   EXPECT_EQ(out[1], u"0000000001500");
-  EXPECT_EQ(out[2], results.sadad.result.Card_Number);
-  EXPECT_EQ(out[10], results.sadad.result.Terminal_ID);
+  EXPECT_EQ(out[2], results.Of<SadadSlots>().result.Card_Number);
+  EXPECT_EQ(out[10], results.Of<SadadSlots>().result.Terminal_ID);
   EXPECT_EQ(ctx.tags.back(), "SADAD");
 }
 
 TEST_P(SadadPurchaseTest, ThroughTheProviderTable) {
   // POS_Send's road: the done flag cleared, a purchase with message number 1.
-  const ProviderEntry& entry = CompanyOf(Company::Sadad).entry;
+  const ProviderEntry& entry = *kSadadProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   ProviderCall call{ctx, buffer, results};
-  results.sadad.done = true;
+  results.Of<SadadSlots>().done = true;
   ASSERT_TRUE(entry.purchase(call, CommonPurchase{u"2500", u"42", u"text", 3}));
   EXPECT_EQ(Kinds(), Exchange());
   EXPECT_EQ(ctx.sent.back().port, 3);
   EXPECT_EQ(terminal.seen().back().amount, "2500");
   EXPECT_EQ(terminal.seen().back().factor, "42");
-  EXPECT_EQ(results.sadad.last_text, kSadadSuccessText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kSadadSuccessText);
 
   // POS_Response's seven texts.
   std::array<std::u16string, 7> out;
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  const SadadFields& f = results.sadad.result;
+  const SadadFields& f = results.Of<SadadSlots>().result;
   EXPECT_EQ(out, (std::array<std::u16string, 7>{f.Response_Code, f.Card_Number, f.Approval_Code, f.RRN,
                                                  f.Transaction_Number, f.Terminal_ID, f.Proccessing_Code}));
   EXPECT_EQ(out[0], u"00");
 
   // The parser the tag selects reads an answer into the same slots.
-  results.sadad.result.Response_Code.clear();
+  results.Of<SadadSlots>().result.Response_Code.clear();
   ASSERT_NE(entry.parser, nullptr);
   EXPECT_EQ(entry.parser(call)(terminal.Answer("2500")).text, kSadadSuccessText);
-  EXPECT_EQ(results.sadad.result.Response_Code, u"00");
+  EXPECT_EQ(results.Of<SadadSlots>().result.Response_Code, u"00");
 }
 
 TEST_P(SadadPurchaseTest, AnswersThatEndOrKeepTheWait) {
@@ -110,7 +110,7 @@ TEST_P(SadadPurchaseTest, AnswersThatEndOrKeepTheWait) {
     terminal.fault = c.fault;
     ctx.CancelAt(ctx.clock.TickCount() + 60000);
     EXPECT_TRUE(Buy()) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.sadad.last_text, c.text) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<SadadSlots>().last_text, c.text) << static_cast<int>(c.fault);
   }
 }
 
@@ -119,7 +119,7 @@ TEST_P(SadadPurchaseTest, CancelEndsAWaitWithoutAnswer) {
   const uint32_t start = ctx.clock.TickCount();
   ctx.CancelAt(start + 10000);
   EXPECT_TRUE(Buy());
-  EXPECT_EQ(results.sadad.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kCancelWaitText);
   EXPECT_EQ(Kinds(), Exchange());
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), 10000u);
   EXPECT_LT(TickDiff(ctx.clock.TickCount(), start), 10100u);
@@ -147,7 +147,7 @@ TEST_P(SadadPurchaseTest, RefusedPurchasesSendNothing) {
       {"port 258: its low byte, port 2, is used", u"1", u"7", 258},
   };
   for (const Case& c : cases) {
-    ResetSadadResult(results.sadad.result);
+    ResetSadadResult(results.Of<SadadSlots>().result);
     const size_t before = ctx.sent.size();
     const bool res = Buy(c.amount, c.factor, c.port);
     if (c.port == 258) {
@@ -173,7 +173,7 @@ TEST_P(SadadPurchaseTest, FailedDeliveryReturnsFalse) {
 
 TEST_P(SadadPurchaseTest, OtherModelsSendNothing) {
   for (int model : {0, 3, -1}) {
-    results.settings.SadadPosType = model;
+    results.Of<SadadSlots>().pos_type = model;
     EXPECT_FALSE(Buy()) << model;
   }
   EXPECT_TRUE(ctx.sent.empty());
@@ -194,7 +194,7 @@ TEST_P(SadadPurchaseTest, PurchaseInsideAWaitIsRefused) {
   EXPECT_TRUE(Buy());
   EXPECT_FALSE(nested);
   EXPECT_EQ(ctx.sent.size(), sent_before);
-  EXPECT_EQ(results.sadad.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kCancelWaitText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SadadPurchaseTest, ::testing::Values(1, 2),
@@ -207,7 +207,7 @@ class SadadAckWaitTest : public ::testing::Test {
   MessageBuffer buffer;
   sim::SimSadadTerminal terminal{1};
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Sadad, cp};
+  sim::TerminalExchange ctx{terminal, results, kSadadProvider.company, cp};
   bool Buy() { return SadadPurchase(ctx, buffer, results, SadadBuyArgs(1500, 7, 1, 1), true); }
 };
 
@@ -215,7 +215,7 @@ TEST_F(SadadAckWaitTest, AcknowledgedStatusGoesStraightOn) {
   ASSERT_TRUE(Buy());
   EXPECT_EQ(ctx.tags.front(), "SADAD1");
   EXPECT_EQ(ctx.pauses, std::vector<uint32_t>{1000});  // no acknowledgement pause
-  EXPECT_EQ(results.sadad.last_text, kSadadSuccessText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kSadadSuccessText);
 }
 
 TEST_F(SadadAckWaitTest, NoAcknowledgementTheSliceRunsOutAndThePurchaseGoesOn) {
@@ -224,7 +224,7 @@ TEST_F(SadadAckWaitTest, NoAcknowledgementTheSliceRunsOutAndThePurchaseGoesOn) {
   ASSERT_TRUE(Buy());
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), 1500u + 1000u);
   EXPECT_EQ(terminal.seen().size(), 2u);
-  EXPECT_EQ(results.sadad.last_text, kSadadSuccessText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kSadadSuccessText);
 }
 
 TEST_F(SadadAckWaitTest, AnswerThatIsNoAcknowledgementCostsTheFullLimit) {
@@ -232,14 +232,14 @@ TEST_F(SadadAckWaitTest, AnswerThatIsNoAcknowledgementCostsTheFullLimit) {
   ASSERT_TRUE(Buy());
   EXPECT_EQ(ctx.pauses, (std::vector<uint32_t>{1500, 1000}));
   EXPECT_EQ(terminal.seen().size(), 2u);
-  EXPECT_EQ(results.sadad.last_text, kSadadSuccessText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kSadadSuccessText);
 }
 
 TEST_F(SadadAckWaitTest, CancelDuringTheHandshakeEndsTheExchange) {
   terminal.fault = sim::SadadFault::NoAck;
   ctx.CancelAt(ctx.clock.TickCount() + 500);
   EXPECT_TRUE(Buy());
-  EXPECT_EQ(results.sadad.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kCancelWaitText);
   ASSERT_EQ(terminal.seen().size(), 1u);  // the purchase request was not sent
   EXPECT_EQ(terminal.seen()[0].kind, Kind::Status);
   EXPECT_TRUE(ctx.pauses.empty());

@@ -17,7 +17,7 @@ using Kind = sim::SadadSeenRequest::Kind;
 class SadadStorage : public ::testing::TestWithParam<int>, public test::StorageBench {
  protected:
   void SetUp() override {
-    results.settings.SadadPosType = GetParam();
+    results.Of<SadadSlots>().pos_type = GetParam();
     Start(terminal);
   }
   bool Buy(int32_t amount = 1500, int16_t port_no = 2) {
@@ -41,9 +41,9 @@ TEST_P(SadadStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   ASSERT_FALSE(box.port_messages.empty());
   // Port 2 at 9600 baud, extra header bytes 0 and 0.
   EXPECT_EQ(box.port_messages.back().substr(2, 7), std::string("\x02\x00\x00\x25\x80\x00\x00", 7));
-  EXPECT_EQ(results.sadad.last_text, kSadadSuccessText);
-  EXPECT_EQ(results.sadad.result.Response_Code, u"00");
-  EXPECT_EQ(results.sadad.result.Amount, u"0000000001500");
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kSadadSuccessText);
+  EXPECT_EQ(results.Of<SadadSlots>().result.Response_Code, u"00");
+  EXPECT_EQ(results.Of<SadadSlots>().result.Amount, u"0000000001500");
 }
 
 TEST_P(SadadStorage, EveryRequestStaysInTheFileForAPollDelayBeforeTheNextPoll) {
@@ -77,10 +77,10 @@ TEST_P(SadadStorage, TestLogGetsALinePerAnswerWhenItExists) {
 TEST_P(SadadStorage, WaitWithoutAReplyRunsUntilACancel) {
   terminal.fault = sim::SadadFault::Garbage;
   box.faults.answer_failed = true;
-  CancelAfter(20000, Company::Sadad);
+  CancelAfter(20000, kSadadProvider.company);
   const uint32_t start = loop.TickCount();
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.sadad.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SadadSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 20000u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -265,6 +266,10 @@ TEST_F(SadadTest, CodeTextAppendsTheCodeAsReceived) {
   EXPECT_EQ(SadadCodeText(u"51"), u"موجودي کافي نيست51");
   EXPECT_EQ(SadadCodeText(u" 6"), u"اشکال در سيستم مرکزي 6");  // leading blanks are skipped
   EXPECT_EQ(SadadCodeText(u"--"), u" خطا در تراکنش کد خطا:--");
+}
+
+TEST(SadadCodeTables, RowsAndLookups) {
+  test::ExpectCodeTable(kSadadCodes, 45);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد
 class SamanEndToEnd : public ::testing::TestWithParam<AnyBox> {
  protected:
   void SetUp() override {
-    bench.Start(terminal, Company::Saman, 1500);
+    bench.Start(terminal, kSamanProvider.company, 1500);
   }
   bool Buy(int32_t amount = 1500, int16_t port_no = 1) {
     return SamanPurchase(bench.ctx(), bench.buffer(), bench.results(),
@@ -27,7 +27,7 @@ class SamanEndToEnd : public ::testing::TestWithParam<AnyBox> {
     for (size_t i = 0; i < out.size(); ++i) params[i] = &out[i];
     return SamanResultMethod(bench.ctx(), bench.results(), params);
   }
-  ProviderSlots<SamanFields>& slots() { return bench.results().saman; }
+  ProviderSlots<SamanFields>& slots() { return bench.results().Of<SamanSlots>(); }
 
   test::AnyBoxBench bench{GetParam()};
   sim::SimSamanTerminal terminal;
@@ -77,7 +77,7 @@ TEST_P(SamanEndToEnd, DeclineGivesThePersianMessage) {
 TEST_P(SamanEndToEnd, WaitForAnAnswerThatNeverComesEndsWithACancelFromATimer) {
   terminal.fault = sim::SamanFault::AckOnly;
   const uint32_t start = bench.Now();
-  bench.CancelAfter(20000, Company::Saman);
+  bench.CancelAfter(20000, kSamanProvider.company);
   ASSERT_TRUE(Buy());
   EXPECT_EQ(slots().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(bench.Now(), start), 20000u);

@@ -2,7 +2,6 @@
 // which talks straight to the simulated terminal in virtual time.
 #include <gtest/gtest.h>
 
-#include "control/providers/common/code_tables.h"
 #include "control/providers/saman/saman_exchange.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/terminal_exchange.h"
@@ -33,7 +32,7 @@ class SamanPurchaseTest : public ::testing::Test {
   MessageBuffer buffer;
   sim::SimSamanTerminal terminal;
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Saman, cp};
+  sim::TerminalExchange ctx{terminal, results, kSamanProvider.company, cp};
 };
 
 TEST_F(SamanPurchaseTest, PurchaseIsAnsweredAndReadBack) {
@@ -59,8 +58,8 @@ TEST_F(SamanPurchaseTest, PurchaseIsAnsweredAndReadBack) {
   // answer when it comes (300 ms on the line, 1500 ms at the terminal).
   EXPECT_TRUE(ctx.pauses.empty());
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), 1800u);
-  EXPECT_TRUE(results.saman.done);
-  EXPECT_EQ(results.saman.last_text, kSuccess);
+  EXPECT_TRUE(results.Of<SamanSlots>().done);
+  EXPECT_EQ(results.Of<SamanSlots>().last_text, kSuccess);
 
   std::array<std::u16string, 11> out;
   out.fill(u"host");
@@ -83,8 +82,8 @@ TEST_F(SamanPurchaseTest, AnswersGiveTheirTexts) {
   for (const Case& c : cases) {
     terminal.fault = c.fault;
     EXPECT_TRUE(Buy());
-    EXPECT_EQ(results.saman.last_text, c.text);
-    EXPECT_EQ(results.saman.result.Response_Code, c.code);
+    EXPECT_EQ(results.Of<SamanSlots>().last_text, c.text);
+    EXPECT_EQ(results.Of<SamanSlots>().result.Response_Code, c.code);
   }
 }
 
@@ -93,7 +92,7 @@ TEST_F(SamanPurchaseTest, OnlyACancelEndsAWaitForAnAnswerThatNeverComes) {
   const uint32_t start = ctx.clock.TickCount();
   ctx.CancelAt(start + 30000);
   EXPECT_TRUE(Buy());
-  EXPECT_EQ(results.saman.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SamanSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), 30000u);
   // The result method parses the acknowledgement again: no text, and the
   // host's texts are kept.
@@ -106,7 +105,7 @@ TEST_F(SamanPurchaseTest, OnlyACancelEndsAWaitForAnAnswerThatNeverComes) {
 
 TEST_F(SamanPurchaseTest, CancelledPurchaseShowsNothingOfThePreviousSale) {
   ASSERT_TRUE(Buy());
-  ASSERT_EQ(results.saman.result.RRN, u"123456789012");
+  ASSERT_EQ(results.Of<SamanSlots>().result.RRN, u"123456789012");
   terminal.fault = sim::SamanFault::Silent;
   ctx.CancelAt(ctx.clock.TickCount() + 5000);
   EXPECT_TRUE(Buy());
@@ -132,8 +131,8 @@ TEST_F(SamanPurchaseTest, CancelDuringTheFirstWaitEndsOnlyThatWait) {
   const uint32_t start = ctx.clock.TickCount();
   cancel_once_at({start + 100});
   EXPECT_TRUE(Buy());
-  EXPECT_EQ(results.saman.last_text, kSuccess);
-  EXPECT_TRUE(results.saman.done);
+  EXPECT_EQ(results.Of<SamanSlots>().last_text, kSuccess);
+  EXPECT_TRUE(results.Of<SamanSlots>().done);
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), 1800u);
   EXPECT_GT(ctx.tags.size(), 1u);
 
@@ -142,7 +141,7 @@ TEST_F(SamanPurchaseTest, CancelDuringTheFirstWaitEndsOnlyThatWait) {
   const uint32_t again = ctx.clock.TickCount();
   cancel_once_at({again + 100, again + 3000});
   EXPECT_TRUE(Buy());
-  EXPECT_EQ(results.saman.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SamanSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), again), 3000u);
 }
 
@@ -160,7 +159,7 @@ TEST_F(SamanPurchaseTest, RefusedPurchasesSendNothing) {
       {"port 256: its low byte is 0", u"1500", 256, true},
       {"a frame its lengths cannot hold", std::u16string(60, u'1'), 1, true},
   };
-  results.saman.result.RRN = u"earlier";
+  results.Of<SamanSlots>().result.RRN = u"earlier";
   buffer.slot.fill(0xEE);
   const MessageBuffer before = buffer;
   for (const Case& c : cases) {
@@ -169,7 +168,7 @@ TEST_F(SamanPurchaseTest, RefusedPurchasesSendNothing) {
   }
   EXPECT_TRUE(ctx.sent.empty());
   EXPECT_TRUE(ctx.tags.empty());
-  EXPECT_EQ(results.saman.result.RRN, u"earlier");  // untouched
+  EXPECT_EQ(results.Of<SamanSlots>().result.RRN, u"earlier");  // untouched
   EXPECT_EQ(buffer.slot, before.slot);
   ctx.device_ready = true;
   EXPECT_TRUE(Buy2(u"1500", u"", 258));  // port 2
@@ -194,11 +193,11 @@ TEST_F(SamanPurchaseTest, PurchaseInsideAWaitIsRefused) {
   ASSERT_TRUE(nested.has_value());
   EXPECT_FALSE(*nested);
   EXPECT_EQ(ctx.sent.size(), 1u);
-  EXPECT_EQ(results.saman.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SamanSlots>().last_text, kCancelWaitText);
 }
 
 TEST_F(SamanPurchaseTest, ThroughTheProviderTable) {
-  const ProviderEntry& entry = CompanyOf(Company::Saman).entry;
+  const ProviderEntry& entry = *kSamanProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   ProviderCall call{ctx, buffer, results};
   ASSERT_TRUE(entry.purchase(call, CommonPurchase{u"2500", u"42", u"Ali", 3}));
@@ -208,7 +207,7 @@ TEST_F(SamanPurchaseTest, ThroughTheProviderTable) {
   EXPECT_EQ(seen.lines, (std::vector<std::pair<std::string, std::string>>{{kInvoiceLabel, "42"},
                                                                           {kCustomerLabel, "Ali"}}));
   EXPECT_EQ(ctx.sent.back().port, 3);
-  EXPECT_EQ(results.saman.last_text, kSuccess);
+  EXPECT_EQ(results.Of<SamanSlots>().last_text, kSuccess);
 
   std::array<std::u16string, 7> out;
   CommonFieldTexts texts;
@@ -217,11 +216,11 @@ TEST_F(SamanPurchaseTest, ThroughTheProviderTable) {
   EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"6219861234567890", u" ", u"123456789012", u"654321",
                                                  u"T5551234", u"70012345"}));
 
-  results.saman.result.Response_Code.clear();
+  results.Of<SamanSlots>().result.Response_Code.clear();
   ASSERT_NE(entry.parser, nullptr);
   EXPECT_EQ(entry.parser(call)(terminal.Answer("1", 55)).text, u"رمز اشتباه است");
-  EXPECT_EQ(results.saman.result.Response_Code, u"55");
-  EXPECT_EQ(results.saman.last_text, u"رمز اشتباه است");
+  EXPECT_EQ(results.Of<SamanSlots>().result.Response_Code, u"55");
+  EXPECT_EQ(results.Of<SamanSlots>().last_text, u"رمز اشتباه است");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/providers/common/code_tables.h"
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -211,6 +211,11 @@ TEST_F(SamanTest, CodeTexts) {
   EXPECT_EQ(SamanCodeText(3), u"تراکنش توسط  کاربر لغو شده است");
   EXPECT_EQ(SamanCodeText(101), u"رمز اشتباه است");
   EXPECT_EQ(SamanCodeText(255), u" خطا در تراکنش کد خطا:255");
+}
+
+TEST(SamanCodeTables, RowsAndLookups) {
+  test::ExpectCodeTable(kSamanCodes, 22,
+                         {{68, u"68", u"پاسخ در زمان تعيين شده دريافت نشد"}, {200, u"200", u" خطا در تراکنش کد خطا:200"}});
 }
 
 }  // namespace

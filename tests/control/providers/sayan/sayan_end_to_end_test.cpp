@@ -20,7 +20,7 @@ using test::BoxKind;
 class SayanEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::HidBoxBench {
  protected:
   void SetUp() override {
-    Start(GetParam(), terminal, Company::Sayan, 1500);
+    Start(GetParam(), terminal, kSayanProvider.company, 1500);
     terminal.answer_after_ms = 1500;  // the terminal's time with the bank
   }
 
@@ -49,8 +49,8 @@ TEST_P(SayanEndToEnd, PurchaseIsAnsweredAcknowledgedAndReadBack) {
     EXPECT_EQ(storage.sent[1].substr(0, 9), std::string("\x00\x40\x01\x00\x01\xC2\x00\x14\x06", 9));
     EXPECT_EQ(storage.sent[0].substr(7, 2), std::string("\x00\x00", 2));
   }
-  EXPECT_EQ(results.sayan.last_text, kSuccess);
-  EXPECT_TRUE(results.sayan.done);
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, kSuccess);
+  EXPECT_TRUE(results.Of<SayanSlots>().done);
   EXPECT_FALSE(port.ExchangeRunning);
 
   std::array<std::u16string, 4> out;
@@ -80,9 +80,9 @@ TEST_P(SayanEndToEnd, UnansweredPingReturnsFalseWithNothingMoreSent) {
 TEST_P(SayanEndToEnd, WaitWithoutAnEndIsEndedByACancelFromATimer) {
   terminal.fault = sim::SayanFault::BadCode;
   const uint32_t start = loop.TickCount();
-  CancelAfter(30000, Company::Sayan);
+  CancelAfter(30000, kSayanProvider.company);
   EXPECT_FALSE(Buy());  // no answer frame was acknowledged
-  EXPECT_EQ(results.sayan.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
   std::array<std::u16string, 4> out;
   EXPECT_EQ(ResultMethod(out), kCancelWaitText);
@@ -112,16 +112,16 @@ TEST_F(SayanStorage, PurchaseIsAnsweredThroughTheRequestFile) {
                                       std::string("\x10\x02" "1" "\x03\x10" "\x10\x02" "0042"
                                                   "000200031000060000000004100012" "000000001500" "\x03\x10", 55));
   EXPECT_EQ(box.port_messages[2].substr(9), std::string("\x10\x02" "1" "\x03\x10", 5));
-  EXPECT_EQ(results.sayan.last_text, kSuccess);
-  EXPECT_EQ(results.sayan.result.RRN, u"987654321098");
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, kSuccess);
+  EXPECT_EQ(results.Of<SayanSlots>().result.RRN, u"987654321098");
   EXPECT_EQ(terminal.acknowledgements(), 2u);
 }
 
 TEST_F(SayanStorage, DeclineUnansweredPingAndAWaitOnlyACancelEnds) {
   terminal.fault = sim::SayanFault::Decline;
   EXPECT_TRUE(Buy());
-  EXPECT_EQ(results.sayan.last_text, kDecline);
-  EXPECT_EQ(results.sayan.result.Response_Code, u"51");
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, kDecline);
+  EXPECT_EQ(results.Of<SayanSlots>().result.Response_Code, u"51");
 
   terminal.fault = sim::SayanFault::NoPingAnswer;
   const size_t before = terminal.seen().size();
@@ -131,11 +131,11 @@ TEST_F(SayanStorage, DeclineUnansweredPingAndAWaitOnlyACancelEnds) {
 
   terminal.fault = sim::SayanFault::OtherHead;  // acknowledged, but no text
   const uint32_t start = loop.TickCount();
-  CancelAfter(20000, Company::Sayan);
+  CancelAfter(20000, kSayanProvider.company);
   EXPECT_TRUE(Buy());
-  EXPECT_EQ(results.sayan.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 20000u);
-  EXPECT_EQ(results.sayan.result.Trace_Number, u"123456");
+  EXPECT_EQ(results.Of<SayanSlots>().result.Trace_Number, u"123456");
 }
 
 TEST_F(SayanStorage, MissingRequestFileReturnsFalse) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "control/exchange/exchange_types.h"
-#include "control/providers/common/code_tables.h"
 #include "control/providers/sayan/sayan_exchange.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/terminal_exchange.h"
@@ -37,7 +36,7 @@ class SayanPurchaseTest : public ::testing::Test {
   MessageBuffer buffer;
   sim::SimSayanTerminal terminal;
   sim::IconvCodePage cp{"CP1256"};
-  sim::TerminalExchange ctx{terminal, results, Company::Sayan, cp};
+  sim::TerminalExchange ctx{terminal, results, kSayanProvider.company, cp};
 };
 
 TEST_F(SayanPurchaseTest, PingThenAcknowledgementAndPurchaseThenTheAnsweredFrameAcknowledged) {
@@ -55,10 +54,10 @@ TEST_F(SayanPurchaseTest, PingThenAcknowledgementAndPurchaseThenTheAnsweredFrame
   EXPECT_EQ(ctx.pauses, (std::vector<uint32_t>{500, 500}));
   EXPECT_EQ(Kinds(), (std::vector<Kind>{Kind::Ping, Kind::Ack, Kind::Purchase, Kind::Ack}));
   EXPECT_EQ(ctx.tags, (std::vector<std::string>{"SAYAN", "SAYAN"}));
-  EXPECT_TRUE(results.sayan.done);
-  EXPECT_TRUE(results.settings.SayanAcknowledged);
-  EXPECT_EQ(results.settings.SayanPort, 2);
-  EXPECT_EQ(results.sayan.last_text, kSuccess);
+  EXPECT_TRUE(results.Of<SayanSlots>().done);
+  EXPECT_TRUE(results.Of<SayanSlots>().acknowledged);
+  EXPECT_EQ(results.Of<SayanSlots>().port, 2);
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, kSuccess);
 
   std::array<std::u16string, 4> out;
   out.fill(u"host");
@@ -68,13 +67,13 @@ TEST_F(SayanPurchaseTest, PingThenAcknowledgementAndPurchaseThenTheAnsweredFrame
 
 TEST_F(SayanPurchaseTest, UnansweredPingReturnsFalseWithNothingMoreSent) {
   terminal.fault = sim::SayanFault::NoPingAnswer;
-  results.sayan.last_text = u"earlier";
+  results.Of<SayanSlots>().last_text = u"earlier";
   const uint32_t start = ctx.clock.TickCount();
   EXPECT_FALSE(Buy());
   EXPECT_EQ(Kinds(), std::vector<Kind>{Kind::Ping});
   EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), 3000u);
-  EXPECT_TRUE(results.sayan.done);  // kept
-  EXPECT_EQ(results.sayan.last_text, u"");
+  EXPECT_TRUE(results.Of<SayanSlots>().done);  // kept
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, u"");
 }
 
 TEST_F(SayanPurchaseTest, AnswersAndWhatThePurchaseReturns) {
@@ -94,15 +93,15 @@ TEST_F(SayanPurchaseTest, AnswersAndWhatThePurchaseReturns) {
   for (const Case& c : cases) {
     sim::SimSayanTerminal t;
     t.fault = c.fault;
-    sim::TerminalExchange x{t, results, Company::Sayan, cp};
+    sim::TerminalExchange x{t, results, kSayanProvider.company, cp};
     // What an earlier sale left is not shown.
-    results.sayan.result = {u"0", u"111111111111", u"999999", u"old"};
+    results.Of<SayanSlots>().result = {u"0", u"111111111111", u"999999", u"old"};
     x.CancelAt(x.clock.TickCount() + 30000);
     EXPECT_EQ(SayanPurchase(x, buffer, results, u"1500", 1), c.res) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.sayan.last_text, c.text) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.sayan.result.Response_Code, c.response_code) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.sayan.result.Trace_Number, c.trace) << static_cast<int>(c.fault);
-    EXPECT_NE(results.sayan.result.RRN, u"111111111111") << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<SayanSlots>().last_text, c.text) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<SayanSlots>().result.Response_Code, c.response_code) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<SayanSlots>().result.Trace_Number, c.trace) << static_cast<int>(c.fault);
+    EXPECT_NE(results.Of<SayanSlots>().result.RRN, u"111111111111") << static_cast<int>(c.fault);
     EXPECT_EQ(t.acknowledgements(), c.acks) << static_cast<int>(c.fault);
   }
 }
@@ -123,7 +122,7 @@ TEST_F(SayanPurchaseTest, ResultMethodWhileThePurchaseWaitsAnswersTheBusyText) {
   ASSERT_TRUE(busy.has_value());
   EXPECT_EQ(*busy, kSayanBusyText);
   for (const auto& t : out) EXPECT_EQ(t, u"host");
-  EXPECT_EQ(results.sayan.last_text, kCancelWaitText);
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, kCancelWaitText);
 }
 
 TEST_F(SayanPurchaseTest, ResultMethodBeforeAnyPurchasePollsOnce) {
@@ -136,15 +135,15 @@ TEST_F(SayanPurchaseTest, ResultMethodBeforeAnyPurchasePollsOnce) {
 
 TEST_F(SayanPurchaseTest, RefusalsSendNothing) {
   ctx.device_ready = false;
-  results.sayan.last_text = u"earlier";
+  results.Of<SayanSlots>().last_text = u"earlier";
   EXPECT_FALSE(Buy());
-  EXPECT_EQ(results.sayan.last_text, u"earlier");  // nothing cleared
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, u"earlier");  // nothing cleared
   ctx.device_ready = true;
   EXPECT_FALSE(Buy(u"1", 0));
   EXPECT_FALSE(Buy(u"1", 4));
   EXPECT_FALSE(Buy(std::u16string(446, u'1')));
   EXPECT_TRUE(ctx.sent.empty());
-  EXPECT_EQ(results.settings.SayanPort, 0);
+  EXPECT_EQ(results.Of<SayanSlots>().port, 0);
   // 445 characters fit, and port 258 is port 2.
   EXPECT_TRUE(Buy(std::u16string(445, u'1'), 258));
   EXPECT_EQ(ctx.sent[1].message.size(), 488u);
@@ -166,7 +165,7 @@ class TwoStatusFrames : public sim::SimTerminal {
 
 TEST_F(SayanPurchaseTest, PingWaitAcknowledgesOnlyFrameEndsAfterTheFirst) {
   TwoStatusFrames t;
-  sim::TerminalExchange x{t, results, Company::Sayan, cp};
+  sim::TerminalExchange x{t, results, kSayanProvider.company, cp};
   x.CancelAt(x.clock.TickCount() + 10000);
   EXPECT_TRUE(SayanPurchase(x, buffer, results, u"1500", 1));
   ASSERT_EQ(t.messages.size(), 5u);
@@ -175,7 +174,7 @@ TEST_F(SayanPurchaseTest, PingWaitAcknowledgesOnlyFrameEndsAfterTheFirst) {
   EXPECT_EQ(t.messages[2].size(), 55u);
   EXPECT_EQ(t.messages[3], kAck);  // after the purchase frame: both frame ends
   EXPECT_EQ(t.messages[4], kAck);
-  EXPECT_EQ(results.sayan.last_text, kCancelWaitText);  // head 3: no text
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, kCancelWaitText);  // head 3: no text
 }
 
 TEST_F(SayanPurchaseTest, FailedDeliveryOfThePingReturnsFalse) {
@@ -192,7 +191,7 @@ TEST_F(SayanPurchaseTest, CancelDuringThePingWaitSendsNoPurchase) {
 }
 
 TEST_F(SayanPurchaseTest, ThroughTheProviderTable) {
-  const ProviderEntry& entry = CompanyOf(Company::Sayan).entry;
+  const ProviderEntry& entry = *kSayanProvider.entry;
   ASSERT_NE(entry.purchase, nullptr);
   ProviderCall call{ctx, buffer, results};
   ASSERT_TRUE(entry.purchase(call, CommonPurchase{u"2500", u"42", u"text", 3}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/providers/common/provider_common.h"
+#include "tests/control/providers/code_table_checks.h"
 #include "tests/sim/iconv_codepage.h"
 
 namespace qz {
@@ -180,6 +181,10 @@ TEST_F(SayanTest, CodeTexts) {
   EXPECT_EQ(SayanCodeText(41, 7), u"کارت معتبر نيست");
   EXPECT_EQ(SayanCodeText(100, 1), u"امکان برقراري ارتباط وجود ندارد");
   EXPECT_EQ(SayanCodeText(7, 7), u" خطا در تراکنش کد خطا:7");
+}
+
+TEST(SayanCodeTables, RowsAndLookups) {
+  test::ExpectCodeTable(kSayanCodes, 7);
 }
 
 }  // namespace
