@@ -12,11 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "control/exchange/exchange_types.h"
+#include "control/providers/common/companies.h"
 #include "tests/control/providers/end_to_end_cases.h"
 
 namespace qz::test {
@@ -83,6 +85,13 @@ class ProviderEndToEnd : public ::testing::TestWithParam<Param> {
   sim::TimedTerminal line{*terminal, [this] { return bench.Now(); }};
   EndToEndRun run{Row(), std::get<1>(GetParam()), bench, *terminal, line};
 };
+
+// Every provider of the list has its rows.
+TEST(ProviderEndToEndRows, EveryProviderHasARow) {
+  std::set<int> with_rows;
+  for (const EndToEndCase& row : EndToEndCases()) with_rows.insert(static_cast<int>(row.company));
+  for (const CompanyInfo& c : Companies()) EXPECT_TRUE(with_rows.count(c.Number())) << c.name;
+}
 
 using PurchaseEndToEnd = ProviderEndToEnd;
 
