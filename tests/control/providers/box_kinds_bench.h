@@ -52,6 +52,8 @@ class AnyBoxBench {
   }
 
   ExchangeContext& ctx() { return hid_ ? static_cast<ExchangeContext&>(hid_->ctx) : storage_->ctx; }
+  // What ctx() runs on, for exchanges of a test's own on the same bench.
+  const BridgeExchangeDeps& deps() { return hid_ ? hid_->deps : storage_->deps; }
   PortState& port() { return hid_ ? hid_->port : storage_->port; }
   MessageBuffer& buffer() { return port().MessageBuffer; }
   ProviderResults& results() { return hid_ ? hid_->results : storage_->results; }
