@@ -101,6 +101,14 @@ constexpr int FaultOf(Fault fault) {
   return static_cast<int>(fault);
 }
 
+// The kinds of the messages a terminal read, in order.
+template <typename Terminal>
+auto KindsSeen(const Terminal& terminal) {
+  std::vector<std::decay_t<decltype(terminal.seen().front().kind)>> kinds;
+  for (const auto& s : terminal.seen()) kinds.push_back(s.kind);
+  return kinds;
+}
+
 // A result method of N in-out texts, as a row's read-back: `out` is its
 // texts, each starting as "host".
 template <size_t N, std::u16string (*Method)(ExchangeContext&, ProviderResults&,

@@ -45,9 +45,7 @@ test::EndToEndCase Row(bool second) {
                        .fields = {{0, u"0"}, {1, u"2"}, {7, u"15000"}},
                        .also =
                            [](EndToEndRun& run, const std::vector<std::u16string>&) {
-                             std::vector<Kind> kinds;
-                             for (const auto& s : run.Term<sim::SimArianTerminal>().seen()) kinds.push_back(s.kind);
-                             EXPECT_EQ(kinds, Exchange(run.row.model == 2));
+                             EXPECT_EQ(test::KindsSeen(run.Term<sim::SimArianTerminal>()), Exchange(run.row.model == 2));
                            }},
           .declined = {.fault = test::FaultOf(sim::ArianFault::Decline),
                        .res = u"موجودي حساب کافي نيست - تراکنش لغو شد ",

@@ -67,9 +67,7 @@ test::EndToEndCase Row(int protocol) {
                        .also =
                            [](EndToEndRun& run, const std::vector<std::u16string>&) {
                              const auto& terminal = run.Term<sim::SimBehpardakhtTerminal>();
-                             std::vector<Kind> kinds;
-                             for (const auto& s : terminal.seen()) kinds.push_back(s.kind);
-                             EXPECT_EQ(kinds, Exchange(run.row.model));
+                             EXPECT_EQ(test::KindsSeen(terminal), Exchange(run.row.model));
                              EXPECT_EQ(terminal.seen().back().amount, "1500");
                            }},
           .declined = {.fault = test::FaultOf(Fault::Decline), .res = u"موجودي حساب کافي نيست", .fields = {{0, u"51"}}},

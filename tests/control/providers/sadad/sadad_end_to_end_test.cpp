@@ -31,9 +31,7 @@ std::vector<Kind> Exchange(int model) {
 // sent them, padding included.
 void TerminalReadThePurchase(EndToEndRun& run, const std::vector<std::u16string>& out) {
   const auto& terminal = run.Term<sim::SimSadadTerminal>();
-  std::vector<Kind> kinds;
-  for (const auto& s : terminal.seen()) kinds.push_back(s.kind);
-  EXPECT_EQ(kinds, Exchange(run.row.model));
+  EXPECT_EQ(test::KindsSeen(terminal), Exchange(run.row.model));
   if (test::HidBoxBench* report = run.ReportBox()) {
     EXPECT_GE(report->report_box->input_reports_delivered, 7);  // header and six chunks
   }

@@ -24,12 +24,6 @@ bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, 
   return SayanPurchase(ctx, buffer, results, u"1500", port_no);
 }
 
-std::vector<Kind> Kinds(const sim::SimSayanTerminal& terminal) {
-  std::vector<Kind> k;
-  for (const auto& s : terminal.seen()) k.push_back(s.kind);
-  return k;
-}
-
 const test::EndToEndRows kRows({{
     .name = "sayan",
     .company = kSayanProvider.company,
@@ -48,7 +42,7 @@ const test::EndToEndRows kRows({{
                  .fields = {{0, u"0"}, {1, u"987654321098"}, {2, u"123456"}, {3, u"14/03/01 - 12:30:45"}},
                  .also =
                      [](EndToEndRun& run, const std::vector<std::u16string>&) {
-                       EXPECT_EQ(Kinds(run.Term<sim::SimSayanTerminal>()),
+                       EXPECT_EQ(test::KindsSeen(run.Term<sim::SimSayanTerminal>()),
                                  (std::vector<Kind>{Kind::Ping, Kind::Ack, Kind::Purchase, Kind::Ack}));
                        for (const auto& m : run.bench.Messages()) EXPECT_EQ(m.port, 1);
                        if (test::HidBoxBench* report = run.ReportBox()) {
@@ -88,7 +82,7 @@ TEST_P(SayanEndToEnd, UnansweredPingReturnsFalseWithNothingMoreSent) {
   terminal.fault = sim::SayanFault::NoPingAnswer;
   const uint32_t start = loop.TickCount();
   EXPECT_FALSE(Buy(ctx, port.MessageBuffer, results, 1));
-  EXPECT_EQ(Kinds(terminal), std::vector<Kind>{Kind::Ping});
+  EXPECT_EQ(test::KindsSeen(terminal), std::vector<Kind>{Kind::Ping});
   EXPECT_GE(TickDiff(loop.TickCount(), start), 3000u);
   EXPECT_FALSE(port.ExchangeRunning);
 }
