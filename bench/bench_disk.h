@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "disk/clock.h"
-#include "disk/codepage.h"
+#include "seams/clock.h"
+#include "seams/codepage.h"
 #include "disk/platform.h"
-#include "disk/prompt.h"
+#include "seams/prompt.h"
 
 extern char** environ;
 

@@ -3,14 +3,14 @@
 // timers, and a way for other threads to hand work to the UI thread.
 //
 // Ticks are 32-bit and wrap after about 49.7 days: compare them only through
-// TickDiff (disk/clock.h).
+// TickDiff (seams/clock.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "disk/clock.h"
+#include "seams/clock.h"
 
 namespace qz {
 

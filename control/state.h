@@ -16,18 +16,18 @@
 #include "control/links/frame_codec.h"
 #include "control/links/hid_link.h"
 #include "control/links/port_transfer.h"
-#include "control/discovery/selection_state.h"
+#include "control/links/selection_state.h"
 #include "control/links/storage_link.h"
 #include "control/providers/common/result_slots.h"
-#include "disk/clock.h"
-#include "disk/codepage.h"
+#include "seams/clock.h"
+#include "seams/codepage.h"
 #include "disk/devices.h"
 #include "disk/drivelist.h"
 #include "disk/disksystem.h"
 #include "disk/options.h"
 #include "disk/platform.h"
-#include "disk/prompt.h"
-#include "disk/registry.h"
+#include "seams/prompt.h"
+#include "seams/registry.h"
 
 namespace qz {
 
@@ -42,16 +42,16 @@ struct ControlServices {
 };
 
 // Which bridge box is selected and how it is reached: SelectionState
-// (control/selection_state.h).
+// (control/links/selection_state.h).
 
 // The nine HID slots (HidSlot) and the storage entries' drives (DevInfo):
-// control/discovery.h.
+// control/discovery/discovery.h.
 
 // State of the HID link (frames from the box): HidLinkState
-// (control/hid_link.h).
+// (control/links/hid_link.h).
 
 // State of the storage-volume link (request file and reply read):
-// VolumeLinkState (control/storage_link.h).
+// VolumeLinkState (control/links/storage_link.h).
 
 // The port transfer and the answer wait: PortState (control/links/port_transfer.h).
 

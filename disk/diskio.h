@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "disk/platform.h"
-#include "disk/prompt.h"
+#include "seams/prompt.h"
 
 namespace qz {
 

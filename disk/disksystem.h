@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "disk/clock.h"
-#include "disk/codepage.h"
+#include "seams/clock.h"
+#include "seams/codepage.h"
 #include "disk/diskio.h"
 #include "disk/platform.h"
-#include "disk/prompt.h"
+#include "seams/prompt.h"
 
 namespace qz {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 #include "disk/devices.h"
 #include "disk/fatanalyser.h"
 #include "disk/stream.h"

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "disk/clock.h"
-#include "disk/codepage.h"
+#include "seams/clock.h"
+#include "seams/codepage.h"
 
 namespace qz {
 

@@ -12,8 +12,8 @@
 
 #include "disk/options.h"
 #include "disk/platform.h"
-#include "disk/prompt.h"
-#include "disk/registry.h"
+#include "seams/prompt.h"
+#include "seams/registry.h"
 
 namespace qz {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "disk/prompt.h"
-#include "disk/registry.h"
+#include "seams/prompt.h"
+#include "seams/registry.h"
 
 namespace qz {
 

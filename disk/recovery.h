@@ -12,9 +12,9 @@
 // it; it unregisters when it goes.
 #pragma once
 
-#include "disk/clock.h"
+#include "seams/clock.h"
 #include "disk/clusdlg.h"
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 #include "disk/collation.h"
 #include "disk/disksystem.h"
 #include "disk/drivelist.h"

@@ -13,7 +13,7 @@
 
 #include "disk/diskio.h"
 #include "disk/platform.h"
-#include "disk/prompt.h"
+#include "seams/prompt.h"
 
 namespace qz {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "disk/clock.h"
-#include "disk/codepage.h"
+#include "seams/clock.h"
+#include "seams/codepage.h"
 
 namespace qz {
 

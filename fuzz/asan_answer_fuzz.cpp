@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "control/providers/asan/asan.h"
-#include "fuzz/fuzz_disk.h"
+#include "fuzz/fuzz_answer.h"
 
 namespace {
 
@@ -23,18 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first bytes up to a NUL, at most 8, as the message number sent.
   const std::string_view head = answer.substr(0, 8);
   const std::string sent(head.substr(0, head.find('\0')));
-  qz::AsanFields first, second;
-  qz::SetAllTexts(first, u"untouched");
-  qz::SetAllTexts(second, u"untouched");
-  const qz::ParseOutcome a = qz::ParseAsanAnswer(answer, sent, first, cp);
-  const qz::ParseOutcome b = qz::ParseAsanAnswer(answer, sent, second, cp);
-  if (a.consume_answer || a.text != b.text) std::abort();
-  const auto x = first.Texts(), y = second.Texts();
+  auto [a, first, rest] = qz::fuzz::ParsedTwice(answer, [&](std::string_view bytes) {
+    qz::AsanFields f;
+    qz::SetAllTexts(f, u"untouched");
+    return qz::fuzz::Parsed{qz::ParseAsanAnswer(bytes, sent, f, cp), f};
+  });
+  if (a.consume_answer) std::abort();
   size_t stored = 0;
-  for (size_t i = 0; i < x.size(); ++i) {
-    if (*x[i] != *y[i]) std::abort();
-    if (*x[i] != u"untouched") stored += x[i]->size();
-  }
+  for (const std::u16string* t : first.Texts())
+    if (*t != u"untouched") stored += t->size();
   if (answer.find("\r\n") == std::string_view::npos && (stored != 0 || first.Response_Code != u"untouched"))
     std::abort();
   if (stored > size) std::abort();

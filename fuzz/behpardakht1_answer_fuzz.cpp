@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
 
 #include "control/providers/behpardakht/behpardakht.h"
-#include "fuzz/fuzz_disk.h"
+#include "fuzz/fuzz_answer.h"
 
 namespace {
 
@@ -25,17 +26,17 @@ qz::BehpardakhtFields Fresh() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qz::fuzz::Latin1 cp;
   const std::string_view answer(reinterpret_cast<const char*>(data), size);
-  qz::BehpardakhtFields first = Fresh(), second = Fresh();
-  bool ack = false;
-  const qz::ParseOutcome a = qz::ParseBehpardakhtAnswer(answer, 1, first, cp, ack);
+  auto [a, first, rest] = qz::fuzz::ParsedTwice(answer, [&cp](std::string_view bytes) {
+    qz::BehpardakhtFields f = Fresh();
+    bool ack = false;
+    const qz::ParseOutcome out = qz::ParseBehpardakhtAnswer(bytes, 1, f, cp, ack);
+    return qz::fuzz::Parsed{out, f, std::tuple(ack)};
+  });
+  const auto [ack] = rest;
   if (!ack || a.consume_answer) std::abort();
-  const qz::ParseOutcome b = qz::ParseBehpardakhtAnswer(answer, 1, second, cp, ack);
-  if (a.text != b.text) std::abort();
-  const auto x = first.Texts(), y = second.Texts();
-  for (size_t i = 0; i < x.size(); ++i)
-    if (*x[i] != *y[i]) std::abort();
   if (a.text == kSuccess && first.Response_Code != u"00") std::abort();
   // Nothing longer than its place, nothing from past the answer.
+  const auto x = first.Texts();
   const size_t widths[] = {2, 6, 12, 12, 10, 8, 8, 5, 14};
   size_t total = 0;
   for (size_t i = 0; i < std::size(widths); ++i) {

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
 
 #include "control/providers/behpardakht/behpardakht.h"
 #include "control/providers/common/decimal_text.h"
-#include "fuzz/fuzz_disk.h"
+#include "fuzz/fuzz_answer.h"
 
 namespace {
 
@@ -20,17 +21,15 @@ constexpr std::u16string_view kSuccess = u"تراکنش با موفقيت انج
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qz::fuzz::Latin1 cp;
   const std::string_view answer(reinterpret_cast<const char*>(data), size);
-  qz::BehpardakhtFields first, second;
-  qz::SetAllTexts(first, u"untouched");
-  qz::SetAllTexts(second, u"untouched");
-  bool ack = false;
-  const qz::ParseOutcome a = qz::ParseBehpardakhtAnswer(answer, 3, first, cp, ack);
+  auto [a, first, rest] = qz::fuzz::ParsedTwice(answer, [&cp](std::string_view bytes) {
+    qz::BehpardakhtFields f;
+    qz::SetAllTexts(f, u"untouched");
+    bool ack = false;
+    const qz::ParseOutcome out = qz::ParseBehpardakhtAnswer(bytes, 3, f, cp, ack);
+    return qz::fuzz::Parsed{out, f, std::tuple(ack)};
+  });
+  const auto [ack] = rest;
   if (!ack || a.consume_answer) std::abort();
-  const qz::ParseOutcome b = qz::ParseBehpardakhtAnswer(answer, 3, second, cp, ack);
-  if (a.text != b.text) std::abort();
-  const auto x = first.Texts(), y = second.Texts();
-  for (size_t i = 0; i < x.size(); ++i)
-    if (*x[i] != *y[i]) std::abort();
   if (a.text == kSuccess && qz::ParseDecimal(first.Response_Code) != 0) std::abort();
   if (!a.text.empty() && first.Response_Code.empty()) std::abort();
   if (first.Response_Code == u"untouched") {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include <tuple>
 
 #include "control/providers/fanava/fanava.h"
 #include "fuzz/fuzz_answer.h"
@@ -17,25 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view answer(reinterpret_cast<const char*>(data), size);
   // From the purchase's reset state, and from the fields of an earlier answer.
   for (bool earlier : {false, true}) {
-    const auto [text, fields] = qz::fuzz::ParsedTwice(answer, [&](std::string_view a) {
-      qz::FanavaFields f;
-      qz::ResetFanavaResult(f);
+    const auto [out, f, rest] = qz::fuzz::ParsedTwice(answer, [&](std::string_view a) {
+      qz::FanavaFields fields;
+      qz::ResetFanavaResult(fields);
       if (earlier) {
-        f.ResponseCode = u"227";
-        f.ActionCode = u"4";
-        f.RRN = u"old";
+        fields.ResponseCode = u"227";
+        fields.ActionCode = u"4";
+        fields.RRN = u"old";
       }
-      const qz::ParseOutcome out = qz::ParseFanavaAnswer(a, f, cp);
-      if (out.consume_answer) std::abort();
-      std::u16string all;
-      for (const std::u16string* t : f.Texts()) all += *t + u'|';
-      if (out.text == qz::FanavaCodeText(0) &&
-          (f.ResponseCode != u"0" || f.ActionCode != u"1" || f.RRN.size() != 12))
-        std::abort();
-      return std::make_tuple(out.text, all);
+      return qz::fuzz::Parsed{qz::ParseFanavaAnswer(a, fields, cp), fields};
     });
-    (void)text;
-    (void)fields;
+    if (out.consume_answer) std::abort();
+    if (out.text == qz::FanavaCodeText(0) &&
+        (f.ResponseCode != u"0" || f.ActionCode != u"1" || f.RRN.size() != 12))
+      std::abort();
   }
   return 0;
 }

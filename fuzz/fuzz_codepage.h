@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 
 namespace qz::fuzz {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "disk/clock.h"
-#include "disk/codepage.h"
+#include "seams/clock.h"
+#include "seams/codepage.h"
 #include "disk/devices.h"
 #include "disk/disksystem.h"
 #include "disk/fat.h"
 #include "disk/platform.h"
 #include "fuzz/fuzz_codepage.h"
-#include "disk/prompt.h"
+#include "seams/prompt.h"
 
 namespace qz::fuzz {
 

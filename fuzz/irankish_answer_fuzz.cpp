@@ -9,23 +9,18 @@
 
 #include "control/providers/common/decimal_text.h"
 #include "control/providers/irankish/irankish.h"
-#include "fuzz/fuzz_disk.h"
+#include "fuzz/fuzz_answer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qz::fuzz::Latin1 cp;  // each byte as the code unit of the same value
   // A copy of exactly the input's bytes, so that a read past them is caught.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string_view answer(bytes);
-  qz::IranKishFields fields, again;
-  qz::SetAllTexts(fields, u"\xFFFF");
-  qz::SetAllTexts(again, u"\xFFFF");
-  const qz::ParseOutcome out = qz::ParseIranKishAnswer(answer, fields, cp);
-  const qz::ParseOutcome second = qz::ParseIranKishAnswer(answer, again, cp);
-  if (second.text != out.text || second.consume_answer != out.consume_answer) std::abort();
-  const auto a = fields.Texts();
-  const auto b = again.Texts();
-  for (size_t i = 0; i < a.size(); ++i)
-    if (*a[i] != *b[i]) std::abort();
+  auto [out, fields, rest] = qz::fuzz::ParsedTwice(answer, [&cp](std::string_view a) {
+    qz::IranKishFields f;
+    qz::SetAllTexts(f, u"\xFFFF");
+    return qz::fuzz::Parsed{qz::ParseIranKishAnswer(a, f, cp), f};
+  });
 
   const bool taken = size > 104 || (size > 0 && data[0] == '-');
   if (!taken) {

@@ -12,16 +12,9 @@
 
 #include "control/providers/common/decimal_text.h"
 #include "control/providers/mabna/mabna.h"
-#include "fuzz/fuzz_codepage.h"
+#include "fuzz/fuzz_answer.h"
 
 namespace {
-
-bool SameFields(qz::MabnaFields& a, qz::MabnaFields& b) {
-  const auto x = a.Texts(), y = b.Texts();
-  for (size_t i = 0; i < x.size(); ++i)
-    if (*x[i] != *y[i]) return false;
-  return true;
-}
 
 bool Untouched(qz::MabnaFields& f) {
   for (const std::u16string* t : f.Texts())
@@ -38,13 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view answer(copy.get(), size);
 
   qz::fuzz::Latin1 cp;
-  qz::MabnaFields fields, again;
-  qz::SetAllTexts(fields, u"unset");
-  qz::SetAllTexts(again, u"unset");
-  const qz::ParseOutcome out = qz::ParseMabnaAnswer(answer, fields, cp);
-  const qz::ParseOutcome twice = qz::ParseMabnaAnswer(answer, again, cp);
-  if (out.text != twice.text || out.consume_answer != twice.consume_answer || !SameFields(fields, again))
-    std::abort();
+  auto [out, fields, extra] = qz::fuzz::ParsedTwice(answer, [&cp](std::string_view a) {
+    qz::MabnaFields f;
+    qz::SetAllTexts(f, u"unset");
+    return qz::fuzz::Parsed{qz::ParseMabnaAnswer(a, f, cp), f};
+  });
   if (out.consume_answer) std::abort();
 
   std::string_view rest = answer;

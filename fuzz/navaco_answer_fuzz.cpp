@@ -11,27 +11,22 @@
 
 #include "control/providers/common/decimal_text.h"
 #include "control/providers/navaco/navaco.h"
-
-namespace {
-
-bool SameFields(qz::NavacoFields& a, qz::NavacoFields& b) {
-  const auto x = a.Texts(), y = b.Texts();
-  for (size_t i = 0; i < x.size(); ++i)
-    if (*x[i] != *y[i]) return false;
-  return true;
-}
-
-}  // namespace
+#include "fuzz/fuzz_answer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each byte as the code unit of the same value, in storage of its own size.
   std::vector<char16_t> wide(data, data + size);
   const std::u16string_view answer(wide.data(), wide.size());
 
-  qz::NavacoFields fields, again;
-  fields.STAN = again.STAN = u"unset";
-  const std::u16string text = qz::ParseNavacoText(answer, fields);
-  if (qz::ParseNavacoText(answer, again) != text || !SameFields(fields, again)) std::abort();
+  // The tag's parser (ParseNavacoAnswer) is this parse of the widened answer
+  // with the consume flag left clear; here the wide text sits in storage of
+  // exactly its size.
+  const auto [out, fields, rest] = qz::fuzz::ParsedTwice(answer, [](std::u16string_view a) {
+    qz::NavacoFields f;
+    f.STAN = u"unset";
+    return qz::fuzz::Parsed{qz::ParseOutcome{qz::ParseNavacoText(a, f)}, f};
+  });
+  const std::u16string& text = out.text;
 
   const bool complete = size > 4 && qz::CountSubstring(u";", answer) >= 9;
   if (!complete && (fields.STAN != u"unset" || !text.empty())) std::abort();

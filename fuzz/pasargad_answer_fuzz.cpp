@@ -10,28 +10,21 @@
 
 #include "control/providers/common/decimal_text.h"
 #include "control/providers/pasargad/pasargad.h"
-#include "fuzz/fuzz_codepage.h"
+#include "fuzz/fuzz_answer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qz::fuzz::Latin1 cp;  // each byte as the code unit of the same value
   // A copy of exactly the input's bytes, so that a read past them is caught.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string_view answer(bytes);
-  qz::PasargadFields fields;
-  qz::SetAllTexts(fields, u"\xFFFF");
-  const qz::ParseOutcome out = qz::ParsePasargadAnswer(answer, fields, cp);
-
-  qz::PasargadFields again;
-  qz::SetAllTexts(again, u"\xFFFF");
-  const qz::ParseOutcome second = qz::ParsePasargadAnswer(answer, again, cp);
-  if (second.text != out.text || second.consume_answer != out.consume_answer) std::abort();
-  const auto a = fields.Texts();
-  const auto b = again.Texts();
+  auto [out, fields, rest] = qz::fuzz::ParsedTwice(answer, [&cp](std::string_view a) {
+    qz::PasargadFields f;
+    qz::SetAllTexts(f, u"\xFFFF");
+    return qz::fuzz::Parsed{qz::ParsePasargadAnswer(a, f, cp), f};
+  });
   size_t total = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (*a[i] != *b[i]) std::abort();
-    if (*a[i] != u"\xFFFF") total += a[i]->size();
-  }
+  for (const std::u16string* t : fields.Texts())
+    if (*t != u"\xFFFF") total += t->size();
   const bool written = fields.Request_Number != u"\xFFFF";
   // Only a complete transaction answer writes the fields, from its body.
   if (written) {

@@ -17,7 +17,7 @@
 #include "control/discovery/discovery.h"
 #include "control/hid.h"
 #include "control/links/hid_link.h"
-#include "control/discovery/selection_state.h"
+#include "control/links/selection_state.h"
 #include "control/links/storage_link.h"
 #include "disk/devices.h"
 #include "disk/disksystem.h"

@@ -14,18 +14,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qz::fuzz::Latin1 cp;
   const std::string_view answer(reinterpret_cast<const char*>(data), size);
-  const auto [text, fields, last] = qz::fuzz::ParsedTwice(answer, [&cp](std::string_view a) {
+  const auto [out, f, rest] = qz::fuzz::ParsedTwice(answer, [&cp](std::string_view a) {
     qz::ProviderSlots<qz::SamanFields> slots;
     slots.last_text = u"earlier";
-    qz::ParseOutcome out = qz::ParseSamanAnswer(a, slots, cp);
-    if (out.consume_answer) std::abort();
-    std::u16string all;
-    for (const std::u16string* t : slots.result.Texts()) all += *t + u'|';
-    return std::make_tuple(out.text, all, slots.last_text);
+    const qz::ParseOutcome parsed = qz::ParseSamanAnswer(a, slots, cp);
+    return qz::fuzz::Parsed{parsed, slots.result, std::tuple(slots.last_text, slots.done)};
   });
-  if (last != text) std::abort();  // every parse sets the last text
-  qz::ProviderSlots<qz::SamanFields> slots;
-  qz::ParseSamanAnswer(answer, slots, cp);
-  if (text == qz::SamanCodeText(0) && slots.result.Response_Code != u"0") std::abort();
+  if (out.consume_answer) std::abort();
+  if (std::get<0>(rest) != out.text) std::abort();  // every parse sets the last text
+  if (out.text == qz::SamanCodeText(0) && f.Response_Code != u"0") std::abort();
   return 0;
 }

@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "control/providers/sayan/sayan.h"
-#include "fuzz/fuzz_codepage.h"
+#include "fuzz/fuzz_answer.h"
 
 namespace {
 
@@ -51,18 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view answer(bytes.data(), bytes.size());
   qz::fuzz::Latin1 cp;
   for (bool seen_before : {false, true}) {
-    qz::SayanFields fields, again;
-    bool seen = seen_before, seen2 = seen_before, ack = false, ack2 = false;
-    const qz::SayanParse p = qz::ParseSayanAnswer(answer, fields, cp, seen, ack);
-    const qz::SayanParse q = qz::ParseSayanAnswer(answer, again, cp, seen2, ack2);
-    if (p.outcome.text != q.outcome.text || p.acknowledgements != q.acknowledgements || seen != seen2 ||
-        ack != ack2 || fields.Texts().size() != again.Texts().size())
-      std::abort();
-    for (size_t i = 0; i < fields.Texts().size(); ++i)
-      if (*fields.Texts()[i] != *again.Texts()[i]) std::abort();
-    if (p.acknowledgements != Qualifying(answer, seen_before)) std::abort();
-    if (ack != (p.acknowledgements > 0)) std::abort();
-    if (p.outcome.text == u"تراکنش با موفقيت انجام شد" && fields.Response_Code != u"0") std::abort();
+    const auto [out, fields, rest] = qz::fuzz::ParsedTwice(answer, [&](std::string_view a) {
+      qz::SayanFields f;
+      bool seen = seen_before, ack = false;
+      const qz::SayanParse p = qz::ParseSayanAnswer(a, f, cp, seen, ack);
+      return qz::fuzz::Parsed{p.outcome, f, std::tuple(p.acknowledgements, seen, ack)};
+    });
+    const auto [acknowledgements, seen, ack] = rest;
+    if (acknowledgements != Qualifying(answer, seen_before)) std::abort();
+    if (ack != (acknowledgements > 0)) std::abort();
+    if (out.text == u"تراکنش با موفقيت انجام شد" && fields.Response_Code != u"0") std::abort();
     if (fields.Trace_Number.size() > size || fields.RRN.size() > size) std::abort();
   }
   return 0;

@@ -5,7 +5,7 @@
 // this code; a closer that needs state of its own (a function bound at run
 // time) is a small struct kept beside the handle.
 //
-// COM interface pointers and BSTRs keep their owners of control/win32/com_util.h.
+// COM interface pointers and BSTRs keep their owners of win32/com_util.h.
 #pragma once
 
 #include <windows.h>

@@ -29,9 +29,9 @@
 #include "control/hid.h"
 #include "control/links/hid_link.h"
 #include "control/links/port_transfer.h"
-#include "control/discovery/selection_state.h"
+#include "control/links/selection_state.h"
 #include "control/links/storage_link.h"
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 #include "disk/disksystem.h"
 
 namespace qz {

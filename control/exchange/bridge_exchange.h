@@ -17,7 +17,7 @@
 #include "control/links/hid_link.h"
 #include "control/host_files.h"
 #include "control/local_clock.h"
-#include "control/discovery/selection_state.h"
+#include "control/links/selection_state.h"
 #include "control/links/port_transfer.h"
 
 namespace qz {

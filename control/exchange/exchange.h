@@ -13,7 +13,7 @@
 
 #include "control/exchange/exchange_types.h"
 #include "control/local_clock.h"
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 
 namespace qz {
 
@@ -123,7 +123,7 @@ inline bool RunHandshakeWait(ExchangeContext& ctx, const WaitTag& wait, uint32_t
     ParseOutcome out = parse(raw);
     // Taken: the wait ends with a text of its own, never one the parser
     // returns (which may read as a cancel's).
-    out.text = u"-";
+    out.text.assign(1, u'-');
     return out;
   };
   return ctx.PollAnswer(wait, slice_ms, taken) != kCancelWaitText;

@@ -14,9 +14,9 @@
 #include "control/event_loop.h"
 #include "control/links/hid_link.h"
 #include "control/links/port_transfer.h"
-#include "control/discovery/selection_state.h"
+#include "control/links/selection_state.h"
 #include "control/links/storage_link.h"
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 
 namespace qz {
 

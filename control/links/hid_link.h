@@ -24,7 +24,7 @@
 
 #include "control/event_loop.h"
 #include "control/hid.h"
-#include "control/discovery/selection_state.h"
+#include "control/links/selection_state.h"
 
 namespace qz {
 

@@ -24,8 +24,8 @@
 #include "control/links/hid_link.h"
 #include "control/host_files.h"
 #include "control/random_source.h"
-#include "control/discovery/selection_state.h"
-#include "disk/codepage.h"
+#include "control/links/selection_state.h"
+#include "seams/codepage.h"
 #include "disk/disksystem.h"
 
 namespace qz {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "control/version.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "control/win32/errors.h"
 #include "control/win32/module.h"
 #include "control/win32/window_util.h"

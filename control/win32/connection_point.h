@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 
 namespace qz::win32 {
 

@@ -2,7 +2,7 @@
 
 #include <oleauto.h>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "control/win32/module.h"
 #include "win32/text.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "control/version.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "control/win32/errors.h"
 #include "control/win32/module.h"
 #include "win32/drop_down.h"

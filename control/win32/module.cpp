@@ -5,10 +5,10 @@
 
 #include "control/state.h"
 #include "control/win32/adapters.h"
-#include "disk/win32/win_clock.h"
-#include "disk/win32/win_codepage.h"
-#include "disk/win32/win_prompt.h"
-#include "disk/win32/win_registry.h"
+#include "seams/win32/win_clock.h"
+#include "seams/win32/win_codepage.h"
+#include "seams/win32/win_prompt.h"
+#include "seams/win32/win_registry.h"
 
 namespace qz::win32 {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "control/win32/module.h"
 #include "control/win32/tqzpos.h"
 #include "win32/unique_any.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "control/win32/errors.h"
 
 namespace qz::win32 {

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@
 #include "control/event_loop.h"
 #include "control/exchange/bridge_exchange.h"
 #include "control/links/hid_link.h"
-#include "control/win32/com_util.h"
+#include "control/typelib/iqzpos_members.h"
+#include "win32/com_util.h"
 #include "control/win32/connection_point.h"
 #include "control/win32/errors.h"
 #include "control/win32/form.h"
@@ -74,6 +76,12 @@ class TQZPOS final : public IQZPOS,
   // every creation request.
   static HRESULT CreateInstance(REFIID riid, void** ppv);
 
+  // The interface's enumerations, as the member list names them (the
+  // form's own are qz::TxPrintScale and qz::TxHelpType).
+  using TxActiveFormBorderStyle = ::TxActiveFormBorderStyle;
+  using TxPrintScale = ::TxPrintScale;
+  using TxHelpType = ::TxHelpType;
+
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -88,229 +96,10 @@ class TQZPOS final : public IQZPOS,
                                    DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                                    UINT* argErr) override;
 
-  // IQZPOS, in vtable order
-  HRESULT STDMETHODCALLTYPE get_Visible(VARIANT_BOOL* Value) override;
-  HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL Value) override;
-  HRESULT STDMETHODCALLTYPE get_AutoScroll(VARIANT_BOOL* Value) override;
-  HRESULT STDMETHODCALLTYPE put_AutoScroll(VARIANT_BOOL Value) override;
-  HRESULT STDMETHODCALLTYPE get_AutoSize(VARIANT_BOOL* Value) override;
-  HRESULT STDMETHODCALLTYPE put_AutoSize(VARIANT_BOOL Value) override;
-  HRESULT STDMETHODCALLTYPE get_AxBorderStyle(::TxActiveFormBorderStyle* Value) override;
-  HRESULT STDMETHODCALLTYPE put_AxBorderStyle(::TxActiveFormBorderStyle Value) override;
-  HRESULT STDMETHODCALLTYPE get_Caption(BSTR* Value) override;
-  HRESULT STDMETHODCALLTYPE put_Caption(BSTR Value) override;
-  HRESULT STDMETHODCALLTYPE get_Color(OLE_COLOR* Value) override;
-  HRESULT STDMETHODCALLTYPE put_Color(OLE_COLOR Value) override;
-  HRESULT STDMETHODCALLTYPE get_Font(IFontDisp** Value) override;
-  HRESULT STDMETHODCALLTYPE put_Font(IFontDisp* Value) override;
-  HRESULT STDMETHODCALLTYPE putref_Font(IFontDisp* Value) override;
-  HRESULT STDMETHODCALLTYPE get_KeyPreview(VARIANT_BOOL* Value) override;
-  HRESULT STDMETHODCALLTYPE put_KeyPreview(VARIANT_BOOL Value) override;
-  HRESULT STDMETHODCALLTYPE get_PixelsPerInch(long* Value) override;
-  HRESULT STDMETHODCALLTYPE put_PixelsPerInch(long Value) override;
-  HRESULT STDMETHODCALLTYPE get_PrintScale(::TxPrintScale* Value) override;
-  HRESULT STDMETHODCALLTYPE put_PrintScale(::TxPrintScale Value) override;
-  HRESULT STDMETHODCALLTYPE get_Scaled(VARIANT_BOOL* Value) override;
-  HRESULT STDMETHODCALLTYPE put_Scaled(VARIANT_BOOL Value) override;
-  HRESULT STDMETHODCALLTYPE get_Active(VARIANT_BOOL* Value) override;
-  HRESULT STDMETHODCALLTYPE get_DropTarget(VARIANT_BOOL* Value) override;
-  HRESULT STDMETHODCALLTYPE put_DropTarget(VARIANT_BOOL Value) override;
-  HRESULT STDMETHODCALLTYPE get_HelpFile(BSTR* Value) override;
-  HRESULT STDMETHODCALLTYPE put_HelpFile(BSTR Value) override;
-  HRESULT STDMETHODCALLTYPE get_DoubleBuffered(VARIANT_BOOL* Value) override;
-  HRESULT STDMETHODCALLTYPE put_DoubleBuffered(VARIANT_BOOL Value) override;
-  HRESULT STDMETHODCALLTYPE get_AlignDisabled(VARIANT_BOOL* Value) override;
-  HRESULT STDMETHODCALLTYPE get_VisibleDockClientCount(long* Value) override;
-  HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL* Value) override;
-  HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL Value) override;
-  HRESULT STDMETHODCALLTYPE get_Cursor(short* Value) override;
-  HRESULT STDMETHODCALLTYPE put_Cursor(short Value) override;
-  HRESULT STDMETHODCALLTYPE get_HelpType(::TxHelpType* Value) override;
-  HRESULT STDMETHODCALLTYPE put_HelpType(::TxHelpType Value) override;
-  HRESULT STDMETHODCALLTYPE get_HelpKeyword(BSTR* Value) override;
-  HRESULT STDMETHODCALLTYPE put_HelpKeyword(BSTR Value) override;
-  HRESULT STDMETHODCALLTYPE AboutBox() override;
-  HRESULT STDMETHODCALLTYPE POS_Select_Device(short Indx, BSTR* D_Name) override;
-  HRESULT STDMETHODCALLTYPE POS_Search_Devices() override;
-  HRESULT STDMETHODCALLTYPE POS_DeviceCount(short* Dev_Count) override;
-  HRESULT STDMETHODCALLTYPE POS_Set_Vol(BSTR Volume, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE POS_Dev_INFO(BSTR* Info) override;
-  HRESULT STDMETHODCALLTYPE Sayan_Buy(short DeviceNO, long Amount, short PortNO,
-                                      VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE PardakhtNovinArian(short DeviceNO, long Amount, short PortNO,
-                                               VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE SamanKish_Buy(short DeviceNO, long Amount, BSTR Date, short Factor_NO,
-                                          BSTR Customer, short PortNO, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Parsian_Buy(short DeviceNO, BSTR PreCode, long Amount, BSTR Currency,
-                                        BSTR CardHolderReciept, BSTR MerchantReceipt,
-                                        BSTR CardHolderTitle, BSTR MerchantTitle, BSTR Service,
-                                        BSTR ServiceGroup, BSTR Date, short FactorNO, BSTR Customer,
-                                        short PortNO, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Fanava_Buy(short DeviceNO, long Amount, short FactorNO,
-                                       BSTR AdditionalText, short PortNO,
-                                       VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Pasargad_Buy(short DeviceNO, short ProcessType, short Transaction_Type,
-                                         short Estelam_Type, short RequestNO, long Amount_Charge,
-                                         BSTR Sharge_Code, BSTR Gabz_ID, BSTR Pardakht_ID,
-                                         BSTR Peygiri_avalie_bargasht, BSTR Pass_Mojodi,
-                                         short PortNO, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Pasargad_Cancel_Transaction(short DeviceNO, short PortNO,
-                                                        VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Behpardakht_Buy(short DeviceNO, long Amount, short RequestNO,
-                                            BSTR Message_Chap, short PortNO,
-                                            VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE IranKish_Buy(short DeviceNO, long Amount, BSTR SerialNO,
-                                         BSTR TerminalID, BSTR ReceiptionID, short PortNO,
-                                         VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Asanpardakht_Buy(short DeviceNO, long Amount, short FactorNO,
-                                             short MessageID, short PortNO,
-                                             VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Sadad_Buy(short DeviceNO, long Amount, short FactorNO, short MessageID,
-                                      short PortNO, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE R_Samankish_Buy(BSTR* TransactionID, BSTR* Affected_Amount,
-                                            BSTR* Amount, BSTR* Trace_Number, BSTR* RRN,
-                                            BSTR* CardNumber, BSTR* TerminalID, BSTR* Response_Code,
-                                            BSTR* Date_Time, BSTR* BatchNumber, BSTR* SN,
-                                            BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE R_Fanava_Buy(BSTR* ResponseCode, BSTR* ActionCode, BSTR* RRN,
-                                         BSTR* Terminal_Code, BSTR* Card_Number,
-                                         BSTR* Transaction_Terminal, BSTR* Date_Time, BSTR* Amount,
-                                         BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE R_Parsian_Buy(BSTR* Transaction_SN, BSTR* Affected_Amount, BSTR* Amount,
-                                          BSTR* RRN, BSTR* Card_Number, BSTR* Terminal_ID,
-                                          BSTR* Response_Code, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE R_BehPardakht_Buy(BSTR* Transaction_SN, BSTR* Amount, BSTR* RRN,
-                                              BSTR* Date, BSTR* Terminal_ID, BSTR* Card_Number,
-                                              BSTR* Time, BSTR* Shomare_Hesab, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE R_Pasargad_Buy(BSTR* Request_Number, BSTR* Transaction_Status,
-                                           BSTR* Amount, BSTR* Card_Number, BSTR* Transaction_SN,
-                                           BSTR* Date_Time, BSTR* RRN, BSTR* Terminal_Number,
-                                           BSTR* Market_ID, BSTR* Software_Ver,
-                                           BSTR* Unic_Transaction_SN, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE R_IranKish_Buy(BSTR* Peygiri_NO, BSTR* RRN, BSTR* Response_Code,
-                                           BSTR* SN, BSTR* Transaction_Date, BSTR* Transaction_Time,
-                                           BSTR* Amount, BSTR* Receiption_ID, BSTR* Terminal_ID,
-                                           BSTR* Card_NO, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE R_Pardakht_Novin_Buy(BSTR* Response_Code, BSTR* Action_Code, BSTR* RRN,
-                                                 BSTR* Terminal_ID, BSTR* Card_Number,
-                                                 BSTR* Transaction_Terminal, BSTR* Date_Time,
-                                                 BSTR* Amount, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE R_SayanCard_Buy(BSTR* Response_Code, BSTR* RRN, BSTR* Trace_Number,
-                                            BSTR* Date_Time, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE R_AsanPardakht_Buy(BSTR* Response_Code, BSTR* Amount, BSTR* RRN,
-                                               BSTR* Trace_NO, BSTR* Date_Time, BSTR* Merchant_ID,
-                                               BSTR* Terminal_ID, BSTR* Card_Number,
-                                               BSTR* Message_ID, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE R_Sadad_Buy(BSTR* Response_Code, BSTR* Amount, BSTR* Card_Number,
-                                        BSTR* Proccessing_Code, BSTR* Transaction_Number, BSTR* RRN,
-                                        BSTR* Approval_Code, BSTR* Transaction_Date,
-                                        BSTR* Transaction_Time, BSTR* Merchant_ID,
-                                        BSTR* Terminal_ID, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE Set_Baud(long Port1_BaudRate, long Port2_BaudRate, long Port3_BaudRate,
-                                     VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Sayan_Cancel() override;
-  HRESULT STDMETHODCALLTYPE Asan_Cancel() override;
-  HRESULT STDMETHODCALLTYPE Sadad_Cancel() override;
-  HRESULT STDMETHODCALLTYPE Saman_Cancel() override;
-  HRESULT STDMETHODCALLTYPE FanAva_Cancel() override;
-  HRESULT STDMETHODCALLTYPE Parsian_Cancel() override;
-  HRESULT STDMETHODCALLTYPE Pasargad_Cancel() override;
-  HRESULT STDMETHODCALLTYPE BehPardakht_Cancel() override;
-  HRESULT STDMETHODCALLTYPE IranKish_Cancel() override;
-  HRESULT STDMETHODCALLTYPE PardakhtNovin_Cancel() override;
-  HRESULT STDMETHODCALLTYPE R_Parsian_Buy2(BSTR* Transaction_SN, BSTR* Trace_NO,
-                                           BSTR* Affected_Amount, BSTR* Amount, BSTR* RRN,
-                                           BSTR* Card_Number, BSTR* Terminal_ID,
-                                           BSTR* Response_Code, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE Mabna_Card(short DeviceNO, long Trans_Type, long Terminal_NO,
-                                       long Amount, long Trans_NO, BSTR Text, short PortNO,
-                                       VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE R_Mabna_Card(BSTR* Application_Name, BSTR* Message_Type,
-                                         BSTR* ApplicationResponse_Code, BSTR* Switch_Response_code,
-                                         BSTR* Terminal_ID, BSTR* Amount, BSTR* STAN,
-                                         BSTR* Primary_Account_Number, BSTR* Time_Local_Trans,
-                                         BSTR* Date_Local_Trans, BSTR* System_Trace_Number,
-                                         BSTR* Approval_Code, BSTR* Pos_Serial, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE Mabna_Cancel() override;
-  HRESULT STDMETHODCALLTYPE Get_S_N(BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE POS_Ver(BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE R_BehPardakht_Buy2(BSTR* Response_Code, BSTR* Transaction_SN,
-                                               BSTR* Amount, BSTR* RRN, BSTR* Trans_Date,
-                                               BSTR* Terminal_ID, BSTR* Card_Number,
-                                               BSTR* Trans_Time, BSTR* Shomare_Hesab,
-                                               BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE Asanpardakht_Buy2(short DeviceNO, BSTR Amount, BSTR FactorNO,
-                                              BSTR MessageID, short PortNO,
-                                              VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Sadad_Buy2(short DeviceNO, BSTR Amount, BSTR FactorNO, BSTR MessageID,
-                                       short PortNO, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Parsian_Buy2(short DeviceNO, BSTR PreCode, long Amount, BSTR Currency,
-                                         BSTR CardHolderReciept, BSTR MerchantReceipt,
-                                         BSTR CardHolderTitle, BSTR MerchantTitle, BSTR Service,
-                                         BSTR ServiceGroup, BSTR Date, BSTR FactorNO, BSTR Customer,
-                                         short PortNO, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE SamanKish_Buy2(short DeviceNO, BSTR Amount, BSTR Date, BSTR Factor_NO,
-                                           BSTR Customer, short PortNO, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Fanava_Buy2(short DeviceNO, BSTR Amount, BSTR FactorNO,
-                                        BSTR AdditionalText, short PortNO,
-                                        VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Pasargad_Buy2(short DeviceNO, short ProcessType, short Transaction_Type,
-                                          short Estelam_Type, BSTR RequestNO, BSTR Amount_Charge,
-                                          BSTR Sharge_Code, BSTR Gabz_ID, BSTR Pardakht_ID,
-                                          BSTR Peygiri_avalie_bargasht, BSTR Pass_Mojodi,
-                                          short PortNO, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Behpardakht_Buy2(short DeviceNO, BSTR Amount, BSTR RequestNO,
-                                             BSTR Message_Chap, short PortNO,
-                                             VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Mabna_Card2(short DeviceNO, long Trans_Type, long Terminal_NO,
-                                        BSTR Amount, BSTR Trans_NO, BSTR Text, short PortNO,
-                                        VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Parsian_Buy3(short DeviceNO, BSTR PreCode, BSTR Amount, BSTR Currency,
-                                         BSTR CardHolderReciept, BSTR MerchantReceipt,
-                                         BSTR CardHolderTitle, BSTR MerchantTitle, BSTR Service,
-                                         BSTR ServiceGroup, BSTR Date, BSTR FactorNO, BSTR Customer,
-                                         short PortNO, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE TAL_LIX_Soft_Ver(BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE POS_Send(BSTR POS_Company, BSTR Amount, BSTR Factor_NO,
-                                     BSTR Prn_Message, short PortNO, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Sayan_Buy2(short DeviceNO, BSTR Amount, short Port_NO,
-                                       VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Pardakht_Novin_Arian2(short DeviceNO, BSTR Amount, short PortNO,
-                                                  VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE IranKish_Buy2(short DeviceNO, BSTR Amount, BSTR SerialNO,
-                                          BSTR TerminalID, BSTR ReceiptionID, short PortNO,
-                                          VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE IranKish_Initial(BSTR Serial_NO, BSTR Terminal_ID, BSTR Receiption_ID,
-                                             VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Mabna_Card3(short DeviceNO, short Trans_Type, BSTR Terminal_NO,
-                                        BSTR Amount, BSTR Trans_NO, BSTR Text, short PortNO,
-                                        VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE POS_Response(short Company, BSTR* Response_Code, BSTR* Card_Number,
-                                         BSTR* Action_Code, BSTR* RRN, BSTR* Trace_NO,
-                                         BSTR* Terminal_ID, BSTR* S_N, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE Cancel_Wait(short Company, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Irankish_Setting(BSTR SerialNO, BSTR TerminalID,
-                                             BSTR ReceiptionID) override;
-  HRESULT STDMETHODCALLTYPE BehPardakht_Protochol(short Select_Type) override;
-  HRESULT STDMETHODCALLTYPE R_BehPardakht(BSTR* Response_Code, BSTR* Transaction_SN, BSTR* Amount,
-                                          BSTR* RRN, BSTR* Trans_Date, BSTR* Terminal_ID,
-                                          BSTR* Card_Number, BSTR* Trans_Time, BSTR* Shomare_Hesab,
-                                          BSTR* Trace_Number, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE POS_Response2(BSTR* Company, BSTR* Response_Code, BSTR* Card_Number,
-                                          BSTR* Action_Code, BSTR* RRN, BSTR* Trace_NO,
-                                          BSTR* Terminal_ID, BSTR* S_N, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE Set_Mabna_Version(short M_Version) override;
-  HRESULT STDMETHODCALLTYPE NavaCo(BSTR N_Amount, BSTR N_Merchant_Text, BSTR N_Customer_Text,
-                                   short PortNO, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE R_NavaCo(BSTR* NavacoR_Trans_Code, BSTR* NavacoR_STAN,
-                                     BSTR* NavacoR_RRN, BSTR* NavacoR_Terminal,
-                                     BSTR* NavacoR_Merchant, BSTR* NavacoR_PAN,
-                                     BSTR* NavacoR_Amount, BSTR* NavacoR_Dat, BSTR* NavacoR_Tim,
-                                     BSTR* NavacoR_transactionStatus, BSTR* Res) override;
-  HRESULT STDMETHODCALLTYPE Navaco_Cancel() override;
-  HRESULT STDMETHODCALLTYPE Sadad_POS_Type(short POS_Type) override;
-  HRESULT STDMETHODCALLTYPE R_Last_Data(long* CMD_NO, BSTR* STR_D, VARIANT_BOOL* Res) override;
-  HRESULT STDMETHODCALLTYPE Check_Interval(long Interval) override;
+  // IQZPOS, in table order (control/typelib/iqzpos_members.h)
+#define QZ_TQZPOS_DECLARE(name, ...) HRESULT STDMETHODCALLTYPE name(QZ_IQZPOS_PARAMS(__VA_ARGS__)) override;
+  QZ_IQZPOS_MEMBERS(QZ_TQZPOS_DECLARE)
+#undef QZ_TQZPOS_DECLARE
 
   // IOleObject
   HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override;
@@ -490,6 +279,15 @@ class TQZPOS final : public IQZPOS,
   // process-wide state, this control's event loop and HID link.
   BridgeExchangeDeps ExchangeDeps();
 
+  // The bodies of the providers' request and result members
+  // (control/win32/providers/member_body.h).
+  template <class F>
+  void Request(VARIANT_BOOL* Res, F&& request);
+  template <class F>
+  HRESULT RequestMember(VARIANT_BOOL* Res, F&& request);
+  template <std::size_t N, class F>
+  HRESULT ResultMember(BSTR* const (&params)[N], BSTR* Res, F&& read);
+
   // Handlers of the form's components whose work belongs to the device
   // selection and the HID link.
   void USBLIstComboBoxClick();
@@ -559,7 +357,7 @@ class TQZPOS final : public IQZPOS,
   std::unique_ptr<WinEventLoop> loop_;
 
   std::unique_ptr<ControlForm> form_;
-  UniqueWindow deviceWnd_;  // DeviceWnd
+  UniqueWindow deviceWnd_;  // hidden; its WM_DEVICECHANGE starts a search (DeviceWndProc)
 
   // This control's end of the HID link, then its HID controller, which goes
   // first (its devices' read threads hand their reports to the link).

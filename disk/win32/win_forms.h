@@ -49,7 +49,6 @@ TFont FontOf(const LOGFONTW& lf, int ppi, const TFont& like);
 
 UniqueFont CreateFontHandle(const TFont& font, int ppi);
 
-// A window's text.
 std::wstring WindowText(HWND wnd);
 // The text as the wide Win32 calls take it: the same UTF-16 units, not
 // copied (valid while text is).

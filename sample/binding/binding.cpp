@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "qz_ids.h"
+#include "control/typelib/qz_ids.h"
 #include "sample/binding/guid_text.h"
 
 namespace qz::orvalin {

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "sample/binding/qzpos_v1.h"
 #include "sample/ui/host_error.h"
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "win32/unique_any.h"
 #include "win32/window_handler.h"
 

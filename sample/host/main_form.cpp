@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "qz_ids.h"
+#include "control/typelib/qz_ids.h"
 #include "sample/binding/guid_text.h"
 #include "sample/ui/message_box.h"
 #include "sample/ui/str_to_int.h"

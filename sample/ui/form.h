@@ -113,7 +113,6 @@ class Component {
   std::vector<HWND> buttons_;
 };
 
-// A window's text.
 std::u16string WindowText(HWND window);
 
 class Form : private win32::WindowHandler {

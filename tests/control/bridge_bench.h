@@ -13,7 +13,7 @@
 #include "control/links/bridge_queries.h"
 #include "control/discovery/discovery.h"
 #include "control/links/hid_link.h"
-#include "control/discovery/selection_state.h"
+#include "control/links/selection_state.h"
 #include "control/links/storage_link.h"
 #include "disk/devices.h"
 #include "disk/disksystem.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "control/links/frame_codec.h"
-#include "control/discovery/selection_state.h"
+#include "control/links/selection_state.h"
 #include "tests/sim/box_link_codec.h"
 #include "tests/sim/hid_boxes.h"
 #include "tests/sim/virtual_event_loop.h"

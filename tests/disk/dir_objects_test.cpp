@@ -172,13 +172,11 @@ TEST(NameText, SafeFileNamesAndPathsInside) {
 
 // ------------------------------------------------------------ a hand-made volume
 
-using sim::DeletedEntry;
 using sim::PutDirStart;
 using sim::PutNamed;
 constexpr uint32_t kClusters = sim::kRecoveryClusters;
 FatLayout SmallLayout() { return sim::RecoveryLayout(); }
 FatImage SmallVolume() { return sim::RecoveryVolume(); }
-std::array<uint8_t, 32> Deleted(std::array<uint8_t, 32> e) { return DeletedEntry(e); }
 
 // A view of the find dialog played by the test.
 class ScriptedFindView : public FindView {

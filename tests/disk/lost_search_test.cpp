@@ -251,7 +251,7 @@ TEST(LostDrives, VolumesWithoutBootSectorAreRebuiltAndReadAsMcopyReadsThem) {
     EXPECT_EQ(d->BootSec.BPB_SecPerClus, original.BPB_SecPerClus);
     EXPECT_EQ(d->BootSec.BPB_NumFATs, 2);
     EXPECT_EQ(d->useFAT, 1);
-    if (k.fatType != 3) EXPECT_EQ(d->BootSec.BPB_RootEntCnt, original.BPB_RootEntCnt);
+    if (k.fatType != 3) { EXPECT_EQ(d->BootSec.BPB_RootEntCnt, original.BPB_RootEntCnt); }
     ExpectSameFiles(FilesOf(*d), v.files);
     EXPECT_EQ(bed.Label(3), "Lost drives found: 0");  // the last refresh came before the find
     EXPECT_FALSE(bed.ctx.StatusDialog.Visible());
@@ -544,7 +544,7 @@ TEST_F(LostDataTest, DirectoriesAndFilesByTheirContentAreFound) {
   };
   EXPECT_EQ(LostOf(d), want);
   for (const auto& item : *d.RootDirLost->Children)
-    if (auto* f = dynamic_cast<TFATFile*>(item.get())) EXPECT_EQ(f->size, 12345u);
+    if (auto* f = dynamic_cast<TFATFile*>(item.get())) { EXPECT_EQ(f->size, 12345u); }
   TStatusDialog& dlg = bed.ctx.StatusDialog;
   EXPECT_FALSE(dlg.Visible());
   EXPECT_FALSE(d.dev->CacheInUse());

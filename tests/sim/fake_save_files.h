@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 #include "disk/savefiles.h"
 
 namespace qz::sim {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 
 namespace qz::sim {
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "disk/registry.h"
+#include "seams/registry.h"
 
 namespace qz::sim {
 

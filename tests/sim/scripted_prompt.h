@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/prompt.h"
+#include "seams/prompt.h"
 
 namespace qz::sim {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "disk/clock.h"
+#include "seams/clock.h"
 #include "tests/sim/fake_disk.h"
 #include "tests/sim/fake_host_files.h"
 #include "tests/sim/fat_image.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "disk/clock.h"
+#include "seams/clock.h"
 
 namespace qz::sim {
 

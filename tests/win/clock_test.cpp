@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "disk/win32/win_clock.h"
+#include "seams/win32/win_clock.h"
 
 namespace qz::win32 {
 namespace {

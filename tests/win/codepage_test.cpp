@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "disk/win32/win_codepage.h"
+#include "seams/win32/win_codepage.h"
 
 namespace qz::win32 {
 namespace {

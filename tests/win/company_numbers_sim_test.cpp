@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/common/companies.h"
 #include "tests/sim/terminals/mabna_terminal.h"
 #include "tests/win/support/com_test.h"
@@ -22,7 +23,6 @@ namespace qz::win32::test {
 namespace {
 
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
-constexpr char16_t kCancelWait[] = u"Cancel Wait";
 
 // POS_Response's seven in-out texts, in order.
 enum Common { kResponseCode, kCardNumber, kActionCode, kRrn, kTraceNo, kTerminalId, kSn, kCommonCount };
@@ -137,7 +137,7 @@ TEST_F(CompanyNumbersThroughCom, CancelWaitFromTheHostsTimerEndsTheWait) {
   EXPECT_EQ(CancelWaitTimer::hr, S_OK);
   EXPECT_EQ(CancelWaitTimer::answered, VARIANT_TRUE);
   HostTexts<kCommonCount> t;
-  EXPECT_EQ(Response(11, t), kCancelWait);
+  EXPECT_EQ(Response(11, t), kCancelWaitText);
   EXPECT_EQ(t.Text(kResponseCode), u"02");  // the record's switch code was stored
   CancelWaitTimer::pos = nullptr;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QZTALLIX_h.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "tests/win/support/com_test.h"
 
 namespace qz::win32::test {
@@ -19,7 +19,7 @@ HWND FormWindow(IUnknown* control) {
   ComPtr<IOleWindow> w;
   EXPECT_EQ(control->QueryInterface(IID_IOleWindow, w.PutVoid()), S_OK);
   HWND hwnd = nullptr;
-  if (w) EXPECT_EQ(w->GetWindow(&hwnd), S_OK);
+  if (w) { EXPECT_EQ(w->GetWindow(&hwnd), S_OK); }
   return hwnd;
 }
 

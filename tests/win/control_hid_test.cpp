@@ -14,7 +14,7 @@
 
 #include "QZTALLIX_h.h"
 #include "control/links/bridge_protocol.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "tests/sim/box_link_codec.h"
 #include "tests/win/hooks/test_hooks.h"
 #include "tests/win/support/com_test.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "QZTALLIX_h.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "tests/win/hooks/test_hooks.h"
 #include "tests/win/support/com_test.h"
 

@@ -11,9 +11,9 @@
 
 #include "disk/optdlg.h"
 #include "disk/recovery.h"
-#include "disk/win32/win_clock.h"
+#include "seams/win32/win_clock.h"
 #include "disk/win32/win_clusdlg.h"
-#include "disk/win32/win_codepage.h"
+#include "seams/win32/win_codepage.h"
 #include "disk/win32/win_forms.h"
 #include "disk/win32/win_optdlg.h"
 #include "disk/win32/win_platform.h"

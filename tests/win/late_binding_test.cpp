@@ -31,6 +31,7 @@
 
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/member_calls.h"
+#include "tests/win/support/script_host.h"
 #include "win32/unique_any.h"
 
 namespace qz::win32::test {
@@ -371,50 +372,6 @@ TEST_F(LateBinding, EveryMemberAnswersEveryArgumentSetWithNoBoxAndNothingIsLeft)
   EXPECT_EQ(ControlDllCanUnloadNow(), S_OK);
 }
 
-// Runs a program with its output on a pipe; answers its exit code and what
-// it wrote, or nothing when it could not be run or did not end in time.
-struct ProgramRun {
-  DWORD exitCode = 0;
-  std::string output;
-};
-std::optional<ProgramRun> RunProgram(const std::wstring& exe, const std::wstring& args) {
-  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  UniqueHandle readEnd, writeEnd;
-  if (!::CreatePipe(readEnd.Put(), writeEnd.Put(), &sa, 0)) return std::nullopt;
-  ::SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
-  std::wstring cmd = L"\"" + exe + L"\" " + args;
-  std::vector<wchar_t> line(cmd.begin(), cmd.end());
-  line.push_back(0);
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-  si.hStdOutput = writeEnd.Get();
-  si.hStdError = writeEnd.Get();
-  PROCESS_INFORMATION pi{};
-  const BOOL started = ::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &si, &pi);
-  writeEnd.Reset();
-  if (!started) return std::nullopt;
-  UniqueHandle process(pi.hProcess), thread(pi.hThread);
-  ProgramRun run;
-  // The reader ends when the program and its children close the pipe.
-  std::thread reader([&] {
-    char buf[4096];
-    DWORD got = 0;
-    while (::ReadFile(readEnd.Get(), buf, sizeof(buf), &got, nullptr) && got > 0) {
-      run.output.append(buf, got);
-    }
-  });
-  const bool ended = ::WaitForSingleObject(process.Get(), 60000) == WAIT_OBJECT_0;
-  if (!ended) ::TerminateProcess(process.Get(), 1);
-  ::WaitForSingleObject(process.Get(), INFINITE);
-  reader.join();
-  ::GetExitCodeProcess(process.Get(), &run.exitCode);
-  if (!ended) return std::nullopt;
-  return run;
-}
-
 // A real client: Wine's script host with a VBScript that creates the control
 // by its ProgID, reads the version, makes a purchase with no box and meets
 // a failing call's error.
@@ -435,23 +392,7 @@ TEST_F(LateBinding, WinesScriptHostCreatesTheControlAndCallsIt) {
       "Set pos = Nothing\r\n"
       "WScript.Echo \"Released\"\r\n";
 
-  wchar_t temp[MAX_PATH] = {};
-  ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
-  const std::wstring script =
-      std::wstring(temp) + L"qz_late_binding_" + std::to_wstring(::GetCurrentProcessId()) +
-      L".vbs";
-  UniqueFile file(::CreateFileW(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  ASSERT_NE(file.Get(), INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  ASSERT_TRUE(::WriteFile(file.Get(), kScript, sizeof(kScript) - 1, &written, nullptr));
-  file.Reset();
-
-  wchar_t system[MAX_PATH] = {};
-  ::GetSystemDirectoryW(system, MAX_PATH);
-  const std::optional<ProgramRun> run =
-      RunProgram(std::wstring(system) + L"\\cscript.exe", L"//nologo \"" + script + L"\"");
-  ::DeleteFileW(script.c_str());
+  const std::optional<ProgramRun> run = RunVbScript(kScript, L"qz_late_binding");
   if (!run) FAIL() << "cscript could not be run or did not end";
   std::printf("%s", run->output.c_str());
   EXPECT_EQ(run->exitCode, 0u);

@@ -95,7 +95,24 @@ TEST_P(CallsInsideAWait, LeaveTheWaitingPurchaseItsAnswer) {
 
   VARIANT_BOOL res = VARIANT_FALSE;
   {
-    HostTimer host(200, [&] { CallEveryOtherMember(disp.Get(), members); }, true);
+    // The host's calls begin once the terminal has read the purchase: the
+    // handshakes before it are bounded in real time, and calls that take
+    // seconds there would end the purchase before its request is sent. The
+    // timer ticks often, so the first calls run in the first dispatch of the
+    // purchase's own wait, ahead of an answer that comes soon; later ones
+    // leave the wait 200 ms between rounds.
+    bool purchase_sent = false;
+    DWORD last_round = 0;
+    HostTimer host(USER_TIMER_MINIMUM, [&] {
+      if (!purchase_sent) {
+        if (SimControlDll::TerminalSeen().purchases == 0) return;
+        purchase_sent = true;
+      } else if (::GetTickCount() - last_round < 200) {
+        return;
+      }
+      CallEveryOtherMember(disp.Get(), members);
+      last_round = ::GetTickCount();
+    }, true);
     // A lost answer ends the purchase as a cancel, which the case then sees,
     // rather than hanging it.
     const HostCancelTimer lost(pos_.Get(), 60000, Case().cancel);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "QZTALLIX_h.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "tests/win/support/com_test.h"
 
 namespace qz::win32::test {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "control/exchange/exchange_types.h"
 #include "sample/binding/binding.h"
 #include "sample/host/main_form.h"
 #include "tests/win/orvalin/geometry.h"
@@ -393,14 +394,14 @@ TEST_F(Host, CancelAndNestedPurchasesRunInsideTheWaitWithoutAHostGuard) {
       UserClick(u"SadadCancelButton");
     });
   };
-  Set("R_Sadad_Buy").text = u"Cancel Wait";
+  Set("R_Sadad_Buy").text = kCancelWaitText;
   const std::size_t mark = Mark();
   UserClick(u"SadadButton");
   EXPECT_THAT(NamesSince(mark), ElementsAre("Sadad_Buy", "Sadad_Buy2", "Sadad_Cancel", "R_Sadad_Buy"));
   EXPECT_TRUE(cancelOn);
   EXPECT_TRUE(secondOn);
   EXPECT_THAT(BoxTexts(), ElementsAre(kFailure));
-  EXPECT_EQ(Form().Form().Status(), u"Cancel Wait");
+  EXPECT_EQ(Form().Form().Status(), kCancelWaitText);
   EXPECT_TRUE(C(u"SadadButton").Enabled());
 }
 

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/common/companies.h"
 #include "control/providers/sadad/sadad_provider.h"
 #include "sample/host/rows.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
 constexpr char16_t kDecline[] = u"موجودي کافي نيست51";
-constexpr char16_t kCancelWait[] = u"Cancel Wait";
 
 class OrvalinOnABox : public OrvalinOnABench, public testing::WithParamInterface<int> {
  protected:
@@ -78,7 +78,7 @@ TEST_P(OrvalinOnABox, WaitEndsWithCancelWaitANestedPurchaseIsRefusedAndClosingCa
   EXPECT_EQ(Boxes()[0].text, orvalin::kFailureText);
   EXPECT_TRUE(firstOff);
   EXPECT_TRUE(secondOn);
-  EXPECT_EQ(Form().Form().Status(), kCancelWait);
+  EXPECT_EQ(Form().Form().Status(), kCancelWaitText);
   EXPECT_TRUE(C(u"SadadButton").Enabled());
   const UINT requests = SimControlDll::TerminalSeen().requests;
   EXPECT_GE(requests, 1u);  // the refused one sent nothing

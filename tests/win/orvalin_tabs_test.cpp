@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "control/exchange/exchange_types.h"
 #include "sample/host/main_form.h"
 #include "sample/host/rows.h"
 #include "tests/win/orvalin/form_data.h"
@@ -517,14 +518,14 @@ TEST_P(Purchases, OffDuringTheCallResultOnTrueFailureBoxOnFalseBackOnAfterEveryE
       UserClick(p.cancel);
     });
   };
-  Set(p.result).text = u"Cancel Wait";
+  Set(p.result).text = kCancelWaitText;
   mark = Pos().calls.size();
   UserClick(p.button);
   names = Pos().Names();
   names.erase(names.begin(), names.begin() + static_cast<long>(mark));
   EXPECT_THAT(names, ElementsAre(p.member, p.cancelMember, p.result));
   EXPECT_TRUE(cancelOn);
-  EXPECT_EQ(Form().Form().Status(), u"Cancel Wait");
+  EXPECT_EQ(Form().Form().Status(), kCancelWaitText);
   EXPECT_TRUE(C(p.off).Enabled());
   EXPECT_TRUE(Boxes().empty());
 }

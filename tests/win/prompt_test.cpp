@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "disk/win32/win_prompt.h"
-#include "disk/win32/win_yesnoall.h"
+#include "seams/win32/win_prompt.h"
+#include "seams/win32/win_yesnoall.h"
 
 namespace qz::win32 {
 namespace {

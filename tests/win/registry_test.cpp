@@ -5,7 +5,7 @@
 #include <string>
 
 #include "disk/options.h"
-#include "disk/win32/win_registry.h"
+#include "seams/win32/win_registry.h"
 #include "tests/sim/scripted_prompt.h"
 
 namespace qz::win32 {

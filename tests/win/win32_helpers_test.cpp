@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "control/win32/errors.h"
 #include "control/win32/result_texts.h"
 #include "win32/text.h"

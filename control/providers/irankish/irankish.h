@@ -9,7 +9,7 @@
 #include "control/providers/irankish/irankish_provider.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/common/result_slots.h"
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 
 namespace qz {
 

@@ -12,7 +12,7 @@
 #include "control/links/byte_writer.h"
 #include "control/providers/common/answer_reader.h"
 #include "control/providers/common/result_slots.h"
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 
 namespace qz {
 

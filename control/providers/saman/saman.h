@@ -14,7 +14,7 @@
 #include "control/links/byte_writer.h"
 #include "control/providers/common/provider_common.h"
 #include "control/providers/common/result_slots.h"
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 
 namespace qz {
 

@@ -13,7 +13,7 @@
 #include "control/exchange/exchange_types.h"
 #include "control/links/byte_writer.h"
 #include "control/providers/common/result_slots.h"
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 
 namespace qz {
 

@@ -6,6 +6,7 @@
 #include "control/exchange/bridge_exchange.h"
 #include "control/providers/common/company_numbers.h"
 #include "control/state.h"
+#include "control/win32/providers/member_body.h"
 #include "control/win32/result_texts.h"
 #include "control/win32/tqzpos.h"
 #include "win32/text.h"
@@ -51,13 +52,11 @@ HRESULT STDMETHODCALLTYPE TQZPOS::POS_Response(short Company, BSTR* Response_Cod
                                                BSTR* Card_Number, BSTR* Action_Code, BSTR* RRN,
                                                BSTR* Trace_NO, BSTR* Terminal_ID, BSTR* S_N,
                                                BSTR* Res) {
-  return Run([&] {
-    ResultTexts<7> texts({Response_Code, Card_Number, Action_Code, RRN, Trace_NO, Terminal_ID, S_N}, Res);
-    BridgeExchange ctx(ExchangeDeps());
-    ProviderCall call{ctx, state_.Port.MessageBuffer, state_.Providers};
-    const std::u16string result = PosResponse(call, Company, texts.Fields());
-    texts.Commit(result);
-  });
+  return ResultMember({Response_Code, Card_Number, Action_Code, RRN, Trace_NO, Terminal_ID, S_N}, Res,
+                      [&](ExchangeContext& ctx, ProviderResults& results, const auto& fields) {
+                        ProviderCall call{ctx, state_.Port.MessageBuffer, results};
+                        return PosResponse(call, Company, fields);
+                      });
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::Cancel_Wait(short Company, VARIANT_BOOL* Res) {

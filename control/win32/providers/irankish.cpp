@@ -1,37 +1,27 @@
-// TQZPOS: Iran Kish's purchase, result and settings methods over the
-// exchange steps.
-#include "control/exchange/bridge_exchange.h"
+// TQZPOS: Iran Kish's purchase, result, cancel and settings methods over
+// the exchange steps.
 #include "control/providers/irankish/irankish_exchange.h"
-#include "control/state.h"
-#include "control/win32/result_texts.h"
-#include "control/win32/tqzpos.h"
+#include "control/win32/providers/member_body.h"
 
 namespace qz::win32 {
 
 HRESULT STDMETHODCALLTYPE TQZPOS::IranKish_Buy(short DeviceNO, long Amount, BSTR SerialNO,
                                                BSTR TerminalID, BSTR ReceiptionID, short PortNO,
                                                VARIANT_BOOL* Res) {
-  return Run([&] {
-    CheckOutPointer(Res);
-    *Res = VARIANT_FALSE;
-    BridgeExchange ctx(ExchangeDeps());
-    const bool ok = IranKishPurchase(
-        ctx, state_.Port.MessageBuffer, state_.Providers,
+  return RequestMember(Res, [&](ProviderCall& call) {
+    return IranKishPurchase(
+        call.ctx, call.buffer, call.results,
         IranKishBuyArgs(Amount, FromBstr(SerialNO), FromBstr(TerminalID), FromBstr(ReceiptionID), PortNO));
-    *Res = ToVariantBool(ok);
   });
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::IranKish_Buy2(short DeviceNO, BSTR Amount, BSTR SerialNO,
                                                 BSTR TerminalID, BSTR ReceiptionID, short PortNO,
                                                 VARIANT_BOOL* Res) {
-  return Run([&] {
-    CheckOutPointer(Res);
-    *Res = VARIANT_FALSE;
-    BridgeExchange ctx(ExchangeDeps());
+  return RequestMember(Res, [&](ProviderCall& call) {
     const IranKishRequest request{FromBstr(Amount), FromBstr(SerialNO), FromBstr(TerminalID),
                                   FromBstr(ReceiptionID), PortNO};
-    *Res = ToVariantBool(IranKishPurchase(ctx, state_.Port.MessageBuffer, state_.Providers, request));
+    return IranKishPurchase(call.ctx, call.buffer, call.results, request);
   });
 }
 
@@ -40,14 +30,9 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_IranKish_Buy(BSTR* Peygiri_NO, BSTR* RRN, BS
                                                  BSTR* Transaction_Time, BSTR* Amount,
                                                  BSTR* Receiption_ID, BSTR* Terminal_ID,
                                                  BSTR* Card_NO, BSTR* Res) {
-  return Run([&] {
-    ResultTexts<10> texts({Peygiri_NO, RRN, Response_Code, SN, Transaction_Date, Transaction_Time, Amount,
-                           Receiption_ID, Terminal_ID, Card_NO},
-                          Res);
-    BridgeExchange ctx(ExchangeDeps());
-    const std::u16string result = IranKishResultMethod(ctx, state_.Providers, texts.Fields());
-    texts.Commit(result);
-  });
+  return ResultMember({Peygiri_NO, RRN, Response_Code, SN, Transaction_Date, Transaction_Time, Amount,
+                       Receiption_ID, Terminal_ID, Card_NO},
+                      Res, &IranKishResultMethod);
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::IranKish_Initial(BSTR Serial_NO, BSTR Terminal_ID,
@@ -68,5 +53,7 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Irankish_Setting(BSTR SerialNO, BSTR TerminalI
                      FromBstr(ReceiptionID));
   });
 }
+
+HRESULT TQZPOS::IranKish_Cancel() { return Cancel(kIranKishProvider.company); }
 
 }  // namespace qz::win32

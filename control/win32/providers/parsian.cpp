@@ -1,10 +1,8 @@
-// TQZPOS: Parsian's purchase and result methods over the exchange steps.
-#include "control/exchange/bridge_exchange.h"
+// TQZPOS: Parsian's purchase, result and cancel methods over the exchange
+// steps.
 #include "control/providers/common/code_table.h"
 #include "control/providers/parsian/parsian_exchange.h"
-#include "control/state.h"
-#include "control/win32/result_texts.h"
-#include "control/win32/tqzpos.h"
+#include "control/win32/providers/member_body.h"
 
 namespace qz::win32 {
 
@@ -23,25 +21,19 @@ ParsianPurchaseArgs Args(short DeviceNO, BSTR PreCode, std::u16string Amount, BS
                              FromBstr(Customer),    PortNO};
 }
 
-// One purchase over this call's exchange; Res its Boolean.
-void Purchase(VARIANT_BOOL* Res, const BridgeExchangeDeps& deps, BridgeState& state,
-              const ParsianPurchaseArgs& args) {
-  CheckOutPointer(Res);
-  *Res = VARIANT_FALSE;
-  BridgeExchange ctx(deps);
-  *Res = ToVariantBool(ParsianPurchase(ctx, state.Port.MessageBuffer, state.Providers, args));
-}
-
 }  // namespace
+
+// The three purchases take their texts before Res is checked.
 
 HRESULT TQZPOS::Parsian_Buy(short DeviceNO, BSTR PreCode, long Amount, BSTR Currency, BSTR CardHolderReciept,
                             BSTR MerchantReceipt, BSTR CardHolderTitle, BSTR MerchantTitle, BSTR Service,
                             BSTR ServiceGroup, BSTR Date, short FactorNO, BSTR Customer, short PortNO,
                             VARIANT_BOOL* Res) {
   return Run([&] {
-    Purchase(Res, ExchangeDeps(), state_,
-             Args(DeviceNO, PreCode, DecimalText(Amount), Currency, CardHolderReciept, MerchantReceipt, CardHolderTitle,
-                  MerchantTitle, Service, ServiceGroup, Date, DecimalText(FactorNO), Customer, PortNO));
+    const ParsianPurchaseArgs args =
+        Args(DeviceNO, PreCode, DecimalText(Amount), Currency, CardHolderReciept, MerchantReceipt, CardHolderTitle,
+             MerchantTitle, Service, ServiceGroup, Date, DecimalText(FactorNO), Customer, PortNO);
+    Request(Res, [&](ProviderCall& call) { return ParsianPurchase(call.ctx, call.buffer, call.results, args); });
   });
 }
 
@@ -50,9 +42,10 @@ HRESULT TQZPOS::Parsian_Buy2(short DeviceNO, BSTR PreCode, long Amount, BSTR Cur
                              BSTR ServiceGroup, BSTR Date, BSTR FactorNO, BSTR Customer, short PortNO,
                              VARIANT_BOOL* Res) {
   return Run([&] {
-    Purchase(Res, ExchangeDeps(), state_,
-             Args(DeviceNO, PreCode, DecimalText(Amount), Currency, CardHolderReciept, MerchantReceipt, CardHolderTitle,
-                  MerchantTitle, Service, ServiceGroup, Date, FromBstr(FactorNO), Customer, PortNO));
+    const ParsianPurchaseArgs args =
+        Args(DeviceNO, PreCode, DecimalText(Amount), Currency, CardHolderReciept, MerchantReceipt, CardHolderTitle,
+             MerchantTitle, Service, ServiceGroup, Date, FromBstr(FactorNO), Customer, PortNO);
+    Request(Res, [&](ProviderCall& call) { return ParsianPurchase(call.ctx, call.buffer, call.results, args); });
   });
 }
 
@@ -61,33 +54,26 @@ HRESULT TQZPOS::Parsian_Buy3(short DeviceNO, BSTR PreCode, BSTR Amount, BSTR Cur
                              BSTR ServiceGroup, BSTR Date, BSTR FactorNO, BSTR Customer, short PortNO,
                              VARIANT_BOOL* Res) {
   return Run([&] {
-    Purchase(Res, ExchangeDeps(), state_,
-             Args(DeviceNO, PreCode, FromBstr(Amount), Currency, CardHolderReciept, MerchantReceipt, CardHolderTitle,
-                  MerchantTitle, Service, ServiceGroup, Date, FromBstr(FactorNO), Customer, PortNO));
+    const ParsianPurchaseArgs args =
+        Args(DeviceNO, PreCode, FromBstr(Amount), Currency, CardHolderReciept, MerchantReceipt, CardHolderTitle,
+             MerchantTitle, Service, ServiceGroup, Date, FromBstr(FactorNO), Customer, PortNO);
+    Request(Res, [&](ProviderCall& call) { return ParsianPurchase(call.ctx, call.buffer, call.results, args); });
   });
 }
 
 HRESULT TQZPOS::R_Parsian_Buy(BSTR* Transaction_SN, BSTR* Affected_Amount, BSTR* Amount, BSTR* RRN,
                               BSTR* Card_Number, BSTR* Terminal_ID, BSTR* Response_Code, BSTR* Res) {
-  return Run([&] {
-    ResultTexts<7> texts({Transaction_SN, Affected_Amount, Amount, RRN, Card_Number, Terminal_ID, Response_Code},
-                         Res);
-    BridgeExchange ctx(ExchangeDeps());
-    const std::u16string result = ParsianResultMethodWithoutTrace(ctx, state_.Providers, texts.Fields());
-    texts.Commit(result);
-  });
+  return ResultMember({Transaction_SN, Affected_Amount, Amount, RRN, Card_Number, Terminal_ID, Response_Code}, Res,
+                      &ParsianResultMethodWithoutTrace);
 }
 
 HRESULT TQZPOS::R_Parsian_Buy2(BSTR* Transaction_SN, BSTR* Trace_NO, BSTR* Affected_Amount, BSTR* Amount,
                                BSTR* RRN, BSTR* Card_Number, BSTR* Terminal_ID, BSTR* Response_Code,
                                BSTR* Res) {
-  return Run([&] {
-    ResultTexts<8> texts(
-        {Transaction_SN, Trace_NO, Affected_Amount, Amount, RRN, Card_Number, Terminal_ID, Response_Code}, Res);
-    BridgeExchange ctx(ExchangeDeps());
-    const std::u16string result = ParsianResultMethod(ctx, state_.Providers, texts.Fields());
-    texts.Commit(result);
-  });
+  return ResultMember({Transaction_SN, Trace_NO, Affected_Amount, Amount, RRN, Card_Number, Terminal_ID, Response_Code},
+                      Res, &ParsianResultMethod);
 }
+
+HRESULT TQZPOS::Parsian_Cancel() { return Cancel(kParsianProvider.company); }
 
 }  // namespace qz::win32

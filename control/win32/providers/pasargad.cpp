@@ -1,10 +1,7 @@
-// TQZPOS: Pasargad's request, result and cancel-transaction methods over the
-// exchange steps.
-#include "control/exchange/bridge_exchange.h"
+// TQZPOS: Pasargad's request, result, cancel-transaction and cancel methods
+// over the exchange steps.
 #include "control/providers/pasargad/pasargad_exchange.h"
-#include "control/state.h"
-#include "control/win32/result_texts.h"
-#include "control/win32/tqzpos.h"
+#include "control/win32/providers/member_body.h"
 
 namespace qz::win32 {
 
@@ -14,16 +11,12 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Pasargad_Buy(short DeviceNO, short ProcessType
                                                BSTR Sharge_Code, BSTR Gabz_ID, BSTR Pardakht_ID,
                                                BSTR Peygiri_avalie_bargasht, BSTR Pass_Mojodi,
                                                short PortNO, VARIANT_BOOL* Res) {
-  return Run([&] {
-    CheckOutPointer(Res);
-    *Res = VARIANT_FALSE;
-    BridgeExchange ctx(ExchangeDeps());
-    const bool ok = PasargadPurchase(
-        ctx, state_.Port.MessageBuffer, state_.Providers,
+  return RequestMember(Res, [&](ProviderCall& call) {
+    return PasargadPurchase(
+        call.ctx, call.buffer, call.results,
         PasargadBuyArgs(ProcessType, Transaction_Type, Estelam_Type, RequestNO, Amount_Charge,
                         FromBstr(Sharge_Code), FromBstr(Gabz_ID), FromBstr(Pardakht_ID),
                         FromBstr(Peygiri_avalie_bargasht), FromBstr(Pass_Mojodi), PortNO));
-    *Res = ToVariantBool(ok);
   });
 }
 
@@ -33,10 +26,7 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Pasargad_Buy2(short DeviceNO, short ProcessTyp
                                                 BSTR Sharge_Code, BSTR Gabz_ID, BSTR Pardakht_ID,
                                                 BSTR Peygiri_avalie_bargasht, BSTR Pass_Mojodi,
                                                 short PortNO, VARIANT_BOOL* Res) {
-  return Run([&] {
-    CheckOutPointer(Res);
-    *Res = VARIANT_FALSE;
-    BridgeExchange ctx(ExchangeDeps());
+  return RequestMember(Res, [&](ProviderCall& call) {
     const PasargadRequest request{ProcessType,
                                   Transaction_Type,
                                   Estelam_Type,
@@ -48,17 +38,14 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Pasargad_Buy2(short DeviceNO, short ProcessTyp
                                   FromBstr(Peygiri_avalie_bargasht),
                                   FromBstr(Pass_Mojodi),
                                   PortNO};
-    *Res = ToVariantBool(PasargadPurchase(ctx, state_.Port.MessageBuffer, state_.Providers, request));
+    return PasargadPurchase(call.ctx, call.buffer, call.results, request);
   });
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::Pasargad_Cancel_Transaction(short DeviceNO, short PortNO,
                                                               VARIANT_BOOL* Res) {
-  return Run([&] {
-    CheckOutPointer(Res);
-    *Res = VARIANT_FALSE;
-    BridgeExchange ctx(ExchangeDeps());
-    *Res = ToVariantBool(PasargadCancelTransaction(ctx, state_.Port.MessageBuffer, state_.Providers, PortNO));
+  return RequestMember(Res, [&](ProviderCall& call) {
+    return PasargadCancelTransaction(call.ctx, call.buffer, call.results, PortNO);
   });
 }
 
@@ -68,15 +55,11 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_Pasargad_Buy(BSTR* Request_Number, BSTR* Tra
                                                  BSTR* Terminal_Number, BSTR* Market_ID,
                                                  BSTR* Software_Ver, BSTR* Unic_Transaction_SN,
                                                  BSTR* Res) {
-  return Run([&] {
-    ResultTexts<11> texts({Request_Number, Transaction_Status, Amount, Card_Number, Transaction_SN,
-                           Date_Time, RRN, Terminal_Number, Market_ID, Software_Ver,
-                           Unic_Transaction_SN},
-                          Res);
-    BridgeExchange ctx(ExchangeDeps());
-    const std::u16string result = PasargadResultMethod(ctx, state_.Providers, texts.Fields());
-    texts.Commit(result);
-  });
+  return ResultMember({Request_Number, Transaction_Status, Amount, Card_Number, Transaction_SN, Date_Time, RRN,
+                       Terminal_Number, Market_ID, Software_Ver, Unic_Transaction_SN},
+                      Res, &PasargadResultMethod);
 }
+
+HRESULT TQZPOS::Pasargad_Cancel() { return Cancel(kPasargadProvider.company); }
 
 }  // namespace qz::win32

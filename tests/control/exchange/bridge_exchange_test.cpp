@@ -64,7 +64,7 @@ TEST_P(Undeliverable, IsReportedAndSendsNothing) {
   EXPECT_FALSE(ctx.SendToPort(c.port, std::string(c.length, 'x'), 0, 0));
   EXPECT_TRUE(box->logic.messages.empty());
   EXPECT_EQ(box->sets, 0);
-  if (storage.deliver) EXPECT_TRUE(storage.sent.empty());
+  if (storage.deliver) { EXPECT_TRUE(storage.sent.empty()); }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,7 +21,7 @@ bool Digits(std::string_view s) {
 
 std::string Field(const std::string& value) {
   std::string n = std::to_string(value.size());
-  if (n.size() < 2) n.insert(0, "0");
+  if (n.size() < 2) n.insert(n.begin(), '0');
   return n + value;
 }
 
@@ -41,7 +41,7 @@ bool ReadFields(std::string_view m, std::vector<std::string>& fields) {
 }  // namespace
 
 ArianSeenRequest SimArianTerminal::Decode(std::string_view m) const {
-  if (m == "@@@START@@@") return ArianSeenRequest{ArianSeenRequest::Kind::Handshake};
+  if (m == "@@@START@@@") return ArianSeenRequest{ArianSeenRequest::Kind::Handshake, {}, {}, {}};
   if (m.substr(0, 7) == "@@PNA@@") {
     std::vector<std::string> f;
     if (!ReadFields(m.substr(7), f)) return Reject("first form: fields");
@@ -49,7 +49,7 @@ ArianSeenRequest SimArianTerminal::Decode(std::string_view m) const {
         !f[8].empty() || f[9] != "1")
       return Reject("first form: fixed fields");
     if (!Digits(f[2])) return Reject("amount");
-    ArianSeenRequest r{ArianSeenRequest::Kind::Form1};
+    ArianSeenRequest r{ArianSeenRequest::Kind::Form1, {}, {}, {}};
     r.amount = f[2];
     r.message = f[4];
     return r;
@@ -68,7 +68,7 @@ ArianSeenRequest SimArianTerminal::Decode(std::string_view m) const {
     if (fields.size() != 2 || fields[0] != std::pair<uint8_t, std::string>{1, "1"} || fields[1].first != 2)
       return Reject("second form: fields");
     if (!Digits(fields[1].second)) return Reject("amount");
-    ArianSeenRequest r{ArianSeenRequest::Kind::Form2};
+    ArianSeenRequest r{ArianSeenRequest::Kind::Form2, {}, {}, {}};
     r.amount = fields[1].second;
     return r;
   }
@@ -76,10 +76,11 @@ ArianSeenRequest SimArianTerminal::Decode(std::string_view m) const {
 }
 
 std::string SimArianTerminal::Answer(const std::string& amount) const {
-  std::string a = action, r = response;
-  if (fault == ArianFault::Decline) r = "51";
-  if (fault == ArianFault::UnknownCode) r = "45";
-  if (fault == ArianFault::UserCancel) a = "1", r = "99";
+  const std::string a = fault == ArianFault::UserCancel ? "1" : action;
+  const std::string r = fault == ArianFault::Decline       ? "51"
+                        : fault == ArianFault::UnknownCode ? "45"
+                        : fault == ArianFault::UserCancel  ? "99"
+                                                           : response;
   std::string out = "@@PNA@@";
   const std::string* first_seven[] = {&terminal_id, &transaction_terminal, &rrn, &amount, &a, &r, &card};
   for (const std::string* f : first_seven) out += Field(*f);

@@ -122,7 +122,7 @@ BehpardakhtSeenRequest SimBehpardakhtTerminal::Decode3(std::string_view r, std::
   s.kind = BehpardakhtSeenRequest::Kind::Purchase3;
   const std::string digits = BcdDigits(amount);
   s.amount = digits.empty() ? "" : WithoutLeading(digits, '0');
-  if (!digits.empty() && s.amount.empty()) s.amount = "0";
+  if (!digits.empty() && s.amount.empty()) s.amount.assign(1, '0');
   *amount_bcd = digits;
   return s;
 }

@@ -43,10 +43,10 @@ NavacoSeenMessage SimNavacoTerminal::Decode(std::string_view m) const {
 }
 
 std::string SimNavacoTerminal::Answer(const std::string& amount) const {
-  std::string c = code;
-  if (fault == NavacoFault::Decline) c = "51";
-  if (fault == NavacoFault::UnknownCode) c = "2";
-  if (fault == NavacoFault::NotANumber) c = "abc";
+  const std::string c = fault == NavacoFault::Decline       ? "51"
+                        : fault == NavacoFault::UnknownCode ? "2"
+                        : fault == NavacoFault::NotANumber  ? "abc"
+                                                            : code;
   std::string a = prefix;
   const std::string* parts[] = {&stan, &rrn, &amount, &terminal, &merchant, &pan, &date, &time, &c};
   for (const std::string* f : parts) {

@@ -23,12 +23,12 @@ bool Digits(std::string_view s) {
 
 SayanSeenFrame ReadFrame(std::string_view f) {
   // f: between the opening and the closing.
-  if (f == "1") return SayanSeenFrame{SayanSeenFrame::Kind::Ack};
+  if (f == "1") return SayanSeenFrame{SayanSeenFrame::Kind::Ack, {}, {}};
   if (f.size() < 4 || !Digits(f.substr(0, 4))) return Reject("no length");
   const std::string_view length = f.substr(0, 4), body = f.substr(4);
   if (body == "00010700000004PING") {
     if (length != "0018") return Reject("PING length");
-    return SayanSeenFrame{SayanSeenFrame::Kind::Ping};
+    return SayanSeenFrame{SayanSeenFrame::Kind::Ping, {}, {}};
   }
   constexpr std::string_view kHead = "000200031000060000000004100012";
   if (body.substr(0, kHead.size()) != kHead) return Reject("unknown frame");
@@ -37,7 +37,7 @@ SayanSeenFrame ReadFrame(std::string_view f) {
   if (length != "0042") return Reject("purchase length");
   const std::string_view amount = body.substr(kHead.size());
   if (amount.size() < 12 || !Digits(amount)) return Reject("amount");
-  SayanSeenFrame p{SayanSeenFrame::Kind::Purchase};
+  SayanSeenFrame p{SayanSeenFrame::Kind::Purchase, {}, {}};
   p.amount = std::string(amount);
   return p;
 }
@@ -68,9 +68,9 @@ std::string SimSayanTerminal::AnswerFrame(const std::string& head, const std::st
   // Head, serial, trace length and trace, batch, date and time, approval,
   // then the card and the RRN each behind a "00".
   std::string n = std::to_string(trace.size());
-  if (n.size() < 2) n.insert(0, "0");
+  if (n.size() < 2) n.insert(n.begin(), '0');
   std::string k = std::to_string(rrn.size());
-  if (k.size() < 2) k.insert(0, "0");
+  if (k.size() < 2) k.insert(k.begin(), '0');
   return kOpen + head + serial + n + trace + batch + date_time + approval + "00" + card + "00" + k + rrn + code +
          kClose;
 }

@@ -9,7 +9,7 @@
 
 #include "control/links/hid_link.h"
 #include "control/state.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "control/win32/hid_win32.h"
 #include "control/win32/tqzpos.h"
 #include "control/win32/window_util.h"

@@ -217,12 +217,12 @@ HRESULT RecordingPos::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, 
 
 // --- IQZPOS -------------------------------------------------------------------------
 
-#define QZ_FAKE_PARAM(t, n) MakeParam(#n, n)
-#define QZ_FAKE_DEFINE_MEMBER(member, ...)                                  \
-  HRESULT RecordingPos::member(QZ_FAKE_PARAMS(__VA_ARGS__)) {               \
-    return Answer(#member, {QZ_FAKE_PAIRS(QZ_FAKE_PARAM, __VA_ARGS__)});    \
+#define QZ_FAKE_PARAM(member, t, n) MakeParam(#n, n)
+#define QZ_FAKE_DEFINE_MEMBER(member, ...)                                                 \
+  HRESULT RecordingPos::member(QZ_IQZPOS_PARAMS(__VA_ARGS__)) {                            \
+    return Answer(#member, {QZ_IQZPOS_EACH_PARAM(QZ_FAKE_PARAM, member, __VA_ARGS__)});    \
   }
-QZ_FAKE_MEMBERS(QZ_FAKE_DEFINE_MEMBER)
+QZ_IQZPOS_MEMBERS(QZ_FAKE_DEFINE_MEMBER)
 #undef QZ_FAKE_DEFINE_MEMBER
 #undef QZ_FAKE_PARAM
 

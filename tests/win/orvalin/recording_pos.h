@@ -26,137 +26,9 @@
 #include <vector>
 
 #include "QZTALLIX_h.h"
-#include "control/win32/com_util.h"
+#include "control/typelib/iqzpos_members.h"
+#include "win32/com_util.h"
 #include "win32/unique_any.h"
-
-
-// QZ_FAKE_PAIRS(m, t1, n1, t2, n2, ...) gives m(t1, n1), m(t2, n2), ...
-#define QZ_FAKE_PARENS ()
-#define QZ_FAKE_EXPAND(...) QZ_FAKE_EXPAND3(QZ_FAKE_EXPAND3(QZ_FAKE_EXPAND3(QZ_FAKE_EXPAND3(__VA_ARGS__))))
-#define QZ_FAKE_EXPAND3(...) QZ_FAKE_EXPAND2(QZ_FAKE_EXPAND2(QZ_FAKE_EXPAND2(QZ_FAKE_EXPAND2(__VA_ARGS__))))
-#define QZ_FAKE_EXPAND2(...) QZ_FAKE_EXPAND1(QZ_FAKE_EXPAND1(QZ_FAKE_EXPAND1(QZ_FAKE_EXPAND1(__VA_ARGS__))))
-#define QZ_FAKE_EXPAND1(...) __VA_ARGS__
-#define QZ_FAKE_PAIRS(m, ...) __VA_OPT__(QZ_FAKE_EXPAND(QZ_FAKE_PAIRS_HELPER(m, __VA_ARGS__)))
-#define QZ_FAKE_PAIRS_HELPER(m, t, n, ...) m(t, n) __VA_OPT__(, QZ_FAKE_PAIRS_AGAIN QZ_FAKE_PARENS(m, __VA_ARGS__))
-#define QZ_FAKE_PAIRS_AGAIN() QZ_FAKE_PAIRS_HELPER
-#define QZ_FAKE_DECLARE(t, n) t n
-#define QZ_FAKE_PARAMS(...) QZ_FAKE_PAIRS(QZ_FAKE_DECLARE, __VA_ARGS__)
-// The members of IQZPOS with their parameters, as QZ_FAKE(name, type, name, ...).
-#define QZ_FAKE_MEMBERS(QZ_FAKE) \
-  QZ_FAKE(get_Visible, VARIANT_BOOL*, Value) \
-  QZ_FAKE(put_Visible, VARIANT_BOOL, Value) \
-  QZ_FAKE(get_AutoScroll, VARIANT_BOOL*, Value) \
-  QZ_FAKE(put_AutoScroll, VARIANT_BOOL, Value) \
-  QZ_FAKE(get_AutoSize, VARIANT_BOOL*, Value) \
-  QZ_FAKE(put_AutoSize, VARIANT_BOOL, Value) \
-  QZ_FAKE(get_AxBorderStyle, TxActiveFormBorderStyle*, Value) \
-  QZ_FAKE(put_AxBorderStyle, TxActiveFormBorderStyle, Value) \
-  QZ_FAKE(get_Caption, BSTR*, Value) \
-  QZ_FAKE(put_Caption, BSTR, Value) \
-  QZ_FAKE(get_Color, OLE_COLOR*, Value) \
-  QZ_FAKE(put_Color, OLE_COLOR, Value) \
-  QZ_FAKE(get_Font, IFontDisp**, Value) \
-  QZ_FAKE(put_Font, IFontDisp*, Value) \
-  QZ_FAKE(putref_Font, IFontDisp*, Value) \
-  QZ_FAKE(get_KeyPreview, VARIANT_BOOL*, Value) \
-  QZ_FAKE(put_KeyPreview, VARIANT_BOOL, Value) \
-  QZ_FAKE(get_PixelsPerInch, LONG*, Value) \
-  QZ_FAKE(put_PixelsPerInch, LONG, Value) \
-  QZ_FAKE(get_PrintScale, TxPrintScale*, Value) \
-  QZ_FAKE(put_PrintScale, TxPrintScale, Value) \
-  QZ_FAKE(get_Scaled, VARIANT_BOOL*, Value) \
-  QZ_FAKE(put_Scaled, VARIANT_BOOL, Value) \
-  QZ_FAKE(get_Active, VARIANT_BOOL*, Value) \
-  QZ_FAKE(get_DropTarget, VARIANT_BOOL*, Value) \
-  QZ_FAKE(put_DropTarget, VARIANT_BOOL, Value) \
-  QZ_FAKE(get_HelpFile, BSTR*, Value) \
-  QZ_FAKE(put_HelpFile, BSTR, Value) \
-  QZ_FAKE(get_DoubleBuffered, VARIANT_BOOL*, Value) \
-  QZ_FAKE(put_DoubleBuffered, VARIANT_BOOL, Value) \
-  QZ_FAKE(get_AlignDisabled, VARIANT_BOOL*, Value) \
-  QZ_FAKE(get_VisibleDockClientCount, LONG*, Value) \
-  QZ_FAKE(get_Enabled, VARIANT_BOOL*, Value) \
-  QZ_FAKE(put_Enabled, VARIANT_BOOL, Value) \
-  QZ_FAKE(get_Cursor, short*, Value) \
-  QZ_FAKE(put_Cursor, short, Value) \
-  QZ_FAKE(get_HelpType, TxHelpType*, Value) \
-  QZ_FAKE(put_HelpType, TxHelpType, Value) \
-  QZ_FAKE(get_HelpKeyword, BSTR*, Value) \
-  QZ_FAKE(put_HelpKeyword, BSTR, Value) \
-  QZ_FAKE(AboutBox) \
-  QZ_FAKE(POS_Select_Device, short, Indx, BSTR*, D_Name) \
-  QZ_FAKE(POS_Search_Devices) \
-  QZ_FAKE(POS_DeviceCount, short*, Dev_Count) \
-  QZ_FAKE(POS_Set_Vol, BSTR, Volume, VARIANT_BOOL*, Res) \
-  QZ_FAKE(POS_Dev_INFO, BSTR*, Info) \
-  QZ_FAKE(Sayan_Buy, short, DeviceNO, LONG, Amount, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(PardakhtNovinArian, short, DeviceNO, LONG, Amount, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(SamanKish_Buy, short, DeviceNO, LONG, Amount, BSTR, Date, short, Factor_NO, BSTR, Customer, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Parsian_Buy, short, DeviceNO, BSTR, PreCode, LONG, Amount, BSTR, Currency, BSTR, CardHolderReciept, BSTR, MerchantReceipt, BSTR, CardHolderTitle, BSTR, MerchantTitle, BSTR, Service, BSTR, ServiceGroup, BSTR, Date, short, FactorNO, BSTR, Customer, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Fanava_Buy, short, DeviceNO, LONG, Amount, short, FactorNO, BSTR, AdditionalText, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Pasargad_Buy, short, DeviceNO, short, ProcessType, short, Transaction_Type, short, Estelam_Type, short, RequestNO, LONG, Amount_Charge, BSTR, Sharge_Code, BSTR, Gabz_ID, BSTR, Pardakht_ID, BSTR, Peygiri_avalie_bargasht, BSTR, Pass_Mojodi, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Pasargad_Cancel_Transaction, short, DeviceNO, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Behpardakht_Buy, short, DeviceNO, LONG, Amount, short, RequestNO, BSTR, Message_Chap, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(IranKish_Buy, short, DeviceNO, LONG, Amount, BSTR, SerialNO, BSTR, TerminalID, BSTR, ReceiptionID, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Asanpardakht_Buy, short, DeviceNO, LONG, Amount, short, FactorNO, short, MessageID, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Sadad_Buy, short, DeviceNO, LONG, Amount, short, FactorNO, short, MessageID, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(R_Samankish_Buy, BSTR*, TransactionID, BSTR*, Affected_Amount, BSTR*, Amount, BSTR*, Trace_Number, BSTR*, RRN, BSTR*, CardNumber, BSTR*, TerminalID, BSTR*, Response_Code, BSTR*, Date_Time, BSTR*, BatchNumber, BSTR*, SN, BSTR*, Res) \
-  QZ_FAKE(R_Fanava_Buy, BSTR*, ResponseCode, BSTR*, ActionCode, BSTR*, RRN, BSTR*, Terminal_Code, BSTR*, Card_Number, BSTR*, Transaction_Terminal, BSTR*, Date_Time, BSTR*, Amount, BSTR*, Res) \
-  QZ_FAKE(R_Parsian_Buy, BSTR*, Transaction_SN, BSTR*, Affected_Amount, BSTR*, Amount, BSTR*, RRN, BSTR*, Card_Number, BSTR*, Terminal_ID, BSTR*, Response_Code, BSTR*, Res) \
-  QZ_FAKE(R_BehPardakht_Buy, BSTR*, Transaction_SN, BSTR*, Amount, BSTR*, RRN, BSTR*, Date, BSTR*, Terminal_ID, BSTR*, Card_Number, BSTR*, Time, BSTR*, Shomare_Hesab, BSTR*, Res) \
-  QZ_FAKE(R_Pasargad_Buy, BSTR*, Request_Number, BSTR*, Transaction_Status, BSTR*, Amount, BSTR*, Card_Number, BSTR*, Transaction_SN, BSTR*, Date_Time, BSTR*, RRN, BSTR*, Terminal_Number, BSTR*, Market_ID, BSTR*, Software_Ver, BSTR*, Unic_Transaction_SN, BSTR*, Res) \
-  QZ_FAKE(R_IranKish_Buy, BSTR*, Peygiri_NO, BSTR*, RRN, BSTR*, Response_Code, BSTR*, SN, BSTR*, Transaction_Date, BSTR*, Transaction_Time, BSTR*, Amount, BSTR*, Receiption_ID, BSTR*, Terminal_ID, BSTR*, Card_NO, BSTR*, Res) \
-  QZ_FAKE(R_Pardakht_Novin_Buy, BSTR*, Response_Code, BSTR*, Action_Code, BSTR*, RRN, BSTR*, Terminal_ID, BSTR*, Card_Number, BSTR*, Transaction_Terminal, BSTR*, Date_Time, BSTR*, Amount, BSTR*, Res) \
-  QZ_FAKE(R_SayanCard_Buy, BSTR*, Response_Code, BSTR*, RRN, BSTR*, Trace_Number, BSTR*, Date_Time, BSTR*, Res) \
-  QZ_FAKE(R_AsanPardakht_Buy, BSTR*, Response_Code, BSTR*, Amount, BSTR*, RRN, BSTR*, Trace_NO, BSTR*, Date_Time, BSTR*, Merchant_ID, BSTR*, Terminal_ID, BSTR*, Card_Number, BSTR*, Message_ID, BSTR*, Res) \
-  QZ_FAKE(R_Sadad_Buy, BSTR*, Response_Code, BSTR*, Amount, BSTR*, Card_Number, BSTR*, Proccessing_Code, BSTR*, Transaction_Number, BSTR*, RRN, BSTR*, Approval_Code, BSTR*, Transaction_Date, BSTR*, Transaction_Time, BSTR*, Merchant_ID, BSTR*, Terminal_ID, BSTR*, Res) \
-  QZ_FAKE(Set_Baud, LONG, Port1_BaudRate, LONG, Port2_BaudRate, LONG, Port3_BaudRate, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Sayan_Cancel) \
-  QZ_FAKE(Asan_Cancel) \
-  QZ_FAKE(Sadad_Cancel) \
-  QZ_FAKE(Saman_Cancel) \
-  QZ_FAKE(FanAva_Cancel) \
-  QZ_FAKE(Parsian_Cancel) \
-  QZ_FAKE(Pasargad_Cancel) \
-  QZ_FAKE(BehPardakht_Cancel) \
-  QZ_FAKE(IranKish_Cancel) \
-  QZ_FAKE(PardakhtNovin_Cancel) \
-  QZ_FAKE(R_Parsian_Buy2, BSTR*, Transaction_SN, BSTR*, Trace_NO, BSTR*, Affected_Amount, BSTR*, Amount, BSTR*, RRN, BSTR*, Card_Number, BSTR*, Terminal_ID, BSTR*, Response_Code, BSTR*, Res) \
-  QZ_FAKE(Mabna_Card, short, DeviceNO, LONG, Trans_Type, LONG, Terminal_NO, LONG, Amount, LONG, Trans_NO, BSTR, Text, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(R_Mabna_Card, BSTR*, Application_Name, BSTR*, Message_Type, BSTR*, ApplicationResponse_Code, BSTR*, Switch_Response_code, BSTR*, Terminal_ID, BSTR*, Amount, BSTR*, STAN, BSTR*, Primary_Account_Number, BSTR*, Time_Local_Trans, BSTR*, Date_Local_Trans, BSTR*, System_Trace_Number, BSTR*, Approval_Code, BSTR*, Pos_Serial, BSTR*, Res) \
-  QZ_FAKE(Mabna_Cancel) \
-  QZ_FAKE(Get_S_N, BSTR*, Res) \
-  QZ_FAKE(POS_Ver, BSTR*, Res) \
-  QZ_FAKE(R_BehPardakht_Buy2, BSTR*, Response_Code, BSTR*, Transaction_SN, BSTR*, Amount, BSTR*, RRN, BSTR*, Trans_Date, BSTR*, Terminal_ID, BSTR*, Card_Number, BSTR*, Trans_Time, BSTR*, Shomare_Hesab, BSTR*, Res) \
-  QZ_FAKE(Asanpardakht_Buy2, short, DeviceNO, BSTR, Amount, BSTR, FactorNO, BSTR, MessageID, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Sadad_Buy2, short, DeviceNO, BSTR, Amount, BSTR, FactorNO, BSTR, MessageID, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Parsian_Buy2, short, DeviceNO, BSTR, PreCode, LONG, Amount, BSTR, Currency, BSTR, CardHolderReciept, BSTR, MerchantReceipt, BSTR, CardHolderTitle, BSTR, MerchantTitle, BSTR, Service, BSTR, ServiceGroup, BSTR, Date, BSTR, FactorNO, BSTR, Customer, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(SamanKish_Buy2, short, DeviceNO, BSTR, Amount, BSTR, Date, BSTR, Factor_NO, BSTR, Customer, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Fanava_Buy2, short, DeviceNO, BSTR, Amount, BSTR, FactorNO, BSTR, AdditionalText, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Pasargad_Buy2, short, DeviceNO, short, ProcessType, short, Transaction_Type, short, Estelam_Type, BSTR, RequestNO, BSTR, Amount_Charge, BSTR, Sharge_Code, BSTR, Gabz_ID, BSTR, Pardakht_ID, BSTR, Peygiri_avalie_bargasht, BSTR, Pass_Mojodi, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Behpardakht_Buy2, short, DeviceNO, BSTR, Amount, BSTR, RequestNO, BSTR, Message_Chap, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Mabna_Card2, short, DeviceNO, LONG, Trans_Type, LONG, Terminal_NO, BSTR, Amount, BSTR, Trans_NO, BSTR, Text, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Parsian_Buy3, short, DeviceNO, BSTR, PreCode, BSTR, Amount, BSTR, Currency, BSTR, CardHolderReciept, BSTR, MerchantReceipt, BSTR, CardHolderTitle, BSTR, MerchantTitle, BSTR, Service, BSTR, ServiceGroup, BSTR, Date, BSTR, FactorNO, BSTR, Customer, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(TAL_LIX_Soft_Ver, BSTR*, Res) \
-  QZ_FAKE(POS_Send, BSTR, POS_Company, BSTR, Amount, BSTR, Factor_NO, BSTR, Prn_Message, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Sayan_Buy2, short, DeviceNO, BSTR, Amount, short, Port_NO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Pardakht_Novin_Arian2, short, DeviceNO, BSTR, Amount, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(IranKish_Buy2, short, DeviceNO, BSTR, Amount, BSTR, SerialNO, BSTR, TerminalID, BSTR, ReceiptionID, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(IranKish_Initial, BSTR, Serial_NO, BSTR, Terminal_ID, BSTR, Receiption_ID, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Mabna_Card3, short, DeviceNO, short, Trans_Type, BSTR, Terminal_NO, BSTR, Amount, BSTR, Trans_NO, BSTR, Text, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(POS_Response, short, Company, BSTR*, Response_Code, BSTR*, Card_Number, BSTR*, Action_Code, BSTR*, RRN, BSTR*, Trace_NO, BSTR*, Terminal_ID, BSTR*, S_N, BSTR*, Res) \
-  QZ_FAKE(Cancel_Wait, short, Company, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Irankish_Setting, BSTR, SerialNO, BSTR, TerminalID, BSTR, ReceiptionID) \
-  QZ_FAKE(BehPardakht_Protochol, short, Select_Type) \
-  QZ_FAKE(R_BehPardakht, BSTR*, Response_Code, BSTR*, Transaction_SN, BSTR*, Amount, BSTR*, RRN, BSTR*, Trans_Date, BSTR*, Terminal_ID, BSTR*, Card_Number, BSTR*, Trans_Time, BSTR*, Shomare_Hesab, BSTR*, Trace_Number, BSTR*, Res) \
-  QZ_FAKE(POS_Response2, BSTR*, Company, BSTR*, Response_Code, BSTR*, Card_Number, BSTR*, Action_Code, BSTR*, RRN, BSTR*, Trace_NO, BSTR*, Terminal_ID, BSTR*, S_N, BSTR*, Res) \
-  QZ_FAKE(Set_Mabna_Version, short, M_Version) \
-  QZ_FAKE(NavaCo, BSTR, N_Amount, BSTR, N_Merchant_Text, BSTR, N_Customer_Text, short, PortNO, VARIANT_BOOL*, Res) \
-  QZ_FAKE(R_NavaCo, BSTR*, NavacoR_Trans_Code, BSTR*, NavacoR_STAN, BSTR*, NavacoR_RRN, BSTR*, NavacoR_Terminal, BSTR*, NavacoR_Merchant, BSTR*, NavacoR_PAN, BSTR*, NavacoR_Amount, BSTR*, NavacoR_Dat, BSTR*, NavacoR_Tim, BSTR*, NavacoR_transactionStatus, BSTR*, Res) \
-  QZ_FAKE(Navaco_Cancel) \
-  QZ_FAKE(Sadad_POS_Type, short, POS_Type) \
-  QZ_FAKE(R_Last_Data, LONG*, CMD_NO, BSTR*, STR_D, VARIANT_BOOL*, Res) \
-  QZ_FAKE(Check_Interval, LONG, Interval)
 
 namespace qz::win32::test {
 
@@ -219,8 +91,8 @@ class RecordingPos final : public IQZPOS,
 
   // IQZPOS, in the header's order.
 #define QZ_FAKE_DECLARE_MEMBER(member, ...) \
-  HRESULT STDMETHODCALLTYPE member(QZ_FAKE_PARAMS(__VA_ARGS__)) override;
-  QZ_FAKE_MEMBERS(QZ_FAKE_DECLARE_MEMBER)
+  HRESULT STDMETHODCALLTYPE member(QZ_IQZPOS_PARAMS(__VA_ARGS__)) override;
+  QZ_IQZPOS_MEMBERS(QZ_FAKE_DECLARE_MEMBER)
 #undef QZ_FAKE_DECLARE_MEMBER
 
   // IOleObject

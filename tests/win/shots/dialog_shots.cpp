@@ -10,7 +10,7 @@
 #include "disk/optdlg.h"
 #include "disk/recovery.h"
 #include "disk/win32/win_clusdlg.h"
-#include "disk/win32/win_codepage.h"
+#include "seams/win32/win_codepage.h"
 #include "disk/win32/win_optdlg.h"
 #include "disk/win32/win_platform.h"
 #include "disk/win32/win_finddlg.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "qz_ids.h"
+#include "control/typelib/qz_ids.h"
 #include "sample/host/main_form.h"
 #include "sample/ui/message_box.h"
 #include "tests/win/orvalin/geometry.h"

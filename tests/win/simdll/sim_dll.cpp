@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -17,7 +18,7 @@
 #include "control/hid.h"
 #include "control/host_files.h"
 #include "control/win32/adapters.h"
-#include "disk/win32/win_clock.h"
+#include "seams/win32/win_clock.h"
 #include "tests/sim/fake_disk.h"
 #include "tests/sim/fake_host_files.h"
 #include "tests/sim/hid_boxes.h"
@@ -28,6 +29,8 @@
 
 using namespace qz;
 using namespace qz::sim;
+
+extern "C" HRESULT WINAPI QzSimBegin(const QzSimSetup* setup);
 
 namespace {
 
@@ -225,8 +228,24 @@ SimAdapters& Sim() {
   return *adapters;
 }
 
+// A process that cannot call the entry points below, such as a script
+// host's, names its bench in its environment: QZ_SIM_BENCH holds
+// "box,company,terminal model,terminal fault", the first fields of a
+// QzSimSetup.
+void BeginBenchOfEnvironment() {
+  char text[64] = {};
+  const DWORD n = ::GetEnvironmentVariableA("QZ_SIM_BENCH", text, sizeof(text));
+  if (n == 0 || n >= sizeof(text)) return;
+  QzSimSetup setup{};
+  if (std::sscanf(text, "%d,%d,%d,%d", &setup.box, &setup.company, &setup.terminal_model,
+                  &setup.terminal_fault) != 4)
+    return;
+  QzSimBegin(&setup);
+}
+
 const bool g_installed = [] {
   win32::InstallAdapters(&Sim());
+  BeginBenchOfEnvironment();
   return true;
 }();
 

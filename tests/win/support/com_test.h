@@ -12,8 +12,8 @@
 #include <string>
 
 #include "QZTALLIX_h.h"
-#include "control/win32/com_util.h"
-#include "qz_ids.h"
+#include "win32/com_util.h"
+#include "control/typelib/qz_ids.h"
 
 namespace qz::win32::test {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 
 namespace qz::win32::test {
 

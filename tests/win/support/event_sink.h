@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "QZTALLIX_h.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 
 namespace qz::win32::test {
 

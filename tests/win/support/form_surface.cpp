@@ -62,7 +62,6 @@ std::vector<std::string> FormSurfaceProblems(HWND form, int dpi, int fontHeight)
   RECT client{};
   ::GetClientRect(form, &client);
 
-  // Its font.
   HFONT font = FontOf(form);
   LOGFONTW lf{};
   if (!font || !::GetObjectW(font, sizeof(lf), &lf)) return {"the form has no font"};

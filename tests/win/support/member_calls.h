@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 
 namespace qz::win32::test {
 

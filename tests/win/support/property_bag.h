@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 
 namespace qz::win32::test {
 

@@ -2,7 +2,8 @@
 // IDispatch calls (dispatch_call.h), the host's cancel timer
 // (cancel_timer.h) and the host's texts with a result method's outcome
 // called early-bound (host_texts.h): a test per box kind whose control has
-// selected the bench's box, and a purchase called by name through IDispatch.
+// selected the bench's box (for a company, or for a provider's row of
+// provider_cases.h), and a purchase called by name through IDispatch.
 // Header-only.
 #pragma once
 
@@ -15,10 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "tests/win/support/cancel_timer.h"
 #include "tests/win/support/dispatch_call.h"
 #include "tests/win/support/host_texts.h"
+#include "tests/win/support/provider_cases.h"
 #include "tests/win/support/sim_control.h"
 
 namespace qz::win32::test {
@@ -40,6 +42,13 @@ class ProviderThroughCom : public SimBenchTest, public testing::WithParamInterfa
  protected:
   // Begins the bench and makes a control that has selected its box.
   void Start(int company, int fault, int model = 0) { ASSERT_TRUE(StartBench(GetParam(), company, model, fault)); }
+  // The same for a provider's row (provider_cases.h): its company and
+  // terminal model, then its settings.
+  void Start(const ProviderCase& c, int fault) {
+    Start(c.company, fault, c.model);
+    ASSERT_TRUE(pos_);
+    ASSERT_EQ(c.prepare(pos_.Get()), S_OK);
+  }
   ComPtr<IDispatch> Dispatch() {
     ComPtr<IDispatch> disp;
     EXPECT_EQ(pos_.As(disp), S_OK);

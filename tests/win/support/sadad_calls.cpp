@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 
 namespace qz::win32::test {
 

@@ -2,10 +2,13 @@
 
 namespace qz::win32::test {
 
+std::wstring SimControlDllPath() { return BuildFilePath(QZ_CONTROL_SIM_DLL); }
+
 bool SimControlDll::Load() {
-  if (!dll_) dll_ = ::LoadLibraryW(BuildFilePath(QZ_CONTROL_SIM_DLL).c_str());
+  if (!dll_) dll_ = ::LoadLibraryW(SimControlDllPath().c_str());
   if (!dll_) return false;
-  auto get = [](const char* name) { return ::GetProcAddress(dll_, name); };
+  // Through void (*)(), the cast that says the type is known to differ.
+  auto get = [](const char* name) { return reinterpret_cast<void (*)()>(::GetProcAddress(dll_, name)); };
   getClassObject_ = reinterpret_cast<GetClassObjectFn>(get("DllGetClassObject"));
   begin_ = reinterpret_cast<QzSimBeginFn>(get("QzSimBegin"));
   end_ = reinterpret_cast<QzSimEndFn>(get("QzSimEnd"));

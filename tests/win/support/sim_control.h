@@ -8,11 +8,14 @@
 #include <string>
 
 #include "QZTALLIX_h.h"
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "tests/win/simdll/sim_hooks.h"
 #include "tests/win/support/com_test.h"
 
 namespace qz::win32::test {
+
+// The Windows path of the simulated-box DLL of this build.
+std::wstring SimControlDllPath();
 
 class SimControlDll {
  public:

@@ -9,7 +9,7 @@
 #include <ole2.h>
 #include <oleidl.h>
 
-#include "control/win32/com_util.h"
+#include "win32/com_util.h"
 #include "win32/unique_any.h"
 
 namespace qz::win32::test {

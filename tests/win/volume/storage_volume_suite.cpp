@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "control/exchange/exchange_types.h"
 #include "control/links/bridge_protocol.h"
 #include "disk/bytes.h"
 #include "disk/platform.h"
@@ -34,7 +35,6 @@
 namespace qz::win32::test {
 namespace {
 
-constexpr char16_t kCancelWait[] = u"Cancel Wait";
 const std::string kVolume = "\\\\.\\E:";
 
 // ---- What the box read, from the rig's log -----------------------------------------
@@ -260,7 +260,7 @@ class BoxTest : public testing::Test {
     EXPECT_EQ(cancel.fired(), 1);
     const SadadResult r = ReadBack();
     ASSERT_EQ(r.hr, S_OK);
-    EXPECT_EQ(r.res, kCancelWait);
+    EXPECT_EQ(r.res, kCancelWaitText);
     const BoxLog log = Seen();
     EXPECT_TRUE(box_got_there(log));
     EXPECT_EQ(log.Count(kFunPortData), 1);

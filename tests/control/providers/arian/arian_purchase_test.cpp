@@ -3,6 +3,7 @@
 // virtual time.
 #include <gtest/gtest.h>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/arian/arian_exchange.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/terminal_exchange.h"
@@ -80,11 +81,11 @@ TEST_P(ArianPurchaseTest, AnswersThatEndOrKeepTheWait) {
   const Case cases[] = {
       {sim::ArianFault::Decline, u"موجودي حساب کافي نيست - تراکنش لغو شد ", u"51", u"2", u"123456789012"},
       {sim::ArianFault::UserCancel, u"تراکنش توسط کاربر لغو شده است", u"99", u"1", u"123456789012"},
-      {sim::ArianFault::UnknownCode, u"Cancel Wait", u"45", u"2", u"123456789012"},  // stored, waits on
+      {sim::ArianFault::UnknownCode, std::u16string(kCancelWaitText), u"45", u"2", u"123456789012"},  // stored, waits on
       // Nothing stored: no field of the earlier sale shows, and the codes do
       // not read as success.
-      {sim::ArianFault::ShortAnswer, u"Cancel Wait", u"-1", u"-1", u""},
-      {sim::ArianFault::Silent, u"Cancel Wait", u"-1", u"-1", u""},
+      {sim::ArianFault::ShortAnswer, std::u16string(kCancelWaitText), u"-1", u"-1", u""},
+      {sim::ArianFault::Silent, std::u16string(kCancelWaitText), u"-1", u"-1", u""},
   };
   for (const Case& c : cases) {
     terminal.fault = c.fault;
@@ -173,7 +174,7 @@ TEST_F(ArianHandshakeTest, AnyReplyAcknowledgesAndEndsTheHandshakeWait) {
 
 TEST_F(ArianHandshakeTest, LastTextOfACancelledSaleDoesNotEndTheNextHandshake) {
   // The parser returns the last text, which still reads "Cancel Wait".
-  results.Of<ArianSlots>().last_text = u"Cancel Wait";
+  results.Of<ArianSlots>().last_text = kCancelWaitText;
   EXPECT_TRUE(Buy());
   EXPECT_EQ(ctx.sent.size(), 2u);
   EXPECT_EQ(results.Of<ArianSlots>().last_text, kSuccess);

@@ -198,7 +198,7 @@ TEST_P(BehpardakhtPurchaseTest, RefusedPurchasesSendNothing) {
     const bool refused = Protocol1() ? c.refused1 : c.refused3;
     ctx.CancelAt(ctx.clock.TickCount() + 10000);  // ends the wait of one not refused
     EXPECT_EQ(Buy(c.amount, c.port), !refused) << c.name;
-    if (refused) EXPECT_EQ(terminal.seen().size(), before) << c.name;
+    if (refused) { EXPECT_EQ(terminal.seen().size(), before) << c.name; }
   }
   // The port's low byte counts: 258 is port 2.
   ctx.on_pump = nullptr;

@@ -144,7 +144,7 @@ TEST_F(BehpardakhtTest, ArgumentsAndProtocols) {
   ResetBehpardakht1Result(fields);
   EXPECT_EQ(fields.Response_Code, u"");
   for (std::u16string* t : fields.Texts())
-    if (t != &fields.Response_Code) EXPECT_EQ(*t, u"0");
+    if (t != &fields.Response_Code) { EXPECT_EQ(*t, u"0"); }
 }
 
 // An 85-character protocol-1 answer: code at 5-6, fields at their places.
@@ -196,7 +196,7 @@ TEST_F(BehpardakhtTest, Protocol1Answers) {
     EXPECT_TRUE(ack) << c.name;
     EXPECT_EQ(out.text, c.text) << c.name;
     EXPECT_EQ(fields.Response_Code, c.response_code) << c.name;
-    if (c.response_code == untouched) EXPECT_EQ(fields.Transaction_SN, untouched) << c.name;
+    if (c.response_code == untouched) { EXPECT_EQ(fields.Transaction_SN, untouched) << c.name; }
     EXPECT_EQ(fields.Trace_Number, untouched) << c.name;  // never written by protocol 1
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/irankish/irankish_exchange.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/irankish_terminal.h"

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/irankish/irankish_exchange.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/terminal_exchange.h"
@@ -104,7 +105,7 @@ TEST_F(IranKishPurchaseTest, AnswersThatEndOrKeepTheWait) {
       {sim::IranKishFault::InvalidData, u"داده نامعتبراست", u"-100", b},
       {sim::IranKishFault::UnknownCode, u" خطا در تراکنش کد خطا:7", u"7", b},
       {sim::IranKishFault::EmptyField, u" خطا در تراکنش کد خطا:123", u"123", b},  // the serial moved up
-      {sim::IranKishFault::ShortAnswer, u"Cancel Wait", u"", u""},                // never complete
+      {sim::IranKishFault::ShortAnswer, std::u16string(kCancelWaitText), u"", u""},                // never complete
   };
   for (const Case& c : cases) {
     // A successful purchase first: its code and card are not this one's.
@@ -168,7 +169,7 @@ TEST_F(IranKishPurchaseTest, FailedDeliveryAndAPurchaseInsideAWait) {
   ASSERT_TRUE(nested.has_value());
   EXPECT_FALSE(*nested);
   EXPECT_EQ(ctx.sent.size(), 1u);
-  EXPECT_EQ(results.Of<IranKishSlots>().last_text, u"Cancel Wait");
+  EXPECT_EQ(results.Of<IranKishSlots>().last_text, kCancelWaitText);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/mabna/mabna_exchange.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/terminal_exchange.h"
@@ -114,9 +115,9 @@ TEST_F(MabnaPurchaseTest, AnswersThatEndOrKeepTheWait) {
       {sim::MabnaFault::ApplicationError, u"No career", u"00"},
       {sim::MabnaFault::NotANumber, u"خطاي ارسال پيام", u"x1"},
       {sim::MabnaFault::RawText, u"POS BUSY", u""},      // nothing stored
-      {sim::MabnaFault::UnknownSwitch, u"Cancel Wait", u"02"},  // stored, no row: waits on
-      {sim::MabnaFault::ShortRecord, u"Cancel Wait", u""},
-      {sim::MabnaFault::Silent, u"Cancel Wait", u""},
+      {sim::MabnaFault::UnknownSwitch, std::u16string(kCancelWaitText), u"02"},  // stored, no row: waits on
+      {sim::MabnaFault::ShortRecord, std::u16string(kCancelWaitText), u""},
+      {sim::MabnaFault::Silent, std::u16string(kCancelWaitText), u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
@@ -185,7 +186,7 @@ TEST_F(MabnaPurchaseTest, RequestInsideAWaitIsRefused) {
   EXPECT_TRUE(Send());
   ASSERT_TRUE(nested.has_value());
   EXPECT_FALSE(*nested);
-  EXPECT_EQ(results.Of<MabnaSlots>().last_text, u"Cancel Wait");
+  EXPECT_EQ(results.Of<MabnaSlots>().last_text, kCancelWaitText);
 }
 
 TEST_F(MabnaPurchaseTest, ThroughTheProviderTable) {

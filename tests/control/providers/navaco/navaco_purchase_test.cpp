@@ -2,6 +2,7 @@
 // talks straight to the simulated terminal in virtual time.
 #include <gtest/gtest.h>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/navaco/navaco_exchange.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/terminal_exchange.h"
@@ -72,10 +73,10 @@ TEST_F(NavacoPurchaseTest, AnswersThatEndOrKeepTheWait) {
   };
   const Case cases[] = {
       {sim::NavacoFault::Decline, u"موجودي کافي نمي باشد", u"51"},
-      {sim::NavacoFault::UnknownCode, u"Cancel Wait", u"2"},   // stored, no row: waits on
-      {sim::NavacoFault::NotANumber, u"Cancel Wait", u"abc"},
-      {sim::NavacoFault::ShortAnswer, u"Cancel Wait", u""},    // nothing stored
-      {sim::NavacoFault::Silent, u"Cancel Wait", u""},
+      {sim::NavacoFault::UnknownCode, std::u16string(kCancelWaitText), u"2"},   // stored, no row: waits on
+      {sim::NavacoFault::NotANumber, std::u16string(kCancelWaitText), u"abc"},
+      {sim::NavacoFault::ShortAnswer, std::u16string(kCancelWaitText), u""},    // nothing stored
+      {sim::NavacoFault::Silent, std::u16string(kCancelWaitText), u""},
   };
   for (const Case& c : cases) {
     terminal.fault = c.fault;
@@ -98,17 +99,17 @@ TEST_F(NavacoPurchaseTest, ResultMethodAfterACancelGivesThePurchasesText) {
   terminal.answer_after_ms = 60000;
   ctx.CancelAt(ctx.clock.TickCount() + 5000);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.Of<NavacoSlots>().last_text, u"Cancel Wait");
+  EXPECT_EQ(results.Of<NavacoSlots>().last_text, kCancelWaitText);
   std::array<std::u16string, 10> out;
   out.fill(u"host");
   // Nothing came yet: the purchase's text, and the fields emptied when the
   // request went out.
-  EXPECT_EQ(ResultMethod(out), u"Cancel Wait");
+  EXPECT_EQ(ResultMethod(out), kCancelWaitText);
   for (const auto& t : out) EXPECT_EQ(t, u"");
   // The answer comes later: the method's own wait reads it, copies the
   // fields and still answers the purchase's text.
   ctx.clock.Advance(60000);
-  EXPECT_EQ(ResultMethod(out), u"Cancel Wait");
+  EXPECT_EQ(ResultMethod(out), kCancelWaitText);
   EXPECT_EQ(out[0], u"0");
   EXPECT_EQ(out[1], u"123456");
 }

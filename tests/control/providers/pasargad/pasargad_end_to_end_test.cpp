@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/pasargad_terminal.h"

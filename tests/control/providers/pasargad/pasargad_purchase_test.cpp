@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/terminal_exchange.h"
@@ -106,8 +107,8 @@ TEST_F(PasargadPurchaseTest, AnswersThatEndOrKeepTheWait) {
       {sim::PasargadFault::Decline, u"عدم موجودي کافي", u"051"},
       {sim::PasargadFault::InvalidData, u"داده نامعتبر است", u""},
       {sim::PasargadFault::Cancelled, u"تراکنش لغو شده است", u""},
-      {sim::PasargadFault::ShortAnswer, u"Cancel Wait", u""},  // never complete
-      {sim::PasargadFault::OtherCode, u"Cancel Wait", u""},
+      {sim::PasargadFault::ShortAnswer, std::u16string(kCancelWaitText), u""},  // never complete
+      {sim::PasargadFault::OtherCode, std::u16string(kCancelWaitText), u""},
   };
   for (const Case& c : cases) {
     // A successful purchase first: its status and card are not this one's.
@@ -193,7 +194,7 @@ TEST_F(PasargadPurchaseTest, PurchaseInsideAWaitIsRefused) {
   ASSERT_TRUE(nested.has_value());
   EXPECT_FALSE(*nested);
   EXPECT_EQ(ctx.sent.size(), sent_before);
-  EXPECT_EQ(results.Of<PasargadSlots>().last_text, u"Cancel Wait");
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kCancelWaitText);
 }
 
 TEST_F(PasargadPurchaseTest, CancelTransactionSendsTheLastMessageAgainAndWaitsOnce) {
@@ -229,12 +230,12 @@ TEST_F(PasargadPurchaseTest, AnswerDuringTheCancelTransactionsWaitIsReadIntoTheF
   terminal.answer_after_ms = 3000;
   ctx.CancelAt(ctx.clock.TickCount() + 1000);
   ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.Of<PasargadSlots>().last_text, u"Cancel Wait");
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kCancelWaitText);
   EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, u"");
   ctx.on_pump = nullptr;
   EXPECT_TRUE(PasargadCancelTransaction(ctx, buffer, results, 2));
   EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, u"051");
-  EXPECT_EQ(results.Of<PasargadSlots>().last_text, u"Cancel Wait");
+  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kCancelWaitText);
 }
 
 TEST_F(PasargadPurchaseTest, CancelTransactionFromInsideTheWaitingPurchase) {

@@ -2,6 +2,7 @@
 // talks straight to the simulated terminal in virtual time.
 #include <gtest/gtest.h>
 
+#include "control/exchange/exchange_types.h"
 #include "control/providers/sayan/sayan_exchange.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/terminal_exchange.h"
@@ -85,9 +86,9 @@ TEST_F(SayanPurchaseTest, AnswersAndWhatThePurchaseReturns) {
   const Case cases[] = {
       {sim::SayanFault::Decline, true, u"عدم موجودي کافي", u"51", u"", 2},
       {sim::SayanFault::HighCode, false, u" خطا در تراکنش کد خطا:250", u"250", u"", 1},
-      {sim::SayanFault::OtherHead, true, u"Cancel Wait", u"0", u"123456", 2},  // stored, no text
-      {sim::SayanFault::BadCode, false, u"Cancel Wait", u"", u"", 1},
-      {sim::SayanFault::Silent, false, u"Cancel Wait", u"", u"", 1},
+      {sim::SayanFault::OtherHead, true, std::u16string(kCancelWaitText), u"0", u"123456", 2},  // stored, no text
+      {sim::SayanFault::BadCode, false, std::u16string(kCancelWaitText), u"", u"", 1},
+      {sim::SayanFault::Silent, false, std::u16string(kCancelWaitText), u"", u"", 1},
   };
   for (const Case& c : cases) {
     sim::SimSayanTerminal t;
@@ -121,7 +122,7 @@ TEST_F(SayanPurchaseTest, ResultMethodWhileThePurchaseWaitsAnswersTheBusyText) {
   ASSERT_TRUE(busy.has_value());
   EXPECT_EQ(*busy, kSayanBusyText);
   for (const auto& t : out) EXPECT_EQ(t, u"host");
-  EXPECT_EQ(results.Of<SayanSlots>().last_text, u"Cancel Wait");
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, kCancelWaitText);
 }
 
 TEST_F(SayanPurchaseTest, ResultMethodBeforeAnyPurchasePollsOnce) {
@@ -173,7 +174,7 @@ TEST_F(SayanPurchaseTest, PingWaitAcknowledgesOnlyFrameEndsAfterTheFirst) {
   EXPECT_EQ(t.messages[2].size(), 55u);
   EXPECT_EQ(t.messages[3], kAck);  // after the purchase frame: both frame ends
   EXPECT_EQ(t.messages[4], kAck);
-  EXPECT_EQ(results.Of<SayanSlots>().last_text, u"Cancel Wait");  // head 3: no text
+  EXPECT_EQ(results.Of<SayanSlots>().last_text, kCancelWaitText);  // head 3: no text
 }
 
 TEST_F(SayanPurchaseTest, FailedDeliveryOfThePingReturnsFalse) {

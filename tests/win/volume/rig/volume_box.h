@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "disk/clock.h"
+#include "seams/clock.h"
 #include "tests/sim/fake_disk.h"
 #include "tests/sim/fake_host_files.h"
 #include "tests/sim/storage_box.h"

@@ -1,8 +1,10 @@
 // Which bridge box is selected and how it is reached: through HID frames,
 // through feature reports, or through the request file on a storage volume.
 // One set per process, shared by every control instance; read and written on
-// the UI thread only. Device discovery writes it; the links, the port
-// transfer and the providers read it.
+// the UI thread only. It sits with the links, under device discovery: the
+// search and the selection write it; the HID link sets how answers travel
+// when it opens the feature-report interface (FeatureMode, HidSelected); the
+// links, the port transfer, the exchange and the providers read it.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "disk/win32/win_codepage.h"
+#include "seams/win32/win_codepage.h"
 
 #include <windows.h>
 

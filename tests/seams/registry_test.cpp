@@ -1,4 +1,4 @@
-#include "disk/registry.h"
+#include "seams/registry.h"
 
 #include <gtest/gtest.h>
 

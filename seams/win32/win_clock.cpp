@@ -1,4 +1,4 @@
-#include "disk/win32/win_clock.h"
+#include "seams/win32/win_clock.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "disk/win32/win_yesnoall.h"
+#include "seams/win32/win_yesnoall.h"
 
 #include <algorithm>
 #include <string>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "disk/prompt.h"
+#include "seams/prompt.h"
 
 namespace qz::win32 {
 

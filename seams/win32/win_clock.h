@@ -1,7 +1,7 @@
 // The system tick counter.
 #pragma once
 
-#include "disk/clock.h"
+#include "seams/clock.h"
 
 namespace qz::win32 {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "disk/prompt.h"
+#include "seams/prompt.h"
 
 namespace qz::win32 {
 

@@ -1,7 +1,7 @@
 // 8-bit text through the system's ANSI code page.
 #pragma once
 
-#include "disk/codepage.h"
+#include "seams/codepage.h"
 
 namespace qz::win32 {
 

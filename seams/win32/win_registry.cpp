@@ -1,4 +1,4 @@
-#include "disk/win32/win_registry.h"
+#include "seams/win32/win_registry.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "disk/registry.h"
+#include "seams/registry.h"
 
 namespace qz::win32 {
 

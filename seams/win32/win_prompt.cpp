@@ -1,8 +1,8 @@
-#include "disk/win32/win_prompt.h"
+#include "seams/win32/win_prompt.h"
 
 #include <windows.h>
 
-#include "disk/win32/win_yesnoall.h"
+#include "seams/win32/win_yesnoall.h"
 #include "win32/code_module.h"
 #include "win32/text.h"
 
