@@ -12,8 +12,10 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/control/provider_bench.h"
+#include "tests/sim/box_link_codec.h"
 
 namespace qz::test {
 
@@ -50,6 +52,8 @@ class AnyBoxBench {
   }
 
   ExchangeContext& ctx() { return hid_ ? static_cast<ExchangeContext&>(hid_->ctx) : storage_->ctx; }
+  // What ctx() runs on, for exchanges of a test's own on the same bench.
+  const BridgeExchangeDeps& deps() { return hid_ ? hid_->deps : storage_->deps; }
   PortState& port() { return hid_ ? hid_->port : storage_->port; }
   MessageBuffer& buffer() { return port().MessageBuffer; }
   ProviderResults& results() { return hid_ ? hid_->results : storage_->results; }
@@ -67,6 +71,19 @@ class AnyBoxBench {
     const std::string& m = storage_->box.port_messages.back();
     return m.size() > 2 ? static_cast<uint8_t>(m[2]) : -1;
   }
+  // The port messages that reached the box, decoded (a request file's that
+  // does not decode: one with no data and port 0).
+  std::vector<sim::PortMessage> Messages() {
+    if (!storage_) return hid_->logic().messages;
+    std::vector<sim::PortMessage> out;
+    for (const std::string& m : storage_->box.port_messages)
+      out.push_back(sim::BoxDecodePortMessage(m).value_or(sim::PortMessage{}));
+    return out;
+  }
+  // The HID box bench, on a HID box kind; nothing on a storage box.
+  HidBoxBench* hid() { return hid_.get(); }
+  StorageBench* storage() { return storage_.get(); }
+  bool Hid() const { return hid_ != nullptr; }
   // Takes away every way out: no box to deliver to any more.
   void NoWayOut() {
     if (storage_) {

@@ -1,12 +1,14 @@
-// Pardakht Novin Arian purchases of both forms end to end to the simulated
-// terminal over the real links on virtual time: the feature-report box, the
-// report-model box and a storage box alone.
+// Pardakht Novin Arian end to end: its rows of the provider contract suite,
+// one a form of its purchase, and its own cases over the real links on
+// virtual time: an unanswered handshake, and each form's request through a
+// storage box's request file.
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include <string>
+#include <vector>
 
 #include "control/providers/arian/arian_exchange.h"
-#include "tests/control/provider_bench.h"
+#include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/arian_terminal.h"
 
 namespace qz {
@@ -14,81 +16,49 @@ namespace {
 
 using Kind = sim::ArianSeenRequest::Kind;
 using test::BoxKind;
+using test::EndToEndRun;
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
 
-class ArianEndToEnd : public ::testing::TestWithParam<std::tuple<BoxKind, bool>>, public test::HidBoxBench {
- protected:
-  void SetUp() override { Start(std::get<0>(GetParam()), terminal, kArianProvider.company, 2000); }
-  static bool Second() { return std::get<1>(GetParam()); }
-  bool Buy() {
-    return Second() ? ArianPurchase2(ctx, port.MessageBuffer, results, u"15000", 1)
-                    : ArianPurchase(ctx, port.MessageBuffer, results, u"15000", u"", 1);
-  }
-  std::vector<Kind> Kinds() {
-    std::vector<Kind> k;
-    for (const auto& s : terminal.seen()) k.push_back(s.kind);
-    return k;
-  }
-  std::vector<Kind> Exchange() const {
-    if (!Second()) return {Kind::Form1};
-    return {Kind::Handshake, Kind::Form2};
-  }
-  std::u16string ResultMethod(std::array<std::u16string, 8>& out) {
-    std::array<std::u16string*, 8> params;
-    for (size_t i = 0; i < 8; ++i) params[i] = &out[i];
-    return ArianResultMethod(ctx, results, params);
-  }
-
-  sim::SimArianTerminal terminal;
-};
-
-TEST_P(ArianEndToEnd, PurchaseIsAnsweredAndReadBack) {
-  ASSERT_TRUE(Buy());
-  EXPECT_EQ(Kinds(), Exchange());
-  ASSERT_EQ(logic().messages.size(), Exchange().size());
-  EXPECT_EQ(logic().messages.back().port, 1);
-  EXPECT_EQ(storage.sent.size(), Feature() ? 0u : Exchange().size());
-  EXPECT_EQ(results.Of<ArianSlots>().last_text, kSuccess);
-  EXPECT_FALSE(port.ExchangeRunning);
-
-  std::array<std::u16string, 8> out;
-  out.fill(u"host");
-  EXPECT_EQ(ResultMethod(out), kSuccess);
-  EXPECT_EQ(out[0], u"0");
-  EXPECT_EQ(out[1], u"2");
-  EXPECT_EQ(out[7], u"15000");
+bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, bool second, int32_t amount,
+         int16_t port_no) {
+  const std::u16string text = DecimalText(amount);
+  return second ? ArianPurchase2(ctx, buffer, results, text, port_no)
+                : ArianPurchase(ctx, buffer, results, text, u"", port_no);
 }
 
-TEST_P(ArianEndToEnd, DeclineGivesThePersianMessage) {
-  terminal.fault = sim::ArianFault::Decline;
-  ASSERT_TRUE(Buy());
-  std::array<std::u16string, 8> out;
-  EXPECT_EQ(ResultMethod(out), u"موجودي حساب کافي نيست - تراکنش لغو شد ");
-  EXPECT_EQ(out[0], u"51");
+std::vector<Kind> Exchange(bool second) {
+  if (!second) return {Kind::Form1};
+  return {Kind::Handshake, Kind::Form2};
 }
 
-TEST_P(ArianEndToEnd, CodeWithoutARowWaitsUntilACancelFromATimer) {
-  terminal.fault = sim::ArianFault::UnknownCode;
-  const uint32_t start = loop.TickCount();
-  CancelAfter(30000, kArianProvider.company);
-  loop.waits = 0;
-  ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.Of<ArianSlots>().last_text, kCancelWaitText);
-  EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
-  EXPECT_LE(loop.waits, 30 * 25);
-  std::array<std::u16string, 8> out;
-  EXPECT_EQ(ResultMethod(out), kCancelWaitText);
-  EXPECT_EQ(out[0], u"45");
+test::EndToEndCase Row(bool second) {
+  return {.name = second ? "arian_second_form" : "arian_first_form",
+          .company = kArianProvider.company,
+          .model = second ? 2 : 1,
+          .terminal = test::TerminalOf<sim::SimArianTerminal>(),
+          .buy = [](EndToEndRun& run, int32_t amount,
+                    int16_t port_no) { return Buy(run.ctx(), run.buffer(), run.results(), run.row.model == 2, amount, port_no); },
+          .amount = 15000,
+          .read = test::ReadWith<8, ArianResultMethod>,
+          .success = kSuccess,
+          .answered = {.messages = Exchange(second).size(),
+                       .fields = {{0, u"0"}, {1, u"2"}, {7, u"15000"}},
+                       .also =
+                           [](EndToEndRun& run, const std::vector<std::u16string>&) {
+                             EXPECT_EQ(test::KindsSeen(run.Term<sim::SimArianTerminal>()), Exchange(run.row.model == 2));
+                           }},
+          .declined = {.fault = test::FaultOf(sim::ArianFault::Decline),
+                       .res = u"موجودي حساب کافي نيست - تراکنش لغو شد ",
+                       .fields = {{0, u"51"}},
+                       .also = [](EndToEndRun& run) { EXPECT_EQ(run.Of<ArianSlots>().result.response_code, 51); }},
+          .cancelled = {.fault = test::FaultOf(sim::ArianFault::UnknownCode),
+                        .sleeps = true,
+                        .fields = {{0, u"45"}},
+                        .also = [](EndToEndRun& run) { EXPECT_EQ(run.Of<ArianSlots>().result.response_code, 45); }},
+          .no_way_out = true};
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, ArianEndToEnd,
-                         ::testing::Combine(::testing::Values(BoxKind::Feature, BoxKind::Report),
-                                            ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == BoxKind::Feature ? "feature_box"
-                                                                                          : "report_box") +
-                                  (std::get<1>(info.param) ? "_second_form" : "_first_form");
-                         });
+const test::EndToEndRows kRows({Row(false), Row(true)});
 
 class ArianHandshakeEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::HidBoxBench {
  protected:
@@ -112,10 +82,6 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ArianHandshakeEndToEnd, ::testing::Values(BoxKin
 class ArianStorage : public ::testing::TestWithParam<bool>, public test::StorageBench {
  protected:
   void SetUp() override { Start(terminal); }
-  bool Buy() {
-    return GetParam() ? ArianPurchase2(ctx, port.MessageBuffer, results, u"15000", 2)
-                      : ArianPurchase(ctx, port.MessageBuffer, results, u"15000", u"", 2);
-  }
   sim::SimArianTerminal terminal;
 };
 
@@ -126,7 +92,7 @@ class ArianStorageHandshake : public ::testing::Test, public test::StorageBench 
 };
 
 TEST_P(ArianStorage, PurchaseIsAnsweredThroughTheRequestFile) {
-  ASSERT_TRUE(Buy());
+  ASSERT_TRUE(Buy(ctx, port.MessageBuffer, results, GetParam(), 15000, 2));
   ASSERT_EQ(box.port_messages.size(), GetParam() ? 2u : 1u);
   const std::string header("\x02\x00\x01\xC2\x00\x00\x00", 7);  // port 2, 115200 baud, 0 and 0
   for (const std::string& m : box.port_messages) EXPECT_EQ(m.substr(2, 7), header);
@@ -136,33 +102,11 @@ TEST_P(ArianStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   EXPECT_EQ(results.Of<ArianSlots>().result.RRN, u"123456789012");
 }
 
-TEST_P(ArianStorage, DeclineAndAWaitOnlyACancelEnds) {
-  terminal.fault = sim::ArianFault::Decline;
-  EXPECT_TRUE(Buy());
-  EXPECT_EQ(results.Of<ArianSlots>().last_text, u"موجودي حساب کافي نيست - تراکنش لغو شد ");
-  EXPECT_EQ(results.Of<ArianSlots>().result.response_code, 51);
-
-  terminal.fault = sim::ArianFault::UnknownCode;
-  const uint32_t start = loop.TickCount();
-  CancelAfter(20000, kArianProvider.company);
-  EXPECT_TRUE(Buy());
-  EXPECT_EQ(results.Of<ArianSlots>().last_text, kCancelWaitText);
-  EXPECT_GE(TickDiff(loop.TickCount(), start), 20000u);
-  EXPECT_EQ(results.Of<ArianSlots>().result.response_code, 45);
-}
-
 TEST_F(ArianStorageHandshake, UnansweredHandshakeReturnsFalseWithNothingMoreSent) {
   terminal.fault = sim::ArianFault::NoHandshakeReply;
   EXPECT_FALSE(ArianPurchase2(ctx, port.MessageBuffer, results, u"15000", 2));
   ASSERT_EQ(box.port_messages.size(), 1u);
   EXPECT_EQ(box.port_messages[0].substr(9), "@@@START@@@");
-}
-
-TEST_P(ArianStorage, MissingRequestFileReturnsFalse) {
-  files.Remove(box.RequestPath());
-  EXPECT_FALSE(Buy());
-  EXPECT_TRUE(terminal.seen().empty());
-  EXPECT_FALSE(port.ExchangeRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ArianStorage, ::testing::Bool(),

@@ -1,15 +1,16 @@
-// Behpardakht purchases end to end to the simulated terminal of both
-// protocols, over the real links on virtual time: through the simulated
-// feature-report box, and through a report-model box (whose port messages
-// go by the storage path and whose answers come back as input reports).
+// Behpardakht end to end: its rows of the provider contract suite, a row a
+// protocol of its terminal, and its own cases over the real links on virtual
+// time: another provider's cancel ending its wait, and protocol 1's ready
+// query through both HID boxes.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "control/providers/behpardakht/behpardakht_exchange.h"
 #include "control/providers/sadad/sadad_provider.h"
-#include "tests/control/exchange_bench.h"
+#include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
 
 namespace qz {
@@ -17,147 +18,91 @@ namespace {
 
 using Kind = sim::BehpardakhtSeenRequest::Kind;
 using Fault = sim::BehpardakhtFault;
+using test::BoxKind;
+using test::EndToEndRun;
 
-enum class BoxKind { Feature, Report };
-void PrintTo(BoxKind k, std::ostream* os) { *os << (k == BoxKind::Feature ? "feature box" : "report box"); }
+bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, int32_t amount, int16_t port_no) {
+  return BehpardakhtPurchase(ctx, buffer, results, BehpardakhtBuyArgs(amount, 7, u"thanks", port_no));
+}
 
-class BehpardakhtEndToEnd : public ::testing::TestWithParam<std::tuple<BoxKind, int>>,
-                            public test::ExchangeBench {
+std::vector<Kind> Exchange(int protocol) {
+  if (protocol == 1) return {Kind::ReadyQuery, Kind::Purchase1};
+  return {Kind::Purchase3};
+}
+
+std::u16string Success(int protocol) {
+  return protocol == 1 ? u"تراکنش با موفقيت انجام شده است" : u"تراکنش با موفقيت انجام شد";
+}
+
+// The protocol of the row; a host that gives the feature box's ready query
+// its second polls more often than the default second (the box is read once
+// per poll).
+void Prepare(EndToEndRun& run) {
+  SelectBehpardakhtProtocol(run.results(), static_cast<int16_t>(run.row.model));
+  if (run.Feature()) run.bench.hid()->link->Check_Interval(100);
+}
+
+test::EndToEndCase Row(int protocol) {
+  std::vector<test::Refusal> refusals = {test::RefusedPort(0), test::RefusedPort(4)};
+  if (protocol == 3) {
+    refusals.push_back({"a negative amount", [](EndToEndRun& run) { return run.row.buy(run, -1500, 1); }});
+  }
+  // Protocol 1's ready query is what needs a box found since the start.
+  if (protocol == 1) refusals.push_back(test::RefusedWithNoBoxSinceTheStart());
+  return {.name = "behpardakht_protocol" + std::to_string(protocol),
+          .company = kBehpardakhtProvider.company,
+          .model = protocol,
+          .bank_ms = 200,
+          .terminal = test::TerminalOf<sim::SimBehpardakhtTerminal>(),
+          .prepare = Prepare,
+          .buy = [](EndToEndRun& run, int32_t amount,
+                    int16_t port_no) { return Buy(run.ctx(), run.buffer(), run.results(), amount, port_no); },
+          .read = test::ReadWith<10, BehpardakhtResultMethod<10>>,
+          .success = Success(protocol),
+          .answered = {.messages = Exchange(protocol).size(),
+                       .fields = {{0, u"00"},
+                                  {3, u"123456789012"},
+                                  {5, u"12345678"},
+                                  {9, protocol == 1 ? u"0" : u"789012"}},
+                       .also =
+                           [](EndToEndRun& run, const std::vector<std::u16string>&) {
+                             const auto& terminal = run.Term<sim::SimBehpardakhtTerminal>();
+                             EXPECT_EQ(test::KindsSeen(terminal), Exchange(run.row.model));
+                             EXPECT_EQ(terminal.seen().back().amount, "1500");
+                           }},
+          .declined = {.fault = test::FaultOf(Fault::Decline), .res = u"موجودي حساب کافي نيست", .fields = {{0, u"51"}}},
+          // Protocol 1: an answer that never completes; protocol 3: a code
+          // without a row. The answer turned down stays there: the loop
+          // sleeps until something comes rather than parsing it again at once.
+          .cancelled = {.fault = test::FaultOf(protocol == 1 ? Fault::ShortAnswer : Fault::UnknownCode),
+                        .sleeps = true},
+          .refusals = refusals,
+          .no_way_out = true,
+          .second_purchase_ms = 150,
+          .early_frame = {.make = [](EndToEndRun& run) { run.Term<sim::SimBehpardakhtTerminal>().status_first = true; },
+                          .also =
+                              [](EndToEndRun& run) {
+                                EXPECT_EQ(run.Of<BehpardakhtSlots>().result.Response_Code, u"00");
+                              }}};
+}
+
+const test::EndToEndRows kRows({Row(1), Row(3)});
+
+class BehpardakhtEndToEnd : public ::testing::TestWithParam<std::tuple<BoxKind, int>>, public test::HidBoxBench {
  protected:
   void SetUp() override {
-    SelectBehpardakhtProtocol(results, static_cast<int16_t>(Protocol()));
-    if (Feature()) {
-      SelectFeatureBox();
-      // The feature box is read once per poll: a host that gives the ready
-      // query its second polls more often than the default second.
-      link->Check_Interval(100);
-    } else {
-      SelectReportBox();
-    }
-    ConnectTerminal(terminal);
-    logic().faults.delay_ms = 200;
-    StartWatchdog(kBehpardakhtProvider.company);
+    SelectBehpardakhtProtocol(results, static_cast<int16_t>(std::get<1>(GetParam())));
+    Start(std::get<0>(GetParam()), terminal, kBehpardakhtProvider.company, 200);
+    if (Feature()) link->Check_Interval(100);
   }
-  static bool Feature() { return std::get<0>(GetParam()) == BoxKind::Feature; }
-  static int Protocol() { return std::get<1>(GetParam()); }
-  sim::BridgeBoxLogic& logic() { return Feature() ? box->logic : report_box->logic; }
-
-  bool Buy(int32_t amount = 1500, int16_t port_no = 1) {
-    return BehpardakhtPurchase(ctx, port.MessageBuffer, results,
-                               BehpardakhtBuyArgs(amount, 7, u"thanks", port_no));
-  }
-  std::vector<Kind> Kinds() {
-    std::vector<Kind> k;
-    for (const auto& s : terminal.seen()) k.push_back(s.kind);
-    return k;
-  }
-  std::vector<Kind> Exchange() {
-    if (Protocol() == 1) return {Kind::ReadyQuery, Kind::Purchase1};
-    return {Kind::Purchase3};
-  }
-  std::u16string Success() {
-    return Protocol() == 1 ? u"تراکنش با موفقيت انجام شده است" : u"تراکنش با موفقيت انجام شد";
-  }
-  std::u16string ResultMethod(std::array<std::u16string, 10>& out) {
-    std::array<std::u16string*, 10> params;
-    for (size_t i = 0; i < 10; ++i) params[i] = &out[i];
-    return BehpardakhtResultMethod(ctx, results, params);
-  }
-
-  sim::SimBehpardakhtTerminal terminal{Protocol()};
+  sim::SimBehpardakhtTerminal terminal{std::get<1>(GetParam())};
 };
-
-TEST_P(BehpardakhtEndToEnd, PurchaseIsAnsweredAndReadBack) {
-  ASSERT_TRUE(Buy());
-  EXPECT_EQ(Kinds(), Exchange());
-  ASSERT_EQ(logic().messages.size(), Exchange().size());
-  EXPECT_EQ(logic().messages.back().port, 1);
-  EXPECT_EQ(logic().messages.back().baud, 115200u);
-  EXPECT_TRUE(report_box->write_times.empty());
-  EXPECT_EQ(storage.sent.size(), Feature() ? 0u : Exchange().size());
-  EXPECT_EQ(terminal.seen().back().amount, "1500");
-  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Success());
-  EXPECT_EQ(port.WaitDepth, 0);
-  EXPECT_FALSE(port.ExchangeRunning);
-
-  std::array<std::u16string, 10> out;
-  out.fill(u"host");
-  EXPECT_EQ(ResultMethod(out), Success());
-  EXPECT_EQ(out[0], u"00");
-  EXPECT_EQ(out[3], u"123456789012");
-  EXPECT_EQ(out[5], u"12345678");
-  EXPECT_EQ(out[9], Protocol() == 1 ? u"0" : u"789012");
-}
-
-TEST_P(BehpardakhtEndToEnd, DeclineGivesThePersianMessage) {
-  terminal.fault = Fault::Decline;
-  ASSERT_TRUE(Buy());
-  std::array<std::u16string, 10> out;
-  EXPECT_EQ(ResultMethod(out), u"موجودي حساب کافي نيست");
-  EXPECT_EQ(out[0], u"51");
-}
-
-TEST_P(BehpardakhtEndToEnd, EarlyFrameThenTheAnswer) {
-  terminal.status_first = true;
-  ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Success());
-  EXPECT_EQ(results.Of<BehpardakhtSlots>().result.Response_Code, u"00");
-}
-
-TEST_P(BehpardakhtEndToEnd, WaitWithoutAResultEndsWithACancelFromATimer) {
-  // Protocol 1: an answer that never completes; protocol 3: a code without a row.
-  terminal.fault = Protocol() == 1 ? Fault::ShortAnswer : Fault::UnknownCode;
-  const uint32_t start = loop.TickCount();
-  CancelAfter(30000, kBehpardakhtProvider.company);
-  loop.waits = 0;
-  ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, kCancelWaitText);
-  EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
-  // The answer turned down stays there: the loop sleeps until something
-  // comes rather than parsing it again at once.
-  EXPECT_LE(loop.waits, 30 * 25);
-  std::array<std::u16string, 10> out;
-  EXPECT_EQ(ResultMethod(out), kCancelWaitText);
-  EXPECT_FALSE(port.ExchangeRunning);
-}
 
 TEST_P(BehpardakhtEndToEnd, AnotherProvidersCancelEndsTheWaitToo) {
   terminal.fault = Fault::Garbage;
   CancelAfter(5000, kSadadProvider.company);
-  ASSERT_TRUE(Buy());
+  ASSERT_TRUE(Buy(ctx, port.MessageBuffer, results, 1500, 1));
   EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, kCancelWaitText);
-}
-
-TEST_P(BehpardakhtEndToEnd, SecondPurchaseDuringAWaitIsRefused) {
-  std::optional<bool> nested;
-  std::unique_ptr<Timer> t = loop.CreateTimer([&] {
-    if (nested) return;
-    nested = Buy(99, 1);
-  });
-  t->SetInterval(150);
-  t->SetEnabled(true);
-  ASSERT_TRUE(Buy());
-  ASSERT_TRUE(nested.has_value());
-  EXPECT_FALSE(*nested);
-  EXPECT_EQ(Kinds(), Exchange());
-  EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Success());
-}
-
-TEST_P(BehpardakhtEndToEnd, RefusalsSendNothing) {
-  EXPECT_FALSE(Buy(1500, 0));
-  EXPECT_FALSE(Buy(1500, 4));
-  if (Protocol() == 3) { EXPECT_FALSE(Buy(-1500)); }
-  EXPECT_TRUE(logic().messages.empty());
-  EXPECT_TRUE(storage.sent.empty());
-}
-
-TEST_P(BehpardakhtEndToEnd, NoStoragePathWithoutTheFeatureLinkReturnsFalse) {
-  selection.FeatureMode = false;
-  storage.selected = false;
-  EXPECT_FALSE(Buy());
-  EXPECT_TRUE(terminal.seen().empty());
-  EXPECT_EQ(box->sets, 0);
-  EXPECT_FALSE(port.ExchangeRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, BehpardakhtEndToEnd,
@@ -213,9 +158,7 @@ TEST_P(BehpardakhtReadyEndToEnd, NoBoxFoundSinceTheStartSendsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, BehpardakhtReadyEndToEnd, ::testing::Values(BoxKind::Feature, BoxKind::Report),
-                         [](const auto& info) {
-                           return std::string(info.param == BoxKind::Feature ? "feature_box" : "report_box");
-                         });
+                         test::BoxKindName);
 
 }  // namespace
 }  // namespace qz

@@ -17,7 +17,7 @@
 #include "control/providers/mabna/mabna_exchange.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
 #include "control/providers/sadad/sadad_exchange.h"
-#include "tests/control/provider_bench.h"
+#include "tests/control/providers/box_kinds_bench.h"
 #include "tests/sim/purchase_unanswered.h"
 #include "tests/sim/terminals/terminal_table.h"
 
@@ -54,8 +54,6 @@ std::vector<CompanySetting> Settings() {
       {12, 0, u"77", nullptr},
   };
 }
-
-enum class Box { Feature, Report, Storage };
 
 // One company on one box: its purchase answered and read back, then one
 // that only its cancel ends.
@@ -151,74 +149,50 @@ void RunCompanyWithNestedCalls(const CompanySetting& c, ExchangeContext& ctx, co
   EXPECT_EQ(port_messages() - messages, messages) << "only the purchase's own messages went out";
 }
 
-using Param = std::tuple<test::BoxKind, size_t>;
+using Param = std::tuple<test::AnyBox, size_t>;
 
-class CompanyNumbersOnHidBoxes : public ::testing::TestWithParam<Param>, public test::HidBoxBench {};
-
-TEST_P(CompanyNumbersOnHidBoxes, PurchaseByNumberAnsweredReadBackAndCancelled) {
+class CompanyNumbersEndToEnd : public ::testing::TestWithParam<Param> {
+ protected:
   const CompanySetting c = Settings()[std::get<1>(GetParam())];
-  const auto terminal = sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
+  const std::unique_ptr<sim::SimTerminal> terminal = sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
+  test::AnyBoxBench bench{std::get<0>(GetParam())};
+
+  // The company's terminal behind the box, a HID box taking `bank_ms` over
+  // each answer. A host that reads the feature box more often than each
+  // second, so that Behpardakht protocol 1's one-second ready wait sees its
+  // answer.
+  void Start(sim::SimTerminal& behind, uint32_t bank_ms) {
+    bench.Start(behind, static_cast<Company>(c.company), bank_ms);
+    if (std::get<0>(GetParam()) == test::AnyBox::Feature) bench.hid()->link->Check_Interval(100);
+  }
+};
+
+TEST_P(CompanyNumbersEndToEnd, PurchaseByNumberAnsweredReadBackAndCancelled) {
   sim::PurchaseUnanswered unanswered(*terminal);
-  Start(std::get<0>(GetParam()), unanswered, static_cast<Company>(c.company), 200);
-  // A host that reads the feature box more often than each second, so that
-  // Behpardakht protocol 1's one-second ready wait sees its answer.
-  if (Feature()) link->Check_Interval(100);
+  Start(unanswered, 200);
   RunCompany(
-      c, ctx, port.MessageBuffer, results, unanswered,
-      [this](uint32_t ms, Company company) { CancelAfter(ms, company); }, [this] { return loop.TickCount(); });
-  EXPECT_FALSE(port.ExchangeRunning);
+      c, bench.ctx(), bench.buffer(), bench.results(), unanswered,
+      [this](uint32_t ms, Company company) { bench.CancelAfter(ms, company); }, [this] { return bench.Now(); });
+  EXPECT_FALSE(bench.port().ExchangeRunning);
 }
 
-TEST_P(CompanyNumbersOnHidBoxes, CallsFromInsideTheWaitLeaveItsAnswer) {
-  const CompanySetting c = Settings()[std::get<1>(GetParam())];
-  const auto terminal = sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
+TEST_P(CompanyNumbersEndToEnd, CallsFromInsideTheWaitLeaveItsAnswer) {
   // Late, but for Behpardakht protocol 1, whose purchase gives up when its
   // terminal is not ready within a second.
   const bool ready_wait = c.company == 7 && c.model == 1;
-  Start(std::get<0>(GetParam()), *terminal, static_cast<Company>(c.company), ready_wait ? 400 : 2500);
-  if (Feature()) link->Check_Interval(100);
-  RunCompanyWithNestedCalls(c, ctx, deps, loop, port.MessageBuffer, results, *terminal,
-                            [this] { return logic().messages.size(); });
+  Start(*terminal, ready_wait ? 400 : 2500);
+  RunCompanyWithNestedCalls(c, bench.ctx(), bench.deps(), bench.loop(), bench.buffer(), bench.results(), *terminal,
+                            [this] { return bench.PortMessages(); });
 }
 
-class CompanyNumbersOnStorage : public ::testing::TestWithParam<size_t>, public test::StorageBench {};
-
-TEST_P(CompanyNumbersOnStorage, CallsFromInsideTheWaitLeaveItsAnswer) {
-  const CompanySetting c = Settings()[GetParam()];
-  const auto terminal = sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
-  Start(*terminal);
-  CancelAfter(600000, static_cast<Company>(c.company));
-  RunCompanyWithNestedCalls(c, ctx, deps, loop, port.MessageBuffer, results, *terminal,
-                            [this] { return box.port_messages.size(); });
-}
-
-TEST_P(CompanyNumbersOnStorage, PurchaseByNumberAnsweredReadBackAndCancelled) {
-  const CompanySetting c = Settings()[GetParam()];
-  const auto terminal = sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
-  sim::PurchaseUnanswered unanswered(*terminal);
-  Start(unanswered);
-  // A lost answer ends as a cancel ten virtual minutes on, not as a hang.
-  CancelAfter(600000, static_cast<Company>(c.company));
-  RunCompany(
-      c, ctx, port.MessageBuffer, results, unanswered,
-      [this](uint32_t ms, Company company) { CancelAfter(ms, company); }, [this] { return loop.TickCount(); });
-}
-
-std::string CaseName(size_t i) {
-  const CompanySetting c = Settings()[i];
-  return "company_" + std::to_string(c.company) + (c.model ? "_model_" + std::to_string(c.model) : "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Companies, CompanyNumbersOnHidBoxes,
-                         ::testing::Combine(::testing::Values(test::BoxKind::Feature, test::BoxKind::Report),
-                                            ::testing::Range<size_t>(0, Settings().size())),
+INSTANTIATE_TEST_SUITE_P(Companies, CompanyNumbersEndToEnd,
+                         ::testing::Combine(test::kAnyBoxes, ::testing::Range<size_t>(0, Settings().size())),
                          [](const ::testing::TestParamInfo<Param>& info) {
-                           return (std::get<0>(info.param) == test::BoxKind::Feature ? "feature_box_"
-                                                                                      : "report_box_") +
-                                  CaseName(std::get<1>(info.param));
+                           const CompanySetting c = Settings()[std::get<1>(info.param)];
+                           return test::AnyBoxName(::testing::TestParamInfo<test::AnyBox>(std::get<0>(info.param), 0)) +
+                                  "_company_" + std::to_string(c.company) +
+                                  (c.model ? "_model_" + std::to_string(c.model) : "");
                          });
-INSTANTIATE_TEST_SUITE_P(Companies, CompanyNumbersOnStorage, ::testing::Range<size_t>(0, Settings().size()),
-                         [](const ::testing::TestParamInfo<size_t>& info) { return CaseName(info.param); });
 
 }  // namespace
 }  // namespace qz

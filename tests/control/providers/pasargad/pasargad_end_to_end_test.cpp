@@ -1,21 +1,24 @@
-// Pasargad requests end to end to the simulated terminal, over the real links
-// on virtual time: through the feature-report box, through a report-model box
-// (port messages by the storage path, answers as input reports), and through
-// a storage box alone (request file and poll cycles). The terminal checks
-// every frame's digest.
+// Pasargad end to end: its row of the provider contract suite, and its own
+// cases over the real links on virtual time (the terminal checks every
+// frame's digest): the cancel of a transaction, which sends the start of
+// the last message again, on each kind of box, and a purchase, a decline and
+// a wait that only a cancel ends one after the other through a storage box's
+// request file.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "control/exchange/exchange_types.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
-#include "tests/control/provider_bench.h"
+#include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
 
 namespace qz {
 namespace {
 
 using Kind = sim::PasargadSeenRequest::Kind;
+using test::EndToEndRun;
 
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
 
@@ -23,75 +26,55 @@ PasargadRequest Purchase(int32_t amount = 1500, int16_t port = 1) {
   return PasargadBuyArgs(0, 0, 0, 1245, amount, u"", u"", u"", u"", u"", port);
 }
 
+const test::EndToEndRows kRows({{
+    .name = "pasargad",
+    .company = kPasargadProvider.company,
+    .bank_ms = 500,
+    .terminal = test::TerminalOf<sim::SimPasargadTerminal>(),
+    .buy =
+        [](EndToEndRun& run, int32_t amount, int16_t port_no) {
+          return PasargadPurchase(run.ctx(), run.buffer(), run.results(), Purchase(amount, port_no));
+        },
+    .read = test::ReadWith<11, PasargadResultMethod>,
+    .success = kSuccess,
+    .answered = {.fields = {{0, u"1245"},
+                            {1, u"000"},
+                            {2, u"000000001500"},
+                            {3, u"603799******1234"},
+                            {10, u"98765"}},
+                 .also =
+                     [](EndToEndRun& run, const std::vector<std::u16string>&) {
+                       const auto& seen = run.Term<sim::SimPasargadTerminal>().seen();
+                       ASSERT_EQ(seen.size(), 1u);
+                       EXPECT_EQ(seen[0].kind, Kind::Transaction) << seen[0].problem;
+                       EXPECT_EQ(seen[0].body[1], "1500");
+                       EXPECT_EQ(run.bench.Messages()[0].data.size(), 49u);
+                     }},
+    .declined = {.fault = test::FaultOf(sim::PasargadFault::Decline),
+                 .res = u"عدم موجودي کافي",
+                 .fields = {{1, u"051"}}},
+    // Its fields emptied when the request went out.
+    .cancelled = {.fault = test::FaultOf(sim::PasargadFault::ShortAnswer), .fields = {{1, u""}}},
+    .refusals = {test::RefusedPort(0), test::RefusedPort(4),
+                 {"an amount charge too long",
+                  [](EndToEndRun& run) {
+                    PasargadRequest too_long = Purchase();
+                    too_long.Amount_Charge = std::u16string(469, u'1');
+                    return PasargadPurchase(run.ctx(), run.buffer(), run.results(), too_long);
+                  }},
+                 test::RefusedWithNoBoxSinceTheStart()},
+    .no_way_out = true,
+    .no_way_out_also =
+        [](EndToEndRun& run) { EXPECT_FALSE(PasargadCancelTransaction(run.ctx(), run.buffer(), run.results(), 1)); },
+}});
+
 class PasargadEndToEnd : public ::testing::TestWithParam<test::BoxKind>, public test::HidBoxBench {
  protected:
   void SetUp() override { Start(GetParam(), terminal, kPasargadProvider.company, 500); }
   bool Buy(const PasargadRequest& r = Purchase()) { return PasargadPurchase(ctx, port.MessageBuffer, results, r); }
-  std::u16string ResultMethod(std::array<std::u16string, 11>& out) {
-    std::array<std::u16string*, 11> params;
-    for (size_t i = 0; i < 11; ++i) params[i] = &out[i];
-    return PasargadResultMethod(ctx, results, params);
-  }
 
   sim::SimPasargadTerminal terminal;
 };
-
-TEST_P(PasargadEndToEnd, PurchaseIsAnsweredAndReadBack) {
-  ASSERT_TRUE(Buy());
-  ASSERT_EQ(terminal.seen().size(), 1u);
-  EXPECT_EQ(terminal.seen()[0].kind, Kind::Transaction) << terminal.seen()[0].problem;
-  EXPECT_EQ(terminal.seen()[0].body[1], "1500");
-  ASSERT_EQ(logic().messages.size(), 1u);
-  EXPECT_EQ(logic().messages[0].port, 1);
-  EXPECT_EQ(logic().messages[0].data.size(), 49u);
-  EXPECT_TRUE(report_box->write_times.empty());
-  EXPECT_EQ(storage.sent.size(), Feature() ? 0u : 1u);
-  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
-  EXPECT_FALSE(port.ExchangeRunning);
-
-  std::array<std::u16string, 11> out;
-  out.fill(u"host");
-  EXPECT_EQ(ResultMethod(out), kSuccess);
-  EXPECT_EQ(out[0], u"1245");
-  EXPECT_EQ(out[1], u"000");
-  EXPECT_EQ(out[2], u"000000001500");
-  EXPECT_EQ(out[3], u"603799******1234");
-  EXPECT_EQ(out[10], u"98765");
-}
-
-TEST_P(PasargadEndToEnd, DeclineGivesThePersianMessage) {
-  terminal.fault = sim::PasargadFault::Decline;
-  ASSERT_TRUE(Buy());
-  std::array<std::u16string, 11> out;
-  EXPECT_EQ(ResultMethod(out), u"عدم موجودي کافي");
-  EXPECT_EQ(out[1], u"051");
-}
-
-TEST_P(PasargadEndToEnd, WaitThatOnlyACancelEnds) {
-  terminal.fault = sim::PasargadFault::ShortAnswer;
-  const uint32_t start = loop.TickCount();
-  CancelAfter(30000, kPasargadProvider.company);
-  ASSERT_TRUE(Buy());
-  EXPECT_EQ(results.Of<PasargadSlots>().last_text, kCancelWaitText);
-  EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
-  std::array<std::u16string, 11> out;
-  out.fill(u"host");
-  EXPECT_EQ(ResultMethod(out), kCancelWaitText);
-  EXPECT_EQ(out[1], u"");  // emptied when the request went out
-}
-
-TEST_P(PasargadEndToEnd, RefusalsSendNothing) {
-  EXPECT_FALSE(Buy(Purchase(1500, 0)));
-  EXPECT_FALSE(Buy(Purchase(1500, 4)));
-  PasargadRequest too_long = Purchase();
-  too_long.Amount_Charge = std::u16string(469, u'1');
-  EXPECT_FALSE(Buy(too_long));
-  selection.DeviceReady = false;
-  EXPECT_FALSE(Buy());
-  EXPECT_TRUE(logic().messages.empty());
-  EXPECT_TRUE(storage.sent.empty());
-  EXPECT_FALSE(port.ExchangeRunning);
-}
 
 TEST_P(PasargadEndToEnd, CancelTransactionSendsTheStartOfTheLastMessage) {
   ASSERT_TRUE(Buy());
@@ -105,15 +88,6 @@ TEST_P(PasargadEndToEnd, CancelTransactionSendsTheStartOfTheLastMessage) {
   EXPECT_EQ(terminal.seen().back().raw, purchase.substr(0, 47));
   EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, u"000");  // left as they were
   EXPECT_FALSE(port.ExchangeRunning);
-}
-
-TEST_P(PasargadEndToEnd, NoWayOutReturnsFalse) {
-  selection.FeatureMode = false;
-  storage.selected = false;
-  EXPECT_FALSE(Buy());
-  EXPECT_FALSE(PasargadCancelTransaction(ctx, port.MessageBuffer, results, 1));
-  EXPECT_TRUE(terminal.seen().empty());
-  EXPECT_EQ(port.WaitDepth, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, PasargadEndToEnd, ::testing::Values(test::BoxKind::Feature, test::BoxKind::Report),
@@ -162,14 +136,6 @@ TEST_F(PasargadStorage, CancelTransactionSendsTheStartOfTheLastMessage) {
   // The purchase's first 47 bytes, not its bytes 2 to 48.
   EXPECT_EQ(Data(box.port_messages[1]), purchase.substr(0, 47));
   EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
-}
-
-TEST_F(PasargadStorage, MissingRequestFileReturnsFalse) {
-  files.Remove(box.RequestPath());
-  EXPECT_FALSE(Buy());
-  EXPECT_FALSE(PasargadCancelTransaction(ctx, port.MessageBuffer, results, 1));
-  EXPECT_TRUE(terminal.seen().empty());
-  EXPECT_FALSE(port.ExchangeRunning);
 }
 
 }  // namespace

@@ -1,94 +1,93 @@
-// Sayan Card purchases end to end to the simulated terminal over the real
-// links on virtual time: the feature-report box, the report-model box (port
-// messages by the storage path, answers as input reports) and a storage box
-// alone (request file and reply).
+// Sayan Card end to end: its row of the provider contract suite, and its own
+// cases over the real links on virtual time: an unanswered PING, and through
+// a storage box alone the request file's three messages, then a decline, an
+// unanswered PING and a wait that only a cancel ends one after the other.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "control/providers/sayan/sayan_exchange.h"
-#include "tests/control/provider_bench.h"
+#include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/sayan_terminal.h"
 
 namespace qz {
 namespace {
 
 using Kind = sim::SayanSeenFrame::Kind;
+using test::EndToEndRun;
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
 constexpr char16_t kDecline[] = u"عدم موجودي کافي";
 
-using test::BoxKind;
+bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, int16_t port_no) {
+  return SayanPurchase(ctx, buffer, results, u"1500", port_no);
+}
 
-class SayanEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::HidBoxBench {
+const test::EndToEndRows kRows({{
+    .name = "sayan",
+    .company = kSayanProvider.company,
+    .bank_ms = 1500,
+    .terminal = test::TerminalOf<sim::SimSayanTerminal>(),
+    // The terminal's time with the bank.
+    .prepare =
+        [](EndToEndRun& run) { run.Term<sim::SimSayanTerminal>().answer_after_ms = run.Hid() ? 1500 : 2000; },
+    .buy =
+        [](EndToEndRun& run, int32_t amount, int16_t port_no) {
+          return SayanPurchase(run.ctx(), run.buffer(), run.results(), DecimalText(amount), port_no);
+        },
+    .read = test::ReadWith<4, SayanResultMethod>,
+    .success = kSuccess,
+    .answered = {.messages = 3,
+                 .fields = {{0, u"0"}, {1, u"987654321098"}, {2, u"123456"}, {3, u"14/03/01 - 12:30:45"}},
+                 .also =
+                     [](EndToEndRun& run, const std::vector<std::u16string>&) {
+                       EXPECT_EQ(test::KindsSeen(run.Term<sim::SimSayanTerminal>()),
+                                 (std::vector<Kind>{Kind::Ping, Kind::Ack, Kind::Purchase, Kind::Ack}));
+                       for (const auto& m : run.bench.Messages()) EXPECT_EQ(m.port, 1);
+                       if (test::HidBoxBench* report = run.ReportBox()) {
+                         // By the storage path, the payload carries the extra
+                         // bytes 20 and 6.
+                         const auto& sent = report->storage.sent;
+                         ASSERT_EQ(sent.size(), 3u);
+                         EXPECT_EQ(sent[1].substr(0, 9), std::string("\x00\x40\x01\x00\x01\xC2\x00\x14\x06", 9));
+                         EXPECT_EQ(sent[0].substr(7, 2), std::string("\x00\x00", 2));
+                       }
+                       EXPECT_TRUE(run.Of<SayanSlots>().done);
+                       EXPECT_EQ(run.Term<sim::SimSayanTerminal>().acknowledgements(), 2u);
+                     }},
+    .declined = {.fault = test::FaultOf(sim::SayanFault::Decline),
+                 .res = kDecline,
+                 .fields = {{0, u"51"}},
+                 .also =
+                     [](EndToEndRun& run) {
+                       EXPECT_EQ(run.Term<sim::SimSayanTerminal>().acknowledgements(), 2u);
+                       EXPECT_EQ(run.Of<SayanSlots>().result.Response_Code, u"51");
+                     }},
+    // No answer frame was acknowledged.
+    .cancelled = {.fault = test::FaultOf(sim::SayanFault::BadCode), .bought = false},
+    .no_way_out = true,
+}});
+
+class SayanEndToEnd : public ::testing::TestWithParam<test::BoxKind>, public test::HidBoxBench {
  protected:
   void SetUp() override {
     Start(GetParam(), terminal, kSayanProvider.company, 1500);
-    terminal.answer_after_ms = 1500;  // the terminal's time with the bank
+    terminal.answer_after_ms = 1500;
   }
-
-  bool Buy(int16_t port_no = 1) { return SayanPurchase(ctx, port.MessageBuffer, results, u"1500", port_no); }
-  std::vector<Kind> Kinds() {
-    std::vector<Kind> k;
-    for (const auto& s : terminal.seen()) k.push_back(s.kind);
-    return k;
-  }
-  std::u16string ResultMethod(std::array<std::u16string, 4>& out) {
-    std::array<std::u16string*, 4> params{&out[0], &out[1], &out[2], &out[3]};
-    return SayanResultMethod(ctx, results, params);
-  }
-
   sim::SimSayanTerminal terminal;
 };
-
-TEST_P(SayanEndToEnd, PurchaseIsAnsweredAcknowledgedAndReadBack) {
-  ASSERT_TRUE(Buy());
-  EXPECT_EQ(Kinds(), (std::vector<Kind>{Kind::Ping, Kind::Ack, Kind::Purchase, Kind::Ack}));
-  ASSERT_EQ(logic().messages.size(), 3u);
-  for (const auto& m : logic().messages) EXPECT_EQ(m.port, 1);
-  if (!Feature()) {
-    // By the storage path, the payload carries the extra bytes 20 and 6.
-    ASSERT_EQ(storage.sent.size(), 3u);
-    EXPECT_EQ(storage.sent[1].substr(0, 9), std::string("\x00\x40\x01\x00\x01\xC2\x00\x14\x06", 9));
-    EXPECT_EQ(storage.sent[0].substr(7, 2), std::string("\x00\x00", 2));
-  }
-  EXPECT_EQ(results.Of<SayanSlots>().last_text, kSuccess);
-  EXPECT_TRUE(results.Of<SayanSlots>().done);
-  EXPECT_FALSE(port.ExchangeRunning);
-
-  std::array<std::u16string, 4> out;
-  out.fill(u"host");
-  EXPECT_EQ(ResultMethod(out), kSuccess);
-  EXPECT_EQ(out, (std::array<std::u16string, 4>{u"0", u"987654321098", u"123456", u"14/03/01 - 12:30:45"}));
-}
-
-TEST_P(SayanEndToEnd, DeclineIsAcknowledgedAndGivesThePersianMessage) {
-  terminal.fault = sim::SayanFault::Decline;
-  ASSERT_TRUE(Buy());
-  std::array<std::u16string, 4> out;
-  EXPECT_EQ(ResultMethod(out), kDecline);
-  EXPECT_EQ(out[0], u"51");
-  EXPECT_EQ(terminal.acknowledgements(), 2u);
-}
 
 TEST_P(SayanEndToEnd, UnansweredPingReturnsFalseWithNothingMoreSent) {
   terminal.fault = sim::SayanFault::NoPingAnswer;
   const uint32_t start = loop.TickCount();
-  EXPECT_FALSE(Buy());
-  EXPECT_EQ(Kinds(), std::vector<Kind>{Kind::Ping});
+  EXPECT_FALSE(Buy(ctx, port.MessageBuffer, results, 1));
+  EXPECT_EQ(test::KindsSeen(terminal), std::vector<Kind>{Kind::Ping});
   EXPECT_GE(TickDiff(loop.TickCount(), start), 3000u);
   EXPECT_FALSE(port.ExchangeRunning);
 }
 
-TEST_P(SayanEndToEnd, WaitWithoutAnEndIsEndedByACancelFromATimer) {
-  terminal.fault = sim::SayanFault::BadCode;
-  const uint32_t start = loop.TickCount();
-  CancelAfter(30000, kSayanProvider.company);
-  EXPECT_FALSE(Buy());  // no answer frame was acknowledged
-  EXPECT_EQ(results.Of<SayanSlots>().last_text, kCancelWaitText);
-  EXPECT_GE(TickDiff(loop.TickCount(), start), 30000u);
-  std::array<std::u16string, 4> out;
-  EXPECT_EQ(ResultMethod(out), kCancelWaitText);
-}
-
-INSTANTIATE_TEST_SUITE_P(Boxes, SayanEndToEnd, ::testing::Values(BoxKind::Feature, BoxKind::Report),
+INSTANTIATE_TEST_SUITE_P(Boxes, SayanEndToEnd, ::testing::Values(test::BoxKind::Feature, test::BoxKind::Report),
                          test::BoxKindName);
 
 class SayanStorage : public ::testing::Test, public test::StorageBench {
@@ -97,7 +96,7 @@ class SayanStorage : public ::testing::Test, public test::StorageBench {
     Start(terminal);
     terminal.answer_after_ms = 2000;
   }
-  bool Buy() { return SayanPurchase(ctx, port.MessageBuffer, results, u"1500", 2); }
+  bool Buy() { return qz::Buy(ctx, port.MessageBuffer, results, 2); }
 
   sim::SimSayanTerminal terminal;
 };
@@ -136,13 +135,6 @@ TEST_F(SayanStorage, DeclineUnansweredPingAndAWaitOnlyACancelEnds) {
   EXPECT_EQ(results.Of<SayanSlots>().last_text, kCancelWaitText);
   EXPECT_GE(TickDiff(loop.TickCount(), start), 20000u);
   EXPECT_EQ(results.Of<SayanSlots>().result.Trace_Number, u"123456");
-}
-
-TEST_F(SayanStorage, MissingRequestFileReturnsFalse) {
-  files.Remove(box.RequestPath());
-  EXPECT_FALSE(Buy());
-  EXPECT_TRUE(terminal.seen().empty());
-  EXPECT_FALSE(port.ExchangeRunning);
 }
 
 }  // namespace
