@@ -145,7 +145,8 @@ void BM_TenSecondHidWait(benchmark::State& state) {
     const AnswerParser parse = [](std::string_view) { return ParseOutcome{u"x", false}; };
     std::u16string text;
     {
-      BridgeExchange ctx({port, selection, hid_state, nullptr, nullptr, loop, unused, clock, nullptr});
+      BridgeExchange ctx(
+          {port, selection, hid_state, nullptr, nullptr, loop, unused, clock, nullptr});
       text = ctx.PollAnswer(WaitTag{"SADAD"}, 10000, parse);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
@@ -188,7 +189,7 @@ void BM_SadadLastAnswerFrameToReturn(benchmark::State& state) {
   state.SetLabel(std::string(feature ? "feature box, poll timer" : "report box, input reports") +
                  ", terminal " + std::to_string(terminal_delay_ms) + " ms");
   for (auto _ : state) {
-    RealTimeLoop loop;               // outlives the device thread, which posts to it
+    RealTimeLoop loop;  // outlives the device thread, which posts to it
     sim::ThreadScheduler device_thread;
     PortState port;
     SelectionState selection;
@@ -234,10 +235,11 @@ void BM_SadadLastAnswerFrameToReturn(benchmark::State& state) {
 
     sim::IconvCodePage codepage("CP1256");
     sim::FixedLocalClock clock;
-    BridgeExchange ctx({port, selection, hid_state, &link, feature ? nullptr : &storage, loop, codepage,
-                        clock, nullptr});
+    BridgeExchange ctx({port, selection, hid_state, &link, feature ? nullptr : &storage, loop,
+                        codepage, clock, nullptr});
     const auto begun = Clock::now();
-    const bool ok = SadadPurchase(ctx, port.MessageBuffer, results, SadadBuyArgs(1500, 7, 1, 1), true);
+    const bool ok =
+        SadadPurchase(ctx, port.MessageBuffer, results, SadadBuyArgs(1500, 7, 1, 1), true);
     const auto returned = Clock::now();
     device_thread.Drain();
     const auto last_frame = device->LastReportOut();
@@ -250,7 +252,8 @@ void BM_SadadLastAnswerFrameToReturn(benchmark::State& state) {
     using Ms = std::chrono::duration<double, std::milli>;
     state.counters["last_frame_to_return_ms"] = Ms(returned - last_frame).count();
     state.counters["purchase_ms"] = Ms(returned - begun).count();
-    state.counters["reports_in"] = feature ? feature_box->gets : report_box->input_reports_delivered.load();
+    state.counters["reports_in"] =
+        feature ? feature_box->gets : report_box->input_reports_delivered.load();
   }
 }
 BENCHMARK(BM_SadadLastAnswerFrameToReturn)

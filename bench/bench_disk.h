@@ -29,7 +29,6 @@ namespace bench {
 
 using namespace qz;
 
-
 std::string Which(const std::string& name) {
   for (const char* d : {"/usr/local/bin", "/usr/bin", "/bin", "/usr/sbin", "/sbin"}) {
     std::string p = std::string(d) + "/" + name;

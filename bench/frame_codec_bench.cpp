@@ -27,7 +27,8 @@ void BM_BuildHidFrame(benchmark::State& state) {
 BENCHMARK(BM_BuildHidFrame)->Arg(0)->Arg(52);
 
 void BM_DecodeHidFrame(benchmark::State& state) {
-  std::string report = *qz::BuildHidFrame(qz::kCmdLongAnswerChunk, Payload(static_cast<std::size_t>(state.range(0))));
+  std::string report = *qz::BuildHidFrame(qz::kCmdLongAnswerChunk,
+                                          Payload(static_cast<std::size_t>(state.range(0))));
   report.resize(qz::kMaxLinkFrame, '\0');
   for (auto _ : state) benchmark::DoNotOptimize(qz::DecodeHidFrame(report));
 }
@@ -36,7 +37,8 @@ BENCHMARK(BM_DecodeHidFrame)->Arg(0)->Arg(52);
 void BM_BuildFileFrame(benchmark::State& state) {
   const std::string payload = Payload(static_cast<std::size_t>(state.range(0)));
   qz::SystemRandomSource random;
-  for (auto _ : state) benchmark::DoNotOptimize(qz::BuildFileFrame(1, qz::kFunPortData, payload, random));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(qz::BuildFileFrame(1, qz::kFunPortData, payload, random));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BuildFileFrame)->Arg(1)->Arg(514);
@@ -46,7 +48,8 @@ BENCHMARK(BM_BuildFileFrame)->Arg(1)->Arg(514);
 void BM_ParseReplyRecords(benchmark::State& state) {
   std::string text;
   for (int k = 0; k < state.range(0); ++k) {
-    std::string record = *qz::BuildFileFrameWithSeed(1, qz::kFunPortData, Payload(100), static_cast<uint8_t>(k));
+    std::string record =
+        *qz::BuildFileFrameWithSeed(1, qz::kFunPortData, Payload(100), static_cast<uint8_t>(k));
     // Turn the file frame into a reply record: length high byte first, check low byte then 0.
     std::swap(record[3], record[4]);
     record.back() = (k % 4 == 3) ? '\x01' : '\0';
@@ -54,7 +57,8 @@ void BM_ParseReplyRecords(benchmark::State& state) {
   }
   const int expected = static_cast<int>(state.range(0)) - static_cast<int>(state.range(0)) / 4;
   qz::ReplyRecordTable table;
-  if (table.ParseReplyRecords(text) != expected) state.SkipWithError("reply text not parsed as built");
+  if (table.ParseReplyRecords(text) != expected)
+    state.SkipWithError("reply text not parsed as built");
   for (auto _ : state) benchmark::DoNotOptimize(table.ParseReplyRecords(text));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }

@@ -47,7 +47,8 @@ class WholeVolume : public ClusterFormFactory, public ClusterForm {
 }  // namespace
 
 int main() {
-  const auto dir = std::filesystem::temp_directory_path() / ("qz-lost-bench-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("qz-lost-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "tree");
   const std::string img = (dir / "vol.img").string();
   constexpr uint32_t kSectors = 2u << 20;  // 1 GiB
@@ -66,7 +67,8 @@ int main() {
     }
   }
   for (int d = 0; d < 8; ++d)
-    if (bench::Run({"mcopy", "-s", "-i", img, (dir / "tree" / ("D" + std::to_string(d))).string(), "::/"}) != 0)
+    if (bench::Run({"mcopy", "-s", "-i", img, (dir / "tree" / ("D" + std::to_string(d))).string(),
+                    "::/"}) != 0)
       return 1;
   for (int d = 4; d < 8; ++d) bench::Run({"mdeltree", "-i", img, "::/D" + std::to_string(d)});
   std::filesystem::remove_all(dir / "tree");
@@ -104,8 +106,8 @@ int main() {
   auto t0 = Clock::now();
   dev.FindLostDrives(list, 0, kSectors - 1);
   const double drives = Seconds(t0, Clock::now());
-  std::printf("lost-drive scan:        %7.3f s  %7.0f MB/s  ratio %.2f  (%d drives found)\n", drives,
-              1024 / drives, dd / drives, ctx.DriveList.count());
+  std::printf("lost-drive scan:        %7.3f s  %7.0f MB/s  ratio %.2f  (%d drives found)\n",
+              drives, 1024 / drives, dd / drives, ctx.DriveList.count());
 
   ctx.DriveList.clear();
   ctx.DriveList.DetectDrives(&dev, true);

@@ -128,7 +128,8 @@ int main() {
       savedBytes += e.file_size();
     }
   std::printf("SaveDirectory:          %7.3f s  %7.0f MB/s  ratio %.2f  (%zu files, %s)\n", save,
-              mb / save, mcopy / save, saved, savedBytes == total ? "as many bytes" : "BYTES DIFFER");
+              mb / save, mcopy / save, saved,
+              savedBytes == total ? "as many bytes" : "BYTES DIFFER");
   std::filesystem::remove_all(dir);
   return 0;
 }

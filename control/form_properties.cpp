@@ -45,10 +45,22 @@ enum Tag : uint16_t {
 
 class Writer {
  public:
-  void Bool(uint16_t tag, bool v) { Record(tag, 1); out_.push_back(v ? 1 : 0); }
-  void I16(uint16_t tag, int16_t v) { Record(tag, 2); Le(static_cast<uint16_t>(v), 2); }
-  void I32(uint16_t tag, int32_t v) { Record(tag, 4); Le(static_cast<uint32_t>(v), 4); }
-  void I64(uint16_t tag, int64_t v) { Record(tag, 8); Le(static_cast<uint64_t>(v), 8); }
+  void Bool(uint16_t tag, bool v) {
+    Record(tag, 1);
+    out_.push_back(v ? 1 : 0);
+  }
+  void I16(uint16_t tag, int16_t v) {
+    Record(tag, 2);
+    Le(static_cast<uint16_t>(v), 2);
+  }
+  void I32(uint16_t tag, int32_t v) {
+    Record(tag, 4);
+    Le(static_cast<uint32_t>(v), 4);
+  }
+  void I64(uint16_t tag, int64_t v) {
+    Record(tag, 8);
+    Le(static_cast<uint64_t>(v), 8);
+  }
   void Text(uint16_t tag, const std::u16string& s) {
     // A record holds at most 65535 bytes; longer texts are cut at a whole
     // character.
@@ -160,7 +172,8 @@ bool DecodeFormState(std::span<const uint8_t> data, FormProperties& out) {
     auto text = [&](std::u16string& field) {
       if (len % 2 != 0) return false;
       field.clear();
-      for (size_t i = 0; i < len; i += 2) field.push_back(static_cast<char16_t>(ReadLe(value + i, 2)));
+      for (size_t i = 0; i < len; i += 2)
+        field.push_back(static_cast<char16_t>(ReadLe(value + i, 2)));
       return true;
     };
     auto enumeration = [&](auto& field, bool (*valid)(int32_t)) {
@@ -172,42 +185,91 @@ bool DecodeFormState(std::span<const uint8_t> data, FormProperties& out) {
 
     bool ok = true;
     switch (tag) {
-      case kVisible: ok = boolean(v.Visible); break;
-      case kAutoScroll: ok = boolean(v.AutoScroll); break;
-      case kAutoSize: ok = boolean(v.AutoSize); break;
-      case kBorderStyle: ok = enumeration(v.AxBorderStyle, IsValidBorderStyle); break;
-      case kCaption: ok = text(v.Caption); break;
+      case kVisible:
+        ok = boolean(v.Visible);
+        break;
+      case kAutoScroll:
+        ok = boolean(v.AutoScroll);
+        break;
+      case kAutoSize:
+        ok = boolean(v.AutoSize);
+        break;
+      case kBorderStyle:
+        ok = enumeration(v.AxBorderStyle, IsValidBorderStyle);
+        break;
+      case kCaption:
+        ok = text(v.Caption);
+        break;
       case kColor: {
         int32_t c = 0;
         ok = i32(c);
         v.Color = static_cast<uint32_t>(c);
         break;
       }
-      case kFontName: ok = text(v.Font.Name) && !v.Font.Name.empty(); break;
+      case kFontName:
+        ok = text(v.Font.Name) && !v.Font.Name.empty();
+        break;
       case kFontSize:
         if (len != 8) return false;
         v.Font.Size = static_cast<int64_t>(ReadLe(value, 8));
         ok = v.Font.Size > 0;
         break;
-      case kFontWeight: ok = i16(v.Font.Weight); break;
-      case kFontCharset: ok = i16(v.Font.Charset); break;
-      case kFontItalic: ok = boolean(v.Font.Italic); break;
-      case kFontUnderline: ok = boolean(v.Font.Underline); break;
-      case kFontStrikethrough: ok = boolean(v.Font.Strikethrough); break;
-      case kKeyPreview: ok = boolean(v.KeyPreview); break;
-      case kPixelsPerInch: ok = i32(v.PixelsPerInch) && v.PixelsPerInch > 0; break;
-      case kPrintScale: ok = enumeration(v.PrintScale, IsValidPrintScale); break;
-      case kScaled: ok = boolean(v.Scaled); break;
-      case kDropTarget: ok = boolean(v.DropTarget); break;
-      case kHelpFile: ok = text(v.HelpFile); break;
-      case kDoubleBuffered: ok = boolean(v.DoubleBuffered); break;
-      case kEnabled: ok = boolean(v.Enabled); break;
-      case kCursor: ok = i16(v.Cursor); break;
-      case kHelpType: ok = enumeration(v.HelpType, IsValidHelpType); break;
-      case kHelpKeyword: ok = text(v.HelpKeyword); break;
-      case kExtentX: ok = i32(v.ExtentX) && v.ExtentX >= 0; break;
-      case kExtentY: ok = i32(v.ExtentY) && v.ExtentY >= 0; break;
-      default: break;  // written by a later version: skipped
+      case kFontWeight:
+        ok = i16(v.Font.Weight);
+        break;
+      case kFontCharset:
+        ok = i16(v.Font.Charset);
+        break;
+      case kFontItalic:
+        ok = boolean(v.Font.Italic);
+        break;
+      case kFontUnderline:
+        ok = boolean(v.Font.Underline);
+        break;
+      case kFontStrikethrough:
+        ok = boolean(v.Font.Strikethrough);
+        break;
+      case kKeyPreview:
+        ok = boolean(v.KeyPreview);
+        break;
+      case kPixelsPerInch:
+        ok = i32(v.PixelsPerInch) && v.PixelsPerInch > 0;
+        break;
+      case kPrintScale:
+        ok = enumeration(v.PrintScale, IsValidPrintScale);
+        break;
+      case kScaled:
+        ok = boolean(v.Scaled);
+        break;
+      case kDropTarget:
+        ok = boolean(v.DropTarget);
+        break;
+      case kHelpFile:
+        ok = text(v.HelpFile);
+        break;
+      case kDoubleBuffered:
+        ok = boolean(v.DoubleBuffered);
+        break;
+      case kEnabled:
+        ok = boolean(v.Enabled);
+        break;
+      case kCursor:
+        ok = i16(v.Cursor);
+        break;
+      case kHelpType:
+        ok = enumeration(v.HelpType, IsValidHelpType);
+        break;
+      case kHelpKeyword:
+        ok = text(v.HelpKeyword);
+        break;
+      case kExtentX:
+        ok = i32(v.ExtentX) && v.ExtentX >= 0;
+        break;
+      case kExtentY:
+        ok = i32(v.ExtentY) && v.ExtentY >= 0;
+        break;
+      default:
+        break;  // written by a later version: skipped
     }
     if (!ok) return false;
   }

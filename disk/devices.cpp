@@ -59,9 +59,12 @@ bool TDevice::ReadFromCache(uint32_t& LBA, uint16_t& blocks, std::span<uint8_t>&
 
 bool TDevice::ReadDirect(uint32_t LBA, uint16_t blocks, std::span<uint8_t> buf, bool ErrorDlg) {
   switch (driver) {
-    case 0: return sys_.pdisk.PReadSectors(drv, LBA, blocks, buf, ErrorDlg);
-    case 1: return sys_.ldisk.LReadSectors(drv, LBA, blocks, buf);
-    default: return false;
+    case 0:
+      return sys_.pdisk.PReadSectors(drv, LBA, blocks, buf, ErrorDlg);
+    case 1:
+      return sys_.ldisk.LReadSectors(drv, LBA, blocks, buf);
+    default:
+      return false;
   }
 }
 
@@ -126,9 +129,12 @@ bool TDevice::WriteSec(uint32_t LBA, uint16_t blocks, std::span<const uint8_t> b
     }
   }
   switch (driver) {
-    case 0: return sys_.pdisk.PWriteSectors(drv, LBA, blocks, buf, verify, ErrorDlg);
-    case 1: return sys_.ldisk.LWriteSectors(drv, LBA, blocks, buf);
-    default: return false;
+    case 0:
+      return sys_.pdisk.PWriteSectors(drv, LBA, blocks, buf, verify, ErrorDlg);
+    case 1:
+      return sys_.ldisk.LWriteSectors(drv, LBA, blocks, buf);
+    default:
+      return false;
   }
 }
 
@@ -183,11 +189,21 @@ std::string TDeviceList::GetDeviceText(int devno, bool sizetext) const {
   std::string text;
   if (d->driver == 0) {
     switch (d->DevType) {
-      case 1: text = "floppy disk #"; break;
-      case 2: text = "removable disk #"; break;
-      case 3: text = "fixed disk #"; break;
-      case 5: text = "CD-ROM #"; break;
-      default: text = "unknown disk #"; break;
+      case 1:
+        text = "floppy disk #";
+        break;
+      case 2:
+        text = "removable disk #";
+        break;
+      case 3:
+        text = "fixed disk #";
+        break;
+      case 5:
+        text = "CD-ROM #";
+        break;
+      default:
+        text = "unknown disk #";
+        break;
     }
     text += std::to_string(devno + 1);
   } else if (d->driver == 1) {
@@ -261,12 +277,24 @@ void TDeviceList::Detect(bool older, TStatusDialog* dlg) {
     d->driver = 1;
     d->drv = drive;
     switch (sys_.platform.DriveTypeOf(root)) {
-      case winval::kDriveRemovable: d->DevType = 2; break;
-      case winval::kDriveFixed: d->DevType = 3; break;
-      case winval::kDriveRemote: d->DevType = 4; break;
-      case winval::kDriveCdrom: d->DevType = 5; break;
-      case winval::kDriveRamdisk: d->DevType = 6; break;
-      default: d->DevType = 0; break;
+      case winval::kDriveRemovable:
+        d->DevType = 2;
+        break;
+      case winval::kDriveFixed:
+        d->DevType = 3;
+        break;
+      case winval::kDriveRemote:
+        d->DevType = 4;
+        break;
+      case winval::kDriveCdrom:
+        d->DevType = 5;
+        break;
+      case winval::kDriveRamdisk:
+        d->DevType = 6;
+        break;
+      default:
+        d->DevType = 0;
+        break;
     }
     d->TotalSec = p.TotalSectors;
     d->BytesPerSec = static_cast<uint16_t>(p.BytesPerSector);

@@ -110,7 +110,6 @@ class TDeviceList {
   DiskSystem& sys_;
 };
 
-
 // A volume on a device.
 class TCustomDrive {
  public:

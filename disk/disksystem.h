@@ -45,10 +45,13 @@ struct DeviceCache {
 
 class DiskSystem {
  public:
-  DiskSystem(DiskPlatform& platform, Prompt& prompt, TickClock& clock,
-             CodePage* codepage = nullptr)
-      : platform(platform), prompt(prompt), clock(clock), codepage(codepage),
-        pdisk(platform, prompt, unload), ldisk(platform, prompt, unload) {
+  DiskSystem(DiskPlatform& platform, Prompt& prompt, TickClock& clock, CodePage* codepage = nullptr)
+      : platform(platform),
+        prompt(prompt),
+        clock(clock),
+        codepage(codepage),
+        pdisk(platform, prompt, unload),
+        ldisk(platform, prompt, unload) {
     cache.InitDevices();
   }
   DiskSystem(const DiskSystem&) = delete;

@@ -36,8 +36,7 @@ class TDriveList {
   // Adds the FAT partitions of the table at device sector physsec and walks
   // its extended entries; firstExtended is 0 for the main table, else the
   // start of the first extended partition.
-  void DetectPartitions(TDevice* dev, uint32_t physsec, uint32_t firstExtended,
-                        bool quiet = false);
+  void DetectPartitions(TDevice* dev, uint32_t physsec, uint32_t firstExtended, bool quiet = false);
 
   std::vector<std::unique_ptr<TCustomDrive>> drives;
 
@@ -48,8 +47,8 @@ class TDriveList {
                  std::set<uint32_t>& visited);
   void AddFATdrive(TDevice* dev, uint32_t start, uint32_t sectors, bool quiet);
   // Appends a FAT drive with these fields and mounts it.
-  TCustomDrive& AddMounted(TDevice* dev, uint8_t condition, uint32_t posBootSec,
-                           uint32_t partOfs, uint32_t sectors, bool quiet);
+  TCustomDrive& AddMounted(TDevice* dev, uint8_t condition, uint32_t posBootSec, uint32_t partOfs,
+                           uint32_t sectors, bool quiet);
 };
 
 }  // namespace qz

@@ -78,9 +78,9 @@ template <typename B, typename F>
 void CommonFields(B& b, F& f) {
   Each(f, At(0, b.BS_jmpBoot), At(3, b.BS_OEMName), At(11, b.BPB_BytesPSec),
        At(13, b.BPB_SecPerClus), At(14, b.BPB_RsvdSecCnt), At(16, b.BPB_NumFATs),
-       At(17, b.BPB_RootEntCnt), At(19, b.BPB_TotSec16), At(21, b.BPB_Media),
-       At(22, b.BPB_FATsz16), At(24, b.BPB_SecPerTrk), At(26, b.BPB_NumHeads),
-       At(28, b.BPB_HiddSec), At(32, b.BPB_TotSec32));
+       At(17, b.BPB_RootEntCnt), At(19, b.BPB_TotSec16), At(21, b.BPB_Media), At(22, b.BPB_FATsz16),
+       At(24, b.BPB_SecPerTrk), At(26, b.BPB_NumHeads), At(28, b.BPB_HiddSec),
+       At(32, b.BPB_TotSec32));
 }
 
 template <RecordOf<TBootSec> B, typename F>
@@ -195,8 +195,10 @@ std::u16string FromUtf8(std::string_view s) {
         v = (v << 6) | (t & 0x3F);
       }
       static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-      if (ok && v >= kMin[len] && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF)) cp = v;
-      else len = 1;
+      if (ok && v >= kMin[len] && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF))
+        cp = v;
+      else
+        len = 1;
     } else {
       len = 1;
     }
@@ -270,8 +272,8 @@ bool TFATdrive::MountDrive(bool quiet) {
   // The boot sector lies at device sector PosBootSec.
   std::vector<uint8_t> sector(dev->BytesPerSec);
   if (!dev->ReadSec(PosBootSec, 1, sector, true)) return false;
-  BootSec = TBootSec32::Decode(std::span<const uint8_t>(sector).first(
-      std::min<size_t>(TBootSec32::kSize, sector.size())));
+  BootSec = TBootSec32::Decode(
+      std::span<const uint8_t>(sector).first(std::min<size_t>(TBootSec32::kSize, sector.size())));
   bool ok = CalcDriveInfo(BootSec, quiet);
   CreateRootDirs();
   return ok;
@@ -302,7 +304,8 @@ bool TFATdrive::CalcDriveInfo(const TBootSec32& pbs, bool quiet, uint8_t knownFA
   if (dev != nullptr && dev->BytesPerSec != bps) return fail();
   if (b.BPB_SecPerClus == 0) return fail();
 
-  RootDirSectors = static_cast<uint16_t>((static_cast<uint32_t>(b.BPB_RootEntCnt) * 32 + bps - 1) / bps);
+  RootDirSectors =
+      static_cast<uint16_t>((static_cast<uint32_t>(b.BPB_RootEntCnt) * 32 + bps - 1) / bps);
   FATsz = b.BPB_FATsz16 != 0 ? b.BPB_FATsz16 : b.BPB_FATSz32;
   uint64_t fatSectors = static_cast<uint64_t>(FATsz) * b.BPB_NumFATs;
   if (fatSectors > std::numeric_limits<uint32_t>::max()) return fail();
@@ -316,9 +319,9 @@ bool TFATdrive::CalcDriveInfo(const TBootSec32& pbs, bool quiet, uint8_t knownFA
   TotDataSec = TotSec - FirstDataSector;
   CountOfClusters = TotDataSec / b.BPB_SecPerClus;
   FATtype = knownFATtype >= 1 && knownFATtype <= 3 ? knownFATtype
-            : CountOfClusters < 4085                 ? 1
-            : CountOfClusters < 65525                ? 2
-                                                     : 3;
+            : CountOfClusters < 4085               ? 1
+            : CountOfClusters < 65525              ? 2
+                                                   : 3;
   bytesPerCluster_ = bps * b.BPB_SecPerClus;
   BytePerClus = static_cast<uint16_t>(bytesPerCluster_);
 
@@ -403,10 +406,14 @@ uint32_t TFATdrive::GetFAT(uint32_t N, uint8_t FATno) {
 
 bool TFATdrive::IsEOF(uint32_t value) const {
   switch (FATtype) {
-    case 1: return value >= 0xFF8;
-    case 2: return value >= 0xFFF8;
-    case 3: return value >= 0x0FFFFFF8;
-    default: return false;
+    case 1:
+      return value >= 0xFF8;
+    case 2:
+      return value >= 0xFFF8;
+    case 3:
+      return value >= 0x0FFFFFF8;
+    default:
+      return false;
   }
 }
 
@@ -532,8 +539,8 @@ bool TFATdrive::ReadDataSec(uint32_t& cluster, uint32_t& sector, uint32_t& cluss
   return true;
 }
 
-bool TFATdrive::GetLongName(uint32_t& cluster, uint32_t& recsec, uint32_t& recno,
-                            TDirEntry& entry, std::string& longname) {
+bool TFATdrive::GetLongName(uint32_t& cluster, uint32_t& recsec, uint32_t& recno, TDirEntry& entry,
+                            std::string& longname) {
   std::array<uint8_t, 32> rec;
   entry.Encode(rec);
   auto isPart = [](const std::array<uint8_t, 32>& r, uint8_t chk) {
@@ -548,7 +555,8 @@ bool TFATdrive::GetLongName(uint32_t& cluster, uint32_t& recsec, uint32_t& recno
   while (parts < kMaxLongNameParts && isPart(rec, chk)) {
     char16_t* dst = units.data() + (kMaxLongNameParts - 1 - parts) * 13;
     static constexpr uint8_t kCharAt[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
-    for (size_t i = 0; i < 13; ++i) dst[i] = static_cast<char16_t>(GetLE16(rec.data() + kCharAt[i]));
+    for (size_t i = 0; i < 13; ++i)
+      dst[i] = static_cast<char16_t>(GetLE16(rec.data() + kCharAt[i]));
     ++parts;
     if (!GetNextRecord(cluster, recsec, recno, rec)) {
       ok = false;
@@ -746,13 +754,19 @@ int32_t TFATStream::Read(void* buffer, int32_t count) {
 
 int64_t TFATStream::Seek(int64_t offset, uint16_t origin) {
   switch (origin) {
-    case soFromBeginning: FPosition = offset; break;
-    case soFromCurrent: FPosition += offset; break;
-    case soFromEnd: FPosition = FSize + offset; break;
-    default: break;
+    case soFromBeginning:
+      FPosition = offset;
+      break;
+    case soFromCurrent:
+      FPosition += offset;
+      break;
+    case soFromEnd:
+      FPosition = FSize + offset;
+      break;
+    default:
+      break;
   }
-  if (Fdrv != nullptr && FPosition >= 0 && FPosition < FSize &&
-      FPosition != Fhandle.FI_recpos)
+  if (Fdrv != nullptr && FPosition >= 0 && FPosition < FSize && FPosition != Fhandle.FI_recpos)
     Fdrv->Seek(Fhandle, static_cast<uint32_t>(FPosition), FFATno);
   return FPosition;
 }

@@ -380,8 +380,7 @@ class TFATdrive : public TCustomDrive {
  private:
   struct LostSearch;
   struct WalkFrame;
-  void StartWalk(std::vector<WalkFrame>& stack, uint32_t cluster, uint32_t sector,
-                 bool removeDup);
+  void StartWalk(std::vector<WalkFrame>& stack, uint32_t cluster, uint32_t sector, bool removeDup);
   void MarkFileChain(uint32_t first);
   void AddLostDirectory(uint32_t cluster, uint32_t sector, std::string name);
   void AddLostFile(uint32_t cluster, const std::string& ext);
@@ -405,9 +404,9 @@ class TFATdrive : public TCustomDrive {
   std::unique_ptr<TFATAnalyser> FFATAnalyser;
   bool layoutValid_ = false;
   uint32_t bytesPerCluster_ = 0;
-  SectorCache FFATSec;   // two sectors; the number of the first
-  SectorCache FWorkSec;  // directory records
-  SectorCache FDataSec;  // file data
+  SectorCache FFATSec;                  // two sectors; the number of the first
+  SectorCache FWorkSec;                 // directory records
+  SectorCache FDataSec;                 // file data
   std::unique_ptr<LostSearch> search_;  // while FindLostData runs
 };
 

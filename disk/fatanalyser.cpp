@@ -23,10 +23,20 @@ std::string TFATAnalyser::CnvName(std::span<const uint8_t> buf) {
 uint8_t TFATAnalyser::ClusterType(uint8_t FATtype, uint32_t value) {
   uint32_t endAbove = 0, badAbove = 0;
   switch (FATtype) {
-    case 1: endAbove = 0xFF7; badAbove = 0xFF0; break;
-    case 2: endAbove = 0xFFF7; badAbove = 0xFFF0; break;
-    case 3: endAbove = 0x0FFFFFF7; badAbove = 0x0FFFFFF0; break;
-    default: return value == 0 ? kClusFree : kClusInUse;
+    case 1:
+      endAbove = 0xFF7;
+      badAbove = 0xFF0;
+      break;
+    case 2:
+      endAbove = 0xFFF7;
+      badAbove = 0xFFF0;
+      break;
+    case 3:
+      endAbove = 0x0FFFFFF7;
+      badAbove = 0x0FFFFFF0;
+      break;
+    default:
+      return value == 0 ? kClusFree : kClusInUse;
   }
   if (value > endAbove) return kClusEnd;
   if (value > badAbove) return kClusBad;
@@ -35,16 +45,21 @@ uint8_t TFATAnalyser::ClusterType(uint8_t FATtype, uint32_t value) {
 
 uint64_t TFATAnalyser::FATEntryOffset(uint8_t FATtype, uint64_t N) {
   switch (FATtype) {
-    case 3: return N * 4;
-    case 2: return N * 2;
-    default: return N + N / 2;
+    case 3:
+      return N * 4;
+    case 2:
+      return N * 2;
+    default:
+      return N + N / 2;
   }
 }
 
 uint32_t TFATAnalyser::FATEntryValue(const uint8_t* p, uint8_t FATtype, bool odd) {
   switch (FATtype) {
-    case 3: return GetLE32(p) & 0x0FFFFFFF;
-    case 2: return GetLE16(p);
+    case 3:
+      return GetLE32(p) & 0x0FFFFFFF;
+    case 2:
+      return GetLE16(p);
     default: {
       const uint16_t w = GetLE16(p);
       return odd ? (w >> 4) : (w & 0xFFF);
@@ -87,9 +102,12 @@ namespace {
 // Entries of a type that lie wholly in size bytes.
 uint64_t EntriesIn(uint64_t size, uint8_t FATtype) {
   switch (FATtype) {
-    case 3: return size / 4;
-    case 2: return size / 2;
-    default: return size * 2 / 3;
+    case 3:
+      return size / 4;
+    case 2:
+      return size / 2;
+    default:
+      return size * 2 / 3;
   }
 }
 
@@ -162,10 +180,14 @@ bool TFATAnalyser::IsFATbeginB(std::span<const uint8_t> buf, uint8_t FATtype) {
   if (EntriesIn(buf.size(), FATtype) == 0) return false;
   const uint32_t e = EntryAt(buf.data(), FATtype, 0);
   switch (FATtype) {
-    case 3: return (e & 0x0FFFFF00) == 0x0FFFFF00 && IsMedia(e & 0xFF);
-    case 2: return (e & 0xFF00) == 0xFF00 && IsMedia(e & 0xFF);
-    case 1: return (e & 0xF00) == 0xF00 && IsMedia(e & 0xFF);
-    default: return false;
+    case 3:
+      return (e & 0x0FFFFF00) == 0x0FFFFF00 && IsMedia(e & 0xFF);
+    case 2:
+      return (e & 0xFF00) == 0xFF00 && IsMedia(e & 0xFF);
+    case 1:
+      return (e & 0xF00) == 0xF00 && IsMedia(e & 0xFF);
+    default:
+      return false;
   }
 }
 
@@ -191,15 +213,25 @@ constexpr uint8_t kDotDotName[11] = {'.', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' '
 
 bool IsRootLabel(const uint8_t* r) {
   const uint8_t attr = r[11];
-  return (attr & kAttrVolumeId) && attr != kAttrLongName && (r[0] & 0x40) &&
-         GetLE16(r + 20) == 0 && GetLE16(r + 26) == 0;
+  return (attr & kAttrVolumeId) && attr != kAttrLongName && (r[0] & 0x40) && GetLE16(r + 20) == 0 &&
+         GetLE16(r + 26) == 0;
 }
 
 bool ForbiddenInShortName(uint8_t c) {
   switch (c) {
-    case 0x22: case 0x2A: case 0x2B: case 0x2C: case 0x2E: case 0x2F: case 0x5B: case 0x5C:
-    case 0x5D: case 0x7C: return true;
-    default: return c >= 0x3A && c <= 0x3F;
+    case 0x22:
+    case 0x2A:
+    case 0x2B:
+    case 0x2C:
+    case 0x2E:
+    case 0x2F:
+    case 0x5B:
+    case 0x5C:
+    case 0x5D:
+    case 0x7C:
+      return true;
+    default:
+      return c >= 0x3A && c <= 0x3F;
   }
 }
 
@@ -344,7 +376,8 @@ void TFATAnalyser::DeriveClusterCount() {
   // The entries one FAT copy holds, less the two reserved ones.
   const uint64_t bytes = uint64_t{OneFATsecsize} * AnalyseDev->BytesPerSec;
   const uint64_t entries = EntriesIn(bytes, fattype);
-  if (entries > 2) ClusterCount = static_cast<uint32_t>(std::min<uint64_t>(entries - 2, 0x0FFFFFF5));
+  if (entries > 2)
+    ClusterCount = static_cast<uint32_t>(std::min<uint64_t>(entries - 2, 0x0FFFFFF5));
 }
 
 bool TFATAnalyser::DeriveLayout(uint32_t physsec, uint32_t cluster) {
@@ -383,8 +416,8 @@ void TFATAnalyser::RebuildBootSec(const TDevice& dev, TBootSec32& pbs, uint8_t F
     pbs.BPB_FATsz16 = static_cast<uint16_t>(OneFATsecSize);
   }
   const uint64_t rootSectors = bps == 0 ? 0 : (uint64_t{RootEntCnt} * 32 + bps - 1) / bps;
-  const uint64_t total = uint64_t{ClusterCount} * SecPerclus + rootSectors + 1 +
-                         uint64_t{NumFATs} * OneFATsecSize;
+  const uint64_t total =
+      uint64_t{ClusterCount} * SecPerclus + rootSectors + 1 + uint64_t{NumFATs} * OneFATsecSize;
   const uint32_t tot = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
   if (tot <= 0xFFFF) {
     pbs.BPB_TotSec16 = static_cast<uint16_t>(tot);
@@ -469,9 +502,9 @@ bool TFATAnalyser::AnalyseSec(TDevice* dev, uint32_t physsec, std::span<const ui
   // 4.
   uint32_t c = 0;
   const bool isDir = IsDirB(buf, c);
-  const bool valid = DirEntriesValidB(buf, ClusterCount,
-                                      static_cast<uint32_t>(std::min<uint64_t>(
-                                          uint64_t{ClusterCount} * 128, UINT32_MAX)));
+  const bool valid = DirEntriesValidB(
+      buf, ClusterCount,
+      static_cast<uint32_t>(std::min<uint64_t>(uint64_t{ClusterCount} * 128, UINT32_MAX)));
   succSecValidEntries = valid ? static_cast<uint8_t>(std::min(succSecValidEntries + 1, 255)) : 0;
   // 5.
   if (valid && !isDir && IsRootB(buf)) {

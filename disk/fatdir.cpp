@@ -40,7 +40,7 @@ const TextCollation* CollationOf(const TCustomDrive* drive) {
 
 // A box of the recovery functions; none without a device to show it on.
 BoxAnswer ShowBox(const TCustomDrive* drive, BoxIcon icon, BoxButtons buttons, const char* caption,
-              const std::string& text) {
+                  const std::string& text) {
   if (drive == nullptr || drive->dev == nullptr) return BoxAnswer::Cancel;
   return drive->dev->system().prompt.Show(icon, buttons, caption, text);
 }
@@ -266,11 +266,10 @@ void TFATDirectory::LoadChildren(bool deleted, bool exclusive) {
 bool TFATDirectory::HasSubDir(bool deleted) {
   auto* d = dynamic_cast<TFATdrive*>(drive);
   if (d == nullptr) return false;
-  return ForEachEntry(*d, cluster, sector, deleted,
-                      [](const TDirEntry& e, const std::string& entryName) {
-                        return (e.DIR_Attr & kAttrDirectory) && entryName != "." &&
-                               entryName != "..";
-                      });
+  return ForEachEntry(
+      *d, cluster, sector, deleted, [](const TDirEntry& e, const std::string& entryName) {
+        return (e.DIR_Attr & kAttrDirectory) && entryName != "." && entryName != "..";
+      });
 }
 
 bool TFATDirectory::ForEachChild(const TProcessDirProc& proc, bool deleted, bool exclusive,
@@ -358,8 +357,7 @@ int TFATDirectory::CompareChildren(TListItem* item1, TListItem* item2, int useId
       return sign(*a, *b);
     }
     default:
-      return CompareTexts(CollationOf(drive), item1->ColumnText(column),
-                          item2->ColumnText(column));
+      return CompareTexts(CollationOf(drive), item1->ColumnText(column), item2->ColumnText(column));
   }
 }
 
@@ -539,8 +537,8 @@ bool TFATdrive::FindFiles() {
   return true;
 }
 
-int TFATdrive::SaveFile(TFATFile& afile, const std::string& dest, uint8_t FATno,
-                        TStatusDialog* dlg, bool& overwrite) {
+int TFATdrive::SaveFile(TFATFile& afile, const std::string& dest, uint8_t FATno, TStatusDialog* dlg,
+                        bool& overwrite) {
   RecoveryContext* ctx = ContextOf(this);
   if (ctx == nullptr || ctx->Files == nullptr) return 0;
   SaveFiles& files = *ctx->Files;
@@ -549,10 +547,9 @@ int TFATdrive::SaveFile(TFATFile& afile, const std::string& dest, uint8_t FATno,
   if (!path) return 1;
   // 1. A file of that name.
   if (!overwrite && files.Exists(*path)) {
-    const BoxAnswer a =
-        ShowBox(this, BoxIcon::Question, BoxButtons::YesNoAll, "Confirm",
-            "This folder already contains a file called '" + *path +
-                "'.\r\rWould you like to replace the existing file?");
+    const BoxAnswer a = ShowBox(this, BoxIcon::Question, BoxButtons::YesNoAll, "Confirm",
+                                "This folder already contains a file called '" + *path +
+                                    "'.\r\rWould you like to replace the existing file?");
     if (dlg) dlg->ProgressStopTime();
     if (a == BoxAnswer::All)
       overwrite = true;
@@ -564,8 +561,8 @@ int TFATdrive::SaveFile(TFATFile& afile, const std::string& dest, uint8_t FATno,
     const std::optional<uint64_t> free = files.FreeSpace(*root);
     if (free && *free < afile.size) {
       ShowBox(this, BoxIcon::Error, BoxButtons::Ok, "Error",
-          "Cannot save file " + SafeFileName(shown) +
-              ". There is not enough free space on drive " + *root + ".");
+              "Cannot save file " + SafeFileName(shown) +
+                  ". There is not enough free space on drive " + *root + ".");
       return 0;
     }
   }

@@ -72,8 +72,7 @@ uint8_t* SectorUnitBase::TransferBuffer() {
 
 uint32_t SaturatedProduct32(uint64_t a, uint64_t b, uint64_t c) {
   uint64_t ab = 0, abc = 0;
-  if (__builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, c, &abc) ||
-      abc > UINT32_MAX)
+  if (__builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, c, &abc) || abc > UINT32_MAX)
     return UINT32_MAX;
   return static_cast<uint32_t>(abc);
 }
@@ -126,8 +125,7 @@ TDriveParams CdromParams() {
   return p;
 }
 
-BoxAnswer AskAbortRetryIgnore(Prompt& prompt, const std::string& caption,
-                              const std::string& text) {
+BoxAnswer AskAbortRetryIgnore(Prompt& prompt, const std::string& caption, const std::string& text) {
   return prompt.Show(BoxIcon::Warning, BoxButtons::AbortRetryIgnore, caption, text);
 }
 

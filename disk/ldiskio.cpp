@@ -55,8 +55,7 @@ struct LDiskIO::Impl : SectorUnit<LDiskIO> {
   bool ReadCDSectors(uint8_t drive, uint32_t lba, uint16_t count, std::span<uint8_t> buf);
   bool DeviceParams9x(uint8_t drive, TDriveParams& out);
   bool SectorSize9x(uint8_t drive, uint32_t& size);
-  bool DiskTransfer9x(bool write, uint8_t drive, uint32_t lba, uint16_t count,
-                      const uint8_t* data);
+  bool DiskTransfer9x(bool write, uint8_t drive, uint32_t lba, uint16_t count, const uint8_t* data);
   bool W9xRead(uint8_t drive, uint32_t lba, uint16_t count, std::span<uint8_t> buf);
   bool W9xWrite(uint8_t drive, uint32_t lba, uint16_t count, std::span<const uint8_t> buf);
   bool W9xGetDriveParams(uint8_t drive, TDriveParams& out);
@@ -71,11 +70,11 @@ void LDiskIO::Impl::Init() {
   sectorSizes9x.clear();
   osr2 = IsWin95OSR2(platform);
   if (!isNT) {
-    vwin32 = DeviceHandle(platform, platform.Open(win9x::kVwin32Path, 0, 0, 0,
-                                                  winval::kFlagDeleteOnClose));
+    vwin32 = DeviceHandle(platform,
+                          platform.Open(win9x::kVwin32Path, 0, 0, 0, winval::kFlagDeleteOnClose));
     if (!vwin32.valid()) ShowLoadError(prompt, "Error loading \"VWIN32.VXD (INT25/26)\"");
-    int2f = DeviceHandle(platform, platform.Open(win9x::kInt2fPath, 0, 0, 0,
-                                                 winval::kFlagDeleteOnClose));
+    int2f = DeviceHandle(platform,
+                         platform.Open(win9x::kInt2fPath, 0, 0, 0, winval::kFlagDeleteOnClose));
     if (!int2f.valid()) ShowLoadError(prompt, "Error loading \"INT2F.VXD\" (MSCDEX/CDFS)");
   }
 }
@@ -90,8 +89,8 @@ void LDiskIO::Impl::Exit() {
 
 bool LDiskIO::Impl::NTGetDriveParams(uint8_t drive, TDriveParams& out) {
   if (!ValidDrive(drive)) return false;
-  DeviceHandle h(platform, platform.Open(VolumePath(drive), 0, winval::kShareWrite,
-                                         winval::kOpenExisting, 0));
+  DeviceHandle h(
+      platform, platform.Open(VolumePath(drive), 0, winval::kShareWrite, winval::kOpenExisting, 0));
   if (!h.valid()) return false;
   if (platform.DriveTypeOf(DriveRoot(drive)) == winval::kDriveCdrom) {
     out = CdromParams();
@@ -148,8 +147,7 @@ bool LDiskIO::Impl::NTWrite(uint8_t drive, uint32_t lba, uint16_t count,
   if (total > buf.size()) return false;
   if (!platform.Seek(Held(), uint64_t{lba} << sectorShift)) return false;
   uint32_t done = 0;
-  return platform.Write(Held(), buf.data(), static_cast<uint32_t>(total), done) &&
-         done == total;
+  return platform.Write(Held(), buf.data(), static_cast<uint32_t>(total), done) && done == total;
 }
 
 // ---- Windows 9x family ----
@@ -181,8 +179,7 @@ bool LDiskIO::Impl::ReadCDSectors(uint8_t drive, uint32_t lba, uint16_t count,
         std::memcpy(sector, tb, kCdSectorSize);
         break;
       }
-      std::string caption =
-          "MSCDEX/CDFS CD-ROM read error " + std::to_string(platform.LastError());
+      std::string caption = "MSCDEX/CDFS CD-ROM read error " + std::to_string(platform.LastError());
       std::string text = "Error reading sector, \r\n" + TransferLine(drive, lba, count) +
                          "\r\n\r\n Abort, Retry or Ignore?";
       BoxAnswer a = AskAbortRetryIgnore(prompt, caption, text);
@@ -250,8 +247,7 @@ bool LDiskIO::Impl::DiskTransfer9x(bool write, uint8_t drive, uint32_t lba, uint
   return win9x::CallVwin32(platform, vwin32.get(), code, r);
 }
 
-bool LDiskIO::Impl::W9xRead(uint8_t drive, uint32_t lba, uint16_t count,
-                            std::span<uint8_t> buf) {
+bool LDiskIO::Impl::W9xRead(uint8_t drive, uint32_t lba, uint16_t count, std::span<uint8_t> buf) {
   if (!ValidDrive(drive)) return false;
   if (IsCDDrive(drive)) return ReadCDSectors(drive, lba, count, buf);
   if (!self.LDiskUseINT25) return false;

@@ -70,8 +70,9 @@ void TFATdrive::StartWalk(std::vector<WalkFrame>& stack, uint32_t cluster, uint3
   if (dlg->UserCancel) return;
   if (dlg->TimeForUserUpdate())
     dlg->UpdateStatus("",
-                      cluster != 0 ? "Scanning cluster " + std::to_string(cluster) + " (sub-directory)"
-                                   : "Scanning sector " + std::to_string(sector) + " (sub-directory)",
+                      cluster != 0
+                          ? "Scanning cluster " + std::to_string(cluster) + " (sub-directory)"
+                          : "Scanning sector " + std::to_string(sector) + " (sub-directory)",
                       "", "", "");
   if (cluster != 0) MarkCluster(cluster);
   if (removeDup) RemoveLostDuplicates(cluster, sector);
@@ -183,8 +184,8 @@ void TFATdrive::FindLostData(TStatusDialog* dlg) {
 
   // 1. The range.
   TClusterDialog& cd = ctx->ClusterDialog;
-  const uint32_t last = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{CountOfClusters} + 1,
-                                                                 0x0FFFFFF6));
+  const uint32_t last =
+      static_cast<uint32_t>(std::min<uint64_t>(uint64_t{CountOfClusters} + 1, 0x0FFFFFF6));
   cd.ClusCount = CountOfClusters;
   cd.StartClus = 2;
   cd.EndClus = last;
@@ -227,8 +228,10 @@ void TFATdrive::FindLostData(TStatusDialog* dlg) {
   auto lostCounts = [&](size_t& dirs, size_t& files) {
     dirs = files = 0;
     for (const auto& item : *RootDirLost->Children) {
-      if (dynamic_cast<const TFATDirectory*>(item.get())) ++dirs;
-      else if (dynamic_cast<const TFATFile*>(item.get())) ++files;
+      if (dynamic_cast<const TFATDirectory*>(item.get()))
+        ++dirs;
+      else if (dynamic_cast<const TFATFile*>(item.get()))
+        ++files;
     }
   };
   auto walkCacheOff = [&](uint32_t cluster, uint32_t sector) {
@@ -245,9 +248,9 @@ void TFATdrive::FindLostData(TStatusDialog* dlg) {
     for (uint64_t s = uint64_t{BootSec.BPB_RsvdSecCnt} + FATSectors; s <= FirstDataSector; ++s) {
       const uint32_t sec = static_cast<uint32_t>(s);
       if (dlg->TimeForUserUpdate())
-        dlg->UpdateStatus("", "Scanning sector " + std::to_string(sec),
-                          "Lost directories found: " + std::to_string(RootDirLost->Children->size()),
-                          "", "");
+        dlg->UpdateStatus(
+            "", "Scanning sector " + std::to_string(sec),
+            "Lost directories found: " + std::to_string(RootDirLost->Children->size()), "", "");
       if (dlg->UserCancel) break;
       if (!TFATAnalyser::IsDirC(*this, 0, sec) && TFATAnalyser::DirEntriesValidC(*this, 0, sec)) {
         AddLostDirectory(0, sec, "sector " + std::to_string(sec) + " (root)");
@@ -262,7 +265,8 @@ void TFATdrive::FindLostData(TStatusDialog* dlg) {
     const uint32_t cl = static_cast<uint32_t>(c);
     if (IsClusterMarked(cl)) continue;
     MarkCluster(cl);
-    const bool isDir = TFATAnalyser::IsDirC(*this, cl, 0) && !TFATAnalyser::IsDirEmptyC(*this, cl, 0);
+    const bool isDir =
+        TFATAnalyser::IsDirC(*this, cl, 0) && !TFATAnalyser::IsDirEmptyC(*this, cl, 0);
     const bool isRoot = !isDir && TFATAnalyser::DirEntriesValidC(*this, cl, 0) &&
                         TFATAnalyser::IsRootC(*this, cl, 0);
     std::string ext;
@@ -272,8 +276,8 @@ void TFATdrive::FindLostData(TStatusDialog* dlg) {
       walkCacheOff(cl, 0);
     } else if (findFiles && TFATAnalyser::IsFileC(*this, cl, ext, datatype)) {
       LostSearch& s = *search_;
-      const bool continues = s.haveLast && cl == s.lastClus + 1 && ext == s.lastExt &&
-                             datatype == kDataStream;
+      const bool continues =
+          s.haveLast && cl == s.lastClus + 1 && ext == s.lastExt && datatype == kDataStream;
       if (!continues) AddLostFile(cl, ext);
       s.lastExt = ext;
       s.lastClus = cl;

@@ -36,8 +36,8 @@ bool MatchWild(std::string_view name, std::string_view mask, char anyChar, bool 
       cur[n] = 0;
       for (size_t t = 0; t < n; ++t) {
         const char c = name[t];
-        const bool same = mc == anyChar || c == mc ||
-                          (!caseSensitive && UpperAscii(c) == UpperAscii(mc));
+        const bool same =
+            mc == anyChar || c == mc || (!caseSensitive && UpperAscii(c) == UpperAscii(mc));
         cur[t] = same ? next[t + 1] : 0;
       }
     }

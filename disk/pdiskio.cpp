@@ -72,8 +72,8 @@ void PDiskIO::Impl::Init() {
   extDriver.reset();
   extSectorSizes.clear();
   if (!isNT) {
-    extDriver = DeviceHandle(platform, platform.Open(win9x::kInt13ExtPath, 0, 0, 0,
-                                                     winval::kFlagDeleteOnClose));
+    extDriver = DeviceHandle(
+        platform, platform.Open(win9x::kInt13ExtPath, 0, 0, 0, winval::kFlagDeleteOnClose));
     if (!extDriver.valid()) ShowLoadError(prompt, "Error loading \"INT13EXT.VXD\"");
   }
 }
@@ -93,8 +93,8 @@ bool PDiskIO::Impl::NTOpenDrive(uint8_t drive, Direction dir) {
   auto path = PhysicalPath(drive);
   if (!path) return false;
   uint32_t access = AccessFor(dir);
-  uint32_t share = dir == Direction::Read ? winval::kShareRead | winval::kShareWrite
-                                          : winval::kShareWrite;
+  uint32_t share =
+      dir == Direction::Read ? winval::kShareRead | winval::kShareWrite : winval::kShareWrite;
   DeviceHandle h(platform, platform.Open(*path, access, share, winval::kOpenExisting,
                                          winval::kFlagWriteThrough));
   if (!h.valid()) return false;
@@ -126,8 +126,8 @@ bool PDiskIO::Impl::NTTransfer(Direction dir, uint8_t drive, uint32_t lba, uint1
     if (write) std::memcpy(tb, from + pos, chunk);
     for (;;) {
       uint32_t done = 0;
-      bool moved = write ? platform.Write(Held(), tb, chunk, done)
-                         : platform.Read(Held(), tb, chunk, done);
+      bool moved =
+          write ? platform.Write(Held(), tb, chunk, done) : platform.Read(Held(), tb, chunk, done);
       if (moved && done == chunk) {
         if (!write) std::memcpy(into + pos, tb, chunk);
         break;
@@ -170,8 +170,8 @@ bool PDiskIO::Impl::ExtCall(uint32_t code, const win9x::ExtPacket& packet) {
   if (!extDriver.valid()) return false;
   auto raw = win9x::EncodeExtPacket(packet);
   uint32_t returned = 0;
-  return platform.IoControl(extDriver.get(), code, raw.data(), win9x::kExtPacketSize, nullptr,
-                            0, returned);
+  return platform.IoControl(extDriver.get(), code, raw.data(), win9x::kExtPacketSize, nullptr, 0,
+                            returned);
 }
 
 bool PDiskIO::Impl::ExtParams(uint8_t drive, win9x::ExtDriveParams& out) {
@@ -283,8 +283,8 @@ bool PDiskIO::PReadSectors(uint8_t drive, uint32_t lba, uint16_t count, std::spa
 bool PDiskIO::PWriteSectors(uint8_t drive, uint32_t lba, uint16_t count,
                             std::span<const uint8_t> buf, bool verify, bool errorDlg) {
   if (impl_->isNT)
-    return impl_->NTTransfer(Direction::Write, drive, lba, count, nullptr, buf.data(),
-                             buf.size(), errorDlg);
+    return impl_->NTTransfer(Direction::Write, drive, lba, count, nullptr, buf.data(), buf.size(),
+                             errorDlg);
   return impl_->W9xTransfer(true, drive, lba, count, nullptr, buf.data(), buf.size(), verify,
                             errorDlg);
 }

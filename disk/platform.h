@@ -89,8 +89,8 @@ class DiskPlatform {
   virtual bool Seek(OsHandle h, uint64_t offset) = 0;
   virtual bool Read(OsHandle h, void* buf, uint32_t size, uint32_t& done) = 0;
   virtual bool Write(OsHandle h, const void* buf, uint32_t size, uint32_t& done) = 0;
-  virtual bool IoControl(OsHandle h, uint32_t code, const void* in, uint32_t inSize,
-                         void* out, uint32_t outSize, uint32_t& returned) = 0;
+  virtual bool IoControl(OsHandle h, uint32_t code, const void* in, uint32_t inSize, void* out,
+                         uint32_t outSize, uint32_t& returned) = 0;
   virtual uint32_t LastError() = 0;
 
   virtual bool OsVersion(OsVersionInfo& out) = 0;

@@ -151,8 +151,7 @@ TDriveParams CdromParams();
 
 // The transfer-error box of the physical and CD-ROM paths: warning icon,
 // Abort, Retry and Ignore.
-BoxAnswer AskAbortRetryIgnore(Prompt& prompt, const std::string& caption,
-                              const std::string& text);
+BoxAnswer AskAbortRetryIgnore(Prompt& prompt, const std::string& caption, const std::string& text);
 
 // A driver-loading failure box: warning icon, OK, caption "Error".
 void ShowLoadError(Prompt& prompt, const std::string& text);

@@ -40,20 +40,21 @@ void TSHA1::Block(const uint8_t* p) {
   for (int t = 0; t < 16; ++t) w[t] = BE32(p + 4 * t);
   uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4];
 #define QZ_SHA1_W(t) \
-  (w[(t) & 15] = Rol(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t) & 15], 1))
-#define QZ_SHA1_STEP(f, k, wt)                \
-  do {                                        \
+  (w[(t)&15] = Rol(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t)&15], 1))
+#define QZ_SHA1_STEP(f, k, wt)                       \
+  do {                                               \
     uint32_t tmp = Rol(a, 5) + (f) + e + (k) + (wt); \
-    e = d;                                    \
-    d = c;                                    \
-    c = Rol(b, 30);                           \
-    b = a;                                    \
-    a = tmp;                                  \
+    e = d;                                           \
+    d = c;                                           \
+    c = Rol(b, 30);                                  \
+    b = a;                                           \
+    a = tmp;                                         \
   } while (0)
   for (int t = 0; t < 16; ++t) QZ_SHA1_STEP((b & c) | (~b & d), 0x5A827999u, w[t]);
   for (int t = 16; t < 20; ++t) QZ_SHA1_STEP((b & c) | (~b & d), 0x5A827999u, QZ_SHA1_W(t));
   for (int t = 20; t < 40; ++t) QZ_SHA1_STEP(b ^ c ^ d, 0x6ED9EBA1u, QZ_SHA1_W(t));
-  for (int t = 40; t < 60; ++t) QZ_SHA1_STEP((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, QZ_SHA1_W(t));
+  for (int t = 40; t < 60; ++t)
+    QZ_SHA1_STEP((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, QZ_SHA1_W(t));
   for (int t = 60; t < 80; ++t) QZ_SHA1_STEP(b ^ c ^ d, 0xCA62C1D6u, QZ_SHA1_W(t));
 #undef QZ_SHA1_STEP
 #undef QZ_SHA1_W

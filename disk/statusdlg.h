@@ -65,8 +65,7 @@ class TStatusDialog {
   // Starts a run (with a bar: every progress and timing field reset) and
   // sets the title and the four lines; empty texts empty the lines.
   void SetStatus(std::string_view title, std::string_view text1, std::string_view text2,
-                 std::string_view text3, std::string_view text4, bool showprogress,
-                 bool showtime);
+                 std::string_view text3, std::string_view text4, bool showprogress, bool showtime);
   // Each non-empty text replaces its target; an empty one leaves it.
   void UpdateStatus(std::string_view title, std::string_view text1, std::string_view text2,
                     std::string_view text3, std::string_view text4);
@@ -93,7 +92,7 @@ class TStatusDialog {
   bool Visible() const { return visible_; }
 
   bool UserCancel = false;
-  uint32_t ProgressPos = 0;  // saturates at its maximum
+  uint32_t ProgressPos = 0;   // saturates at its maximum
   uint32_t ProgressMax = 0;   // 0 counts as 1
   uint32_t ProgressStep = 0;  // 0 counts as 1
   uint32_t ProgressUpdateInterval = 0;

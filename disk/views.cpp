@@ -14,9 +14,7 @@ TCustomDirectory* TTreeNode::Directory() const {
   return dir != nullptr ? *dir : nullptr;
 }
 
-TTreeNode* TTreeNode::Parent() const {
-  return parent_ == view_.root_.get() ? nullptr : parent_;
-}
+TTreeNode* TTreeNode::Parent() const { return parent_ == view_.root_.get() ? nullptr : parent_; }
 
 size_t TTreeNode::Index() const {
   if (parent_ == nullptr) return 0;
@@ -68,11 +66,11 @@ void TTreeNode::AlphaSort(bool recurse, const TextCollation* collation) {
   std::vector<TTreeNode*> parents = {this};
   for (size_t i = 0; i < parents.size(); ++i) {
     TTreeNode* p = parents[i];
-    std::stable_sort(p->children_.begin(), p->children_.end(),
-                     [collation](const std::unique_ptr<TTreeNode>& a,
-                                 const std::unique_ptr<TTreeNode>& b) {
-                       return CompareTexts(collation, a->text_, b->text_) < 0;
-                     });
+    std::stable_sort(
+        p->children_.begin(), p->children_.end(),
+        [collation](const std::unique_ptr<TTreeNode>& a, const std::unique_ptr<TTreeNode>& b) {
+          return CompareTexts(collation, a->text_, b->text_) < 0;
+        });
     if (view_.window_) view_.window_->ChildrenSorted(p == view_.root_.get() ? nullptr : p);
     if (recurse)
       for (const auto& c : p->children_)

@@ -136,11 +136,25 @@ bool ParamsFromDevice(const DeviceParams& d, TDriveParams& params) {
   p.BytesPerSector = d.bytesPerSector;
   p.TotalSectors = SaturatedProduct32(d.cylinders, d.heads, d.sectorsPerTrack);
   switch (d.deviceType) {
-    case 5: p.DriveType = 3; break;  // fixed disk
+    case 5:
+      p.DriveType = 3;
+      break;  // fixed disk
     case 6:
-    case 9: p.DriveType = fixed ? 0 : 2; break;
-    case 0: case 1: case 2: case 3: case 4: case 7: case 8: p.DriveType = 1; break;
-    default: p.DriveType = 0; break;
+    case 9:
+      p.DriveType = fixed ? 0 : 2;
+      break;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+      p.DriveType = 1;
+      break;
+    default:
+      p.DriveType = 0;
+      break;
   }
   params = p;
   return true;
@@ -151,8 +165,7 @@ bool CallVwin32(DiskPlatform& platform, OsHandle h, uint32_t code, Registers& re
   RegisterBytes in = EncodeRegisters(regs);
   RegisterBytes out = in;  // a driver that answers nothing leaves carry set
   uint32_t returned = 0;
-  if (!platform.IoControl(h, code, in.data(), kRegistersSize, out.data(), kRegistersSize,
-                          returned))
+  if (!platform.IoControl(h, code, in.data(), kRegistersSize, out.data(), kRegistersSize, returned))
     return false;
   regs = DecodeRegisters(out);
   return (regs.Flags & kCarryFlag) == 0;

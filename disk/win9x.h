@@ -97,10 +97,10 @@ bool ParamsFromBios(uint8_t drive, const BiosParams& b, TDriveParams& params);
 constexpr size_t kTransferPacketSize = 10;
 std::array<uint8_t, kTransferPacketSize> EncodeTransferPacket(uint32_t sector, uint16_t count,
                                                               uint32_t buffer);
-constexpr uint32_t kInt25Extended = 0xFFFF;      // ECX: packet form of INT 25h/26h
+constexpr uint32_t kInt25Extended = 0xFFFF;           // ECX: packet form of INT 25h/26h
 constexpr uint32_t kDriveInfoExtended = 0xFFFFFFFFu;  // ECX of 7305h
-constexpr uint32_t kDriveInfoRead = 0;           // ESI of 7305h
-constexpr uint32_t kDriveInfoWrite = 0x6001;     // ESI of 7305h: write, normal file data
+constexpr uint32_t kDriveInfoRead = 0;                // ESI of 7305h
+constexpr uint32_t kDriveInfoWrite = 0x6001;          // ESI of 7305h: write, normal file data
 
 // INT2F.VXD read packet: unit (drive - 1), sector, count, buffer.
 constexpr size_t kCdPacketSize = 10;

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.Terminal_ID = u"unset";
     std::u16string last = u"before";
     const std::u16string text = qz::ParseArianAnswer(a, f, last, cp);
-    return qz::fuzz::Parsed{qz::ParseOutcome{text}, f, std::tuple(f.action_code, f.response_code, last)};
+    return qz::fuzz::Parsed{qz::ParseOutcome{text}, f,
+                            std::tuple(f.action_code, f.response_code, last)};
   });
   const auto& [action_code, response_code, last] = rest;
   if (out.text != last) std::abort();
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (t->size() > size && *t != u"unset") std::abort();
   const bool may_store = size >= 46 && answer.find("@@PNA@@") != std::string_view::npos;
   if (!may_store && (fields.Terminal_ID != u"unset" || last != u"before")) std::abort();
-  if (last == u"تراکنش با موفقيت انجام شد" && (action_code != 2 || response_code != 0)) std::abort();
+  if (last == u"تراکنش با موفقيت انجام شد" && (action_code != 2 || response_code != 0))
+    std::abort();
   return 0;
 }

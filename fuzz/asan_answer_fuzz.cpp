@@ -32,9 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t stored = 0;
   for (const std::u16string* t : first.Texts())
     if (*t != u"untouched") stored += t->size();
-  if (answer.find("\r\n") == std::string_view::npos && (stored != 0 || first.Response_Code != u"untouched"))
+  if (answer.find("\r\n") == std::string_view::npos &&
+      (stored != 0 || first.Response_Code != u"untouched"))
     std::abort();
   if (stored > size) std::abort();
-  if (a.text == kSuccess && (first.Response_Code != u"0" || first.Message_ID != cp.ToUnicode(sent))) std::abort();
+  if (a.text == kSuccess && (first.Response_Code != u"0" || first.Message_ID != cp.ToUnicode(sent)))
+    std::abort();
   return 0;
 }

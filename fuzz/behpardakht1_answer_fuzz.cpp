@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     total += x[i]->size();
   }
   if (total > size) std::abort();
-  if (first.Trace_Number != u"0") std::abort();  // never written
-  if (a.text.empty() && first.Response_Code != u"" ) std::abort();  // stored only with a text
+  if (first.Trace_Number != u"0") std::abort();                    // never written
+  if (a.text.empty() && first.Response_Code != u"") std::abort();  // stored only with a text
   return 0;
 }

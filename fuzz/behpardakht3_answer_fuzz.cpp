@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Stored: every value from within the answer (hex values two digits a byte).
   size_t bytes = first.Response_Code.size() + first.Trans_Date.size() + first.Trans_Time.size();
-  for (const std::u16string* hex : {&first.Amount, &first.Transaction_SN, &first.RRN, &first.Card_Number,
-                                    &first.Terminal_ID, &first.Shomare_Hesab}) {
+  for (const std::u16string* hex : {&first.Amount, &first.Transaction_SN, &first.RRN,
+                                    &first.Card_Number, &first.Terminal_ID, &first.Shomare_Hesab}) {
     if (hex->size() % 2) std::abort();
     bytes += hex->size() / 2;
   }

@@ -64,7 +64,8 @@ void ReadFile(TFATdrive& d, const TDirEntry& e, uint8_t fatno, Budget& budget) {
   if (total > h.FI_size) std::abort();
 }
 
-void Walk(TFATdrive& d, uint32_t cluster, uint32_t sector, bool deleted, int depth, Budget& budget) {
+void Walk(TFATdrive& d, uint32_t cluster, uint32_t sector, bool deleted, int depth,
+          Budget& budget) {
   const uint64_t bound = fuzz::WalkRecordBound(d, cluster, sector);
   uint64_t seen = 0;
   uint32_t rec = 0;
@@ -130,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<uint8_t> buf(sectorSize);
   for (uint64_t i = 0; d->ReadDataSec(c2, s2, cs, buf); ++i)
     if (i >= sectorBound) std::abort();
-  for (uint32_t n : {0u, 1u, 2u, 3u, d->CountOfClusters, d->CountOfClusters + 1, d->CountOfClusters + 2})
+  for (uint32_t n :
+       {0u, 1u, 2u, 3u, d->CountOfClusters, d->CountOfClusters + 1, d->CountOfClusters + 2})
     for (uint8_t copy = 0; copy < 3; ++copy) {
       uint32_t v = d->GetFAT(n, copy);
       if (d->FATtype == 3 && v > 0x0FFFFFFF) std::abort();

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     auto rebuilt = qz::BuildHidFrame(frame->command, frame->payload);
     if (!rebuilt) std::abort();
     auto again = qz::DecodeHidFrame(*rebuilt);
-    if (!again || again->command != frame->command || again->payload != frame->payload) std::abort();
+    if (!again || again->command != frame->command || again->payload != frame->payload)
+      std::abort();
   }
   std::string in_out = bytes;
   const uint8_t command = qz::DecodeFrameCommand(in_out);

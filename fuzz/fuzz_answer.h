@@ -24,10 +24,12 @@ struct Parsed {
   Rest rest{};
 
   friend bool operator==(Parsed a, Parsed b) {
-    if (a.outcome.text != b.outcome.text || a.outcome.consume_answer != b.outcome.consume_answer) return false;
+    if (a.outcome.text != b.outcome.text || a.outcome.consume_answer != b.outcome.consume_answer)
+      return false;
     if (!(a.rest == b.rest)) return false;
     const auto x = a.fields.Texts(), y = b.fields.Texts();
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto* p, const auto* q) { return *p == *q; });
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                      [](const auto* p, const auto* q) { return *p == *q; });
   }
 };
 template <typename Fields>

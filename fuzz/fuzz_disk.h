@@ -24,8 +24,8 @@ namespace qz::fuzz {
 
 struct MemDevice {
   const uint8_t* data = nullptr;
-  size_t size = 0;       // bytes held
-  uint64_t total = 0;    // device size in bytes (at least size)
+  size_t size = 0;     // bytes held
+  uint64_t total = 0;  // device size in bytes (at least size)
   uint32_t sectorSize = 512;
   uint32_t mediaType = 11;
 };
@@ -114,10 +114,13 @@ class SafePrompt : public Prompt {
   BoxAnswer Show(BoxIcon, BoxButtons buttons, const std::string&, const std::string&) override {
     ++shown;
     switch (buttons) {
-      case BoxButtons::AbortRetryIgnore: return BoxAnswer::Abort;
+      case BoxButtons::AbortRetryIgnore:
+        return BoxAnswer::Abort;
       case BoxButtons::YesNo:
-      case BoxButtons::YesNoAll: return BoxAnswer::No;
-      default: return BoxAnswer::Ok;
+      case BoxButtons::YesNoAll:
+        return BoxAnswer::No;
+      default:
+        return BoxAnswer::Ok;
     }
   }
 };

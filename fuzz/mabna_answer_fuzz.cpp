@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (out.consume_answer) std::abort();
 
   std::string_view rest = answer;
-  if ((size >= 1 && rest[0] == 'r' && (size == 1 || rest[1] == '\0')) || size == 1) rest.remove_prefix(1);
+  if ((size >= 1 && rest[0] == 'r' && (size == 1 || rest[1] == '\0')) || size == 1)
+    rest.remove_prefix(1);
   const bool record = rest.size() > 1 && rest[0] == '\0';
   if (!record) {
     // Nothing stored; a raw answer is the text as it came.

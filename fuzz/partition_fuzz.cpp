@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   // A main table read again from another sector, and a lost drive there.
   if (size >= 8) {
-    uint32_t at = (data[size - 4] | data[size - 3] << 8 | data[size - 2] << 16) % static_cast<uint32_t>(sectors + 8);
+    uint32_t at = (data[size - 4] | data[size - 3] << 8 | data[size - 2] << 16) %
+                  static_cast<uint32_t>(sectors + 8);
     list.DetectPartitions(&device, at, 0, true);
     list.DetectPartitions(&device, at, at, true);
     list.AddVirtualDrive(&device, at, at, 0, data[size - 1] & 1);

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (files.empty()) {
-    std::fprintf(stderr, "fuzz replay: no seeds in %s; every fuzz target keeps some there\n", folder.c_str());
+    std::fprintf(stderr, "fuzz replay: no seeds in %s; every fuzz target keeps some there\n",
+                 folder.c_str());
     return 1;
   }
   std::sort(files.begin(), files.end());
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
     std::copy(content.begin(), content.end(), data.get());
     const int result = LLVMFuzzerTestOneInput(data.get(), content.size());
     if (result != 0 && result != -1) {
-      std::fprintf(stderr, "fuzz replay: %s: the target returned %d (0 or -1 expected)\n", path.c_str(), result);
+      std::fprintf(stderr, "fuzz replay: %s: the target returned %d (0 or -1 expected)\n",
+                   path.c_str(), result);
       return 1;
     }
     bytes += content.size();

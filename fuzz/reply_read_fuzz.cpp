@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::MemDevice dev;
   dev.data = image.data();
   dev.size = image.size();
-  dev.total = (image.size() + 511) / 512 * 512 + static_cast<uint64_t>((flags >> 1) & 7) * (256u << 10);
+  dev.total =
+      (image.size() + 511) / 512 * 512 + static_cast<uint64_t>((flags >> 1) & 7) * (256u << 10);
   platform.devices["\\\\.\\E:"] = dev;
   fuzz::SafePrompt prompt;
   IdleLoop loop;

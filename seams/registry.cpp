@@ -15,10 +15,14 @@ std::string RelativeKeyPath(std::string_view path) {
 std::string RegReadErrorText(const std::string& name, RegResult result,
                              const std::string& systemText) {
   switch (result) {
-    case RegResult::Ok: return std::string();
-    case RegResult::Missing: return "Failed to get data for '" + name + "'";
-    case RegResult::WrongType: return "Invalid data type for '" + name + "'";
-    case RegResult::Failed: break;
+    case RegResult::Ok:
+      return std::string();
+    case RegResult::Missing:
+      return "Failed to get data for '" + name + "'";
+    case RegResult::WrongType:
+      return "Invalid data type for '" + name + "'";
+    case RegResult::Failed:
+      break;
   }
   std::string text = "Failed to get data for '" + name + "'";
   if (!systemText.empty()) text += ": " + systemText;

@@ -34,8 +34,8 @@ class Registry {
   virtual ~Registry() = default;
   // Opens (or, with create, creates) a key; path has no leading backslash.
   // Null on failure, with the reason in *error when given.
-  virtual std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& path,
-                                               bool create, std::string* error) = 0;
+  virtual std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& path, bool create,
+                                               std::string* error) = 0;
   // Deletes a key with all its subkeys and values; path as for OpenKey. True
   // when the key is gone afterwards, also when it never existed. An empty
   // path (the root itself) is refused. This base version deletes nothing.

@@ -42,7 +42,8 @@ std::wstring WidenUtf8(std::string_view text) {
 }
 
 std::string NarrowUtf8(std::wstring_view text) {
-  return U16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+  return U16ToUtf8(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 }  // namespace qz::win32

@@ -16,8 +16,8 @@ LRESULT CALLBACK HandledWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 WindowHandler* HandlerOf(HWND hwnd) {
-  if (!hwnd || ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) !=
-                   reinterpret_cast<LONG_PTR>(&HandledWindowProc)) {
+  if (!hwnd ||
+      ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&HandledWindowProc)) {
     return nullptr;
   }
   return reinterpret_cast<WindowHandler*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));

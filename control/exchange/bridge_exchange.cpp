@@ -22,7 +22,8 @@ class WaitMark {
 
 }  // namespace
 
-bool BridgeExchange::SendToPort(uint8_t port, std::string_view message, uint8_t extra1, uint8_t extra2) {
+bool BridgeExchange::SendToPort(uint8_t port, std::string_view message, uint8_t extra1,
+                                uint8_t extra2) {
   // A wait after this send waits for a new long answer.
   d_.hid_state.AnswerComplete = false;
   const auto baud = d_.port.PortBaud.Of(port);
@@ -31,8 +32,8 @@ bool BridgeExchange::SendToPort(uint8_t port, std::string_view message, uint8_t 
   if (d_.selection.FeatureMode) {
     if (!d_.hid || !d_.hid->FeatureHandle()) return false;
     if (!LayOutForFeatureReport(d_.port.MessageBuffer, message)) return false;
-    return d_.hid->SendChunked(static_cast<int32_t>(message.size()), port, static_cast<uint32_t>(*baud),
-                               d_.port.MessageBuffer.slot);
+    return d_.hid->SendChunked(static_cast<int32_t>(message.size()), port,
+                               static_cast<uint32_t>(*baud), d_.port.MessageBuffer.slot);
   }
 
   if (!d_.storage) return false;
@@ -55,14 +56,16 @@ std::string BridgeExchange::TakeAnswer(uint32_t left_ms) {
     if (reply == kStorageFailedReply) reply.clear();
     return reply;
   }
-  if (d_.hid_state.AnswerComplete && !d_.hid_state.LongAnswer.empty()) return d_.hid_state.LongAnswer;
+  if (d_.hid_state.AnswerComplete && !d_.hid_state.LongAnswer.empty())
+    return d_.hid_state.LongAnswer;
   // Sleeps until a message comes (a frame handed over by a read thread, a
   // poll timer tick, a host call) or the slice ends.
   d_.loop.WaitAndDispatch(left_ms);
   return {};
 }
 
-std::u16string BridgeExchange::PollAnswer(const WaitTag& wait, uint32_t slice_ms, const AnswerParser& parse) {
+std::u16string BridgeExchange::PollAnswer(const WaitTag& wait, uint32_t slice_ms,
+                                          const AnswerParser& parse) {
   WaitMark mark(d_.port.WaitDepth);
   // Inside a purchase's exchange the flag was cleared when it began, so a
   // cancel that came between two of its waits still ends it.

@@ -60,12 +60,12 @@ struct BridgeExchangeDeps {
   PortState& port;
   SelectionState& selection;
   HidLinkState& hid_state;
-  HidLink* hid;              // this control's HID link; none: no feature path
-  StorageChannel* storage;   // none: no storage path
+  HidLink* hid;             // this control's HID link; none: no feature path
+  StorageChannel* storage;  // none: no storage path
   EventLoop& loop;
-  CodePage& codepage;        // the system's ANSI code page
+  CodePage& codepage;  // the system's ANSI code page
   LocalClock& clock;
-  HostFiles* files;          // for the test log; none: never logged
+  HostFiles* files;  // for the test log; none: never logged
   // The waits of the control whose call this is; none: only cancels end them.
   const ControlWaits* control = nullptr;
 };
@@ -78,7 +78,9 @@ class BridgeExchange : public ExchangeContext {
 
   bool DeviceReady() override { return d_.selection.DeviceReady; }
   // Its own exchange does not count.
-  bool WaitRunning() override { return d_.port.WaitDepth > 0 || (d_.port.ExchangeRunning && !began_); }
+  bool WaitRunning() override {
+    return d_.port.WaitDepth > 0 || (d_.port.ExchangeRunning && !began_);
+  }
   std::string_view RunningExchange() override {
     return d_.port.ExchangeRunning ? d_.port.ExchangeTag : std::string_view();
   }
@@ -90,7 +92,8 @@ class BridgeExchange : public ExchangeContext {
   // long answer is there or a message comes, on a storage box one poll
   // cycle a pass. A cancel, or a quit request seen by the loop, ends the
   // wait with the cancel text.
-  std::u16string PollAnswer(const WaitTag& wait, uint32_t slice_ms, const AnswerParser& parse) override;
+  std::u16string PollAnswer(const WaitTag& wait, uint32_t slice_ms,
+                            const AnswerParser& parse) override;
   // On a HID box; a storage box's poll cycles pace themselves.
   void AwaitNews(uint32_t max_ms) override;
   void BlockingPause(uint32_t ms) override { d_.loop.Sleep(ms); }

@@ -35,13 +35,15 @@ class ExchangeContext {
   // Carries a message to bridge port 1, 2 or 3 (the two extra bytes go into
   // the storage port header). False when delivery certainly failed: no box
   // selected, the request file missing, the HID write failed after its retries.
-  virtual bool SendToPort(uint8_t port, std::string_view message, uint8_t extra1, uint8_t extra2) = 0;
+  virtual bool SendToPort(uint8_t port, std::string_view message, uint8_t extra1,
+                          uint8_t extra2) = 0;
   // One answer wait of up to `slice_ms`, keeping the host responsive: an
   // answer that arrives is handed to `parse` (its consume request honoured)
   // and the wait ends with the parser's text, also when it is empty; a
   // cancel ends it with kCancelWaitText. Returns the empty text when the
   // slice ran out without an answer.
-  virtual std::u16string PollAnswer(const WaitTag& wait, uint32_t slice_ms, const AnswerParser& parse) = 0;
+  virtual std::u16string PollAnswer(const WaitTag& wait, uint32_t slice_ms,
+                                    const AnswerParser& parse) = 0;
   // Between two answer waits of a wait loop, the second passing nothing:
   // waits, dispatching, until something may have changed (a message comes:
   // a frame handed over, a timer tick, a host call) or at most `max_ms`.
@@ -75,7 +77,8 @@ class ExchangeContext {
 // Holds one exchange for the length of a purchase, named by its wait's tag.
 class ExchangeScope {
  public:
-  ExchangeScope(ExchangeContext& ctx, const WaitTag& wait) : ctx_(ctx), held_(ctx.BeginExchange(wait.tag)) {}
+  ExchangeScope(ExchangeContext& ctx, const WaitTag& wait)
+      : ctx_(ctx), held_(ctx.BeginExchange(wait.tag)) {}
   ~ExchangeScope() {
     if (held_) ctx_.EndExchange();
   }
@@ -98,8 +101,8 @@ inline constexpr uint32_t kWaitLoopIdleMs = 100;
 // the parser must give the same outcome for the same bytes; a provider whose
 // loop has to look at something else between passes runs its own loop.
 template <typename Fields>
-void RunWaitLoop(ExchangeContext& ctx, ProviderSlots<Fields>& slots, const WaitTag& wait, uint32_t slice_ms,
-                 const AnswerParser& parse) {
+void RunWaitLoop(ExchangeContext& ctx, ProviderSlots<Fields>& slots, const WaitTag& wait,
+                 uint32_t slice_ms, const AnswerParser& parse) {
   slots.done = false;
   for (;;) {
     slots.last_text = ctx.PollAnswer(wait, slice_ms, parse);
@@ -143,8 +146,8 @@ inline std::u16string ResultWait(ExchangeContext& ctx, const WaitTag& wait, uint
 // caller's parameters (in the order of Fields::Texts()); otherwise they keep
 // what the caller passed. Returns the text.
 template <typename Fields, size_t N>
-std::u16string RunResultMethod(ExchangeContext& ctx, ProviderSlots<Fields>& slots, const WaitTag& wait,
-                               uint32_t slice_ms, const AnswerParser& parse,
+std::u16string RunResultMethod(ExchangeContext& ctx, ProviderSlots<Fields>& slots,
+                               const WaitTag& wait, uint32_t slice_ms, const AnswerParser& parse,
                                const std::array<std::u16string*, N>& params) {
   std::u16string text = ResultWait(ctx, wait, slice_ms, parse);
   if (text.empty()) text = slots.last_text;

@@ -18,8 +18,8 @@ namespace qz {
 // arithmetic modulo 256.
 
 inline constexpr std::array<uint8_t, 4> FrameKey4 = {0x5A, 0xC3, 0x1E, 0x97};
-inline constexpr std::array<uint8_t, 11> FrameKey11 = {
-    0x3B, 0x8D, 0x61, 0xF2, 0x07, 0xA4, 0x4E, 0xD9, 0x15, 0x7C, 0xB0};
+inline constexpr std::array<uint8_t, 11> FrameKey11 = {0x3B, 0x8D, 0x61, 0xF2, 0x07, 0xA4,
+                                                       0x4E, 0xD9, 0x15, 0x7C, 0xB0};
 // Added into every scrambled byte.
 inline constexpr uint8_t kScrambleAddend = 0x2D;
 // The seed the control writes into every link frame it builds (offset 4).
@@ -48,13 +48,13 @@ inline constexpr std::size_t kMaxLinkPayload = kMaxLinkFrame - kLinkHeaderSize -
 inline constexpr std::size_t kMaxChunkData = kMaxLinkPayload - 1;
 
 // Link commands (command byte of a link frame).
-inline constexpr uint8_t kCmdDataChunk = 'd';        // to box: chunk no., up to 51 bytes
-inline constexpr uint8_t kCmdPortHeader = 'e';       // to box: len(2, BE), port, baud(3, BE)
-inline constexpr uint8_t kCmdGreeting = 'f';         // to box: no payload
-inline constexpr uint8_t kCmdSerialNumber = 'i';     // both: none / 6 bytes
-inline constexpr uint8_t kCmdInformation = 'j';      // both: none / 14 bytes of text
-inline constexpr uint8_t kCmdLongAnswerHeader = 'o'; // from box: tag, total length (2, BE)
-inline constexpr uint8_t kCmdLongAnswerChunk = 'n';  // from box: chunk no., up to 51 bytes
+inline constexpr uint8_t kCmdDataChunk = 'd';         // to box: chunk no., up to 51 bytes
+inline constexpr uint8_t kCmdPortHeader = 'e';        // to box: len(2, BE), port, baud(3, BE)
+inline constexpr uint8_t kCmdGreeting = 'f';          // to box: no payload
+inline constexpr uint8_t kCmdSerialNumber = 'i';      // both: none / 6 bytes
+inline constexpr uint8_t kCmdInformation = 'j';       // both: none / 14 bytes of text
+inline constexpr uint8_t kCmdLongAnswerHeader = 'o';  // from box: tag, total length (2, BE)
+inline constexpr uint8_t kCmdLongAnswerChunk = 'n';   // from box: chunk no., up to 51 bytes
 
 inline constexpr std::size_t kPortHeaderPayloadSize = 6;
 inline constexpr std::size_t kSerialNumberAnswerSize = 6;

@@ -31,7 +31,12 @@ class BridgeQueries {
   // `port`: the answer waits and exchanges; none: none ever runs.
   BridgeQueries(SelectionState& selection, HidLink& hid, StorageLink& storage, EventLoop& loop,
                 CodePage& codepage, const PortState* port)
-      : selection_(selection), hid_(hid), storage_(storage), loop_(loop), codepage_(codepage), port_(port) {}
+      : selection_(selection),
+        hid_(hid),
+        storage_(storage),
+        loop_(loop),
+        codepage_(codepage),
+        port_(port) {}
 
   // The box's information text (14 characters at most); empty when no
   // answer came.

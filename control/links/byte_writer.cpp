@@ -72,9 +72,7 @@ bool DecimalDigits(uint64_t value, size_t digits, std::string& out) {
   return value == 0;
 }
 
-bool FitsBytes(uint64_t value, size_t count) {
-  return count >= 8 || (value >> (8 * count)) == 0;
-}
+bool FitsBytes(uint64_t value, size_t count) { return count >= 8 || (value >> (8 * count)) == 0; }
 
 }  // namespace
 
@@ -87,14 +85,16 @@ ByteWriter& ByteWriter::Decimal(uint64_t value, size_t digits) {
 ByteWriter& ByteWriter::BigEndian(uint64_t value, size_t count) {
   if (!FitsBytes(value, count)) return Fail();
   if (!Room(count)) return *this;
-  for (size_t i = count; i-- > 0;) out_[size_++] = i < 8 ? static_cast<uint8_t>(value >> (8 * i)) : 0;
+  for (size_t i = count; i-- > 0;)
+    out_[size_++] = i < 8 ? static_cast<uint8_t>(value >> (8 * i)) : 0;
   return *this;
 }
 
 ByteWriter& ByteWriter::LittleEndian(uint64_t value, size_t count) {
   if (!FitsBytes(value, count)) return Fail();
   if (!Room(count)) return *this;
-  for (size_t i = 0; i < count; ++i) out_[size_++] = i < 8 ? static_cast<uint8_t>(value >> (8 * i)) : 0;
+  for (size_t i = 0; i < count; ++i)
+    out_[size_++] = i < 8 ? static_cast<uint8_t>(value >> (8 * i)) : 0;
   return *this;
 }
 

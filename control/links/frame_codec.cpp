@@ -8,7 +8,8 @@ constexpr std::array<uint16_t, 256> MakeCrcTable() {
   for (unsigned i = 0; i < 256; ++i) {
     uint16_t crc = static_cast<uint16_t>(i);
     for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+      crc =
+          (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
     }
     table[i] = crc;
   }
@@ -40,7 +41,8 @@ uint8_t ScrambleByte(uint8_t b, std::size_t index, uint8_t seed) {
 uint8_t UnscrambleByte(uint8_t e, std::size_t index, uint8_t seed) {
   const auto i8 = static_cast<uint8_t>(index);
   const auto sum = static_cast<uint8_t>(e ^ seed ^ FrameKey11[index % 11]);
-  return static_cast<uint8_t>(static_cast<uint8_t>(sum - kScrambleAddend - i8) ^ FrameKey4[index % 4]);
+  return static_cast<uint8_t>(static_cast<uint8_t>(sum - kScrambleAddend - i8) ^
+                              FrameKey4[index % 4]);
 }
 
 // ---- Link frames -------------------------------------------------------------
@@ -146,8 +148,10 @@ int ReplyRecordTable::ParseReplyRecords(std::string_view text) {
     if (text.size() - start < n + kFileCheckSize) break;  // record does not fit
 
     std::string plain(n, '\0');
-    for (std::size_t k = 0; k < n; ++k) plain[k] = Byte(UnscrambleByte(At(text, start + k), k, seed));
-    const uint16_t check = static_cast<uint16_t>(At(text, start + n) | (At(text, start + n + 1) << 8));
+    for (std::size_t k = 0; k < n; ++k)
+      plain[k] = Byte(UnscrambleByte(At(text, start + k), k, seed));
+    const uint16_t check =
+        static_cast<uint16_t>(At(text, start + n) | (At(text, start + n + 1) << 8));
     pos = start + n + kFileCheckSize;
 
     if (check != (Crc16Modbus(plain) & 0xFF)) continue;  // failed its check: skipped
@@ -159,7 +163,8 @@ int ReplyRecordTable::ParseReplyRecords(std::string_view text) {
     record.Data = std::move(plain);
     ++count;
   }
-  for (std::size_t i = static_cast<std::size_t>(count); i < records_.size(); ++i) records_[i] = R_CMD_Data{};
+  for (std::size_t i = static_cast<std::size_t>(count); i < records_.size(); ++i)
+    records_[i] = R_CMD_Data{};
   return count;
 }
 

@@ -69,10 +69,10 @@ std::optional<std::string> BuildFileFrame(uint8_t slave_addr, uint8_t function_n
 // One decoded reply record.
 struct R_CMD_Data {
   uint8_t SlaveAddr = 0;
-  uint8_t FunNO = 0;  // function number
+  uint8_t FunNO = 0;    // function number
   uint8_t DataLen = 0;  // reserved, left 0
-  bool Valid = false;  // the record passed its check
-  std::string Data;  // the plain payload
+  bool Valid = false;   // the record passed its check
+  std::string Data;     // the plain payload
 };
 
 // The reply records of the last parsed reply, numbered 1 to 88.

@@ -11,8 +11,7 @@
 namespace qz {
 
 HidLink::HidLink(HidLinkState& state, SelectionState& selection, EventLoop& loop)
-    : state_(state), selection_(selection), loop_(loop),
-      alive_(std::make_shared<HidLink*>(this)) {
+    : state_(state), selection_(selection), loop_(loop), alive_(std::make_shared<HidLink*>(this)) {
   timer1_ = loop_.CreateTimer([this] { Timer1Timer(); });
   timer1_->SetInterval(kTimer1DefaultInterval);
 }
@@ -78,9 +77,12 @@ bool HidLink::SendChunked(int32_t length, uint8_t port, uint32_t baud,
   const std::size_t held = message_buffer.empty() ? 0 : message_buffer.size() - 1;
   const std::size_t n = std::min<std::size_t>(length < 0 ? 0 : static_cast<std::size_t>(length),
                                               std::min<std::size_t>(held, 0xFFFF));
-  const std::string header{static_cast<char>(n >> 8), static_cast<char>(n & 0xFF),
-                           static_cast<char>(port),   static_cast<char>((baud >> 16) & 0xFF),
-                           static_cast<char>((baud >> 8) & 0xFF), static_cast<char>(baud & 0xFF)};
+  const std::string header{static_cast<char>(n >> 8),
+                           static_cast<char>(n & 0xFF),
+                           static_cast<char>(port),
+                           static_cast<char>((baud >> 16) & 0xFF),
+                           static_cast<char>((baud >> 8) & 0xFF),
+                           static_cast<char>(baud & 0xFF)};
   bool all_sent = SendBridgeCommand(kCmdPortHeader, header);
   loop_.Sleep(kChunkPauseMs);
 
@@ -118,14 +120,14 @@ void HidLink::DispatchFrame(std::string frame) {
   if (command == kCmdLongAnswerChunk) {
     // The chunk number comes first; chunk numbers are not checked, chunks are
     // taken in the order they arrive.
-    std::string_view data = payload.size() > 1 ? std::string_view(payload).substr(1)
-                                               : std::string_view();
+    std::string_view data =
+        payload.size() > 1 ? std::string_view(payload).substr(1) : std::string_view();
     if (state_.LongRemaining > static_cast<int32_t>(kMaxChunkData)) {
       Append(data.substr(0, kMaxChunkData));
       state_.LongRemaining -= static_cast<int32_t>(kMaxChunkData);
     } else {
-      const std::size_t last = state_.LongRemaining > 0
-                                   ? static_cast<std::size_t>(state_.LongRemaining) : 0;
+      const std::size_t last =
+          state_.LongRemaining > 0 ? static_cast<std::size_t>(state_.LongRemaining) : 0;
       Append(data.substr(0, last));
       state_.AnswerComplete = true;
     }

@@ -115,7 +115,7 @@ struct StorageLinkDeps {
   std::shared_ptr<TDeviceList>& devices;
   std::shared_ptr<TDriveList>& drives;
   HostFiles& files;
-  CodePage& codepage;  // the system's ANSI code page
+  CodePage& codepage;    // the system's ANSI code page
   RandomSource& random;  // file-frame seeds
   EventLoop& loop;
   std::u16string& arian_last_text;  // the Arian terminal's last result text

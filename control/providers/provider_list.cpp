@@ -18,8 +18,9 @@ namespace qz {
 namespace {
 
 constexpr CompanyInfo kProviders[] = {
-    kSayanProvider,       kArianProvider,    kSamanProvider, kParsianProvider, kFanavaProvider, kPasargadProvider,
-    kBehpardakhtProvider, kIranKishProvider, kAsanProvider,  kSadadProvider,   kMabnaProvider,  kNavacoProvider,
+    kSayanProvider,  kArianProvider,    kSamanProvider,       kParsianProvider,
+    kFanavaProvider, kPasargadProvider, kBehpardakhtProvider, kIranKishProvider,
+    kAsanProvider,   kSadadProvider,    kMabnaProvider,       kNavacoProvider,
 };
 
 static_assert(NumberedInOrder(kProviders), "entry n of the list is company n + 1");

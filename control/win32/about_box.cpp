@@ -26,7 +26,7 @@ struct Child {
 };
 
 const Child kChildren[] = {
-    {L"STATIC", u"QZPOS", SS_LEFT | SS_NOPREFIX, 101, {8, 8, 251, 18}, true},       // NameLbl
+    {L"STATIC", u"QZPOS", SS_LEFT | SS_NOPREFIX, 101, {8, 8, 251, 18}, true},          // NameLbl
     {L"STATIC", u"Description", SS_LEFT | SS_NOPREFIX, 102, {8, 32, 251, 16}, false},  // DescLbl
     {L"STATIC", kAboutLine1, SS_LEFT | SS_NOPREFIX, 103, {8, 56, 251, 16}, false},
     {L"STATIC", kAboutLine2, SS_LEFT | SS_NOPREFIX, 104, {8, 76, 251, 16}, false},
@@ -70,10 +70,10 @@ void TQZPOSAbout::InitDialog(HWND hwnd) {
   normal_ = MakeFont(false);
   bold_ = MakeFont(true);
   for (const Child& c : kChildren) {
-    HWND w = MakeWindow(0, c.cls, Wide(c.text), WS_CHILD | WS_VISIBLE | c.style, c.rc.left,
-                        c.rc.top, c.rc.right, c.rc.bottom, hwnd,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), ModuleInstance(),
-                        nullptr);
+    HWND w =
+        MakeWindow(0, c.cls, Wide(c.text), WS_CHILD | WS_VISIBLE | c.style, c.rc.left, c.rc.top,
+                   c.rc.right, c.rc.bottom, hwnd,
+                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), ModuleInstance(), nullptr);
     HFONT f = c.bold ? bold_.Get() : normal_.Get();
     if (w && f) ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
   }

@@ -27,8 +27,9 @@ class ControlAdapters {
   // handlers set, started: its reports come through `loop`, the control's
   // event loop, first the interfaces present now. Never null (without HID
   // support on the machine it reports nothing).
-  virtual std::unique_ptr<HidController> MakeHidController(
-      EventLoop& loop, HidController::DeviceEvent arrival, HidController::DeviceEvent removal) = 0;
+  virtual std::unique_ptr<HidController> MakeHidController(EventLoop& loop,
+                                                           HidController::DeviceEvent arrival,
+                                                           HidController::DeviceEvent removal) = 0;
   // The request-file access of one control.
   virtual std::unique_ptr<HostFiles> MakeHostFiles() = 0;
 };

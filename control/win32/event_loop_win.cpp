@@ -140,8 +140,7 @@ bool WinEventLoop::WaitAndDispatch(uint32_t timeout_ms) {
   }
   if (PumpWaiting()) return true;
   if (quit_ || timeout_ms == 0) return false;
-  DWORD r = ::MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT,
-                                          MWMO_INPUTAVAILABLE);
+  DWORD r = ::MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   if (r != WAIT_OBJECT_0) return false;
   return PumpWaiting();
 }

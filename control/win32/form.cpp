@@ -126,8 +126,8 @@ bool ControlForm::EnsureParking() {
   // destroyed by others.
   if (parking_ && !::IsWindow(parking_.Get())) parking_.Detach();
   if (!parking_) {
-    parking_.Reset(CreateHandledWindow(WindowKind::Parking, WS_EX_TOOLWINDOW, WS_POPUP, 0, 0, 0,
-                                       0, nullptr, nullptr));
+    parking_.Reset(CreateHandledWindow(WindowKind::Parking, WS_EX_TOOLWINDOW, WS_POPUP, 0, 0, 0, 0,
+                                       nullptr, nullptr));
   }
   return static_cast<bool>(parking_);
 }
@@ -188,8 +188,8 @@ ControlForm::~ControlForm() {
 
 void ControlForm::UpdateFont() {
   LOGFONTW lf{};
-  lf.lfHeight = -::MulDiv(static_cast<int>(std::min<int64_t>(props_.Font.Size, INT32_MAX)), Dpi(),
-                          720000);
+  lf.lfHeight =
+      -::MulDiv(static_cast<int>(std::min<int64_t>(props_.Font.Size, INT32_MAX)), Dpi(), 720000);
   lf.lfWeight = props_.Font.Weight;
   lf.lfItalic = props_.Font.Italic;
   lf.lfUnderline = props_.Font.Underline;
@@ -357,10 +357,10 @@ HCURSOR ControlForm::CursorFor(short cursor) const {
     short value;
     LPCWSTR id;
   } kCursors[] = {
-      {0, IDC_ARROW},        {-2, IDC_ARROW},   {-3, IDC_CROSS},     {-4, IDC_IBEAM},
-      {-6, IDC_SIZENESW},    {-7, IDC_SIZENS},  {-8, IDC_SIZENWSE},  {-9, IDC_SIZEWE},
-      {-10, IDC_UPARROW},    {-11, IDC_WAIT},   {-18, IDC_NO},       {-19, IDC_APPSTARTING},
-      {-20, IDC_HELP},       {-21, IDC_HAND},   {-22, IDC_SIZEALL},
+      {0, IDC_ARROW},     {-2, IDC_ARROW},  {-3, IDC_CROSS},    {-4, IDC_IBEAM},
+      {-6, IDC_SIZENESW}, {-7, IDC_SIZENS}, {-8, IDC_SIZENWSE}, {-9, IDC_SIZEWE},
+      {-10, IDC_UPARROW}, {-11, IDC_WAIT},  {-18, IDC_NO},      {-19, IDC_APPSTARTING},
+      {-20, IDC_HELP},    {-21, IDC_HAND},  {-22, IDC_SIZEALL},
   };
   if (cursor == -1) return nullptr;  // no cursor
   for (const auto& c : kCursors) {

@@ -30,15 +30,15 @@ bool WinHidController::Start() {
   if (!window_) {
     // A hidden top-level window rather than a message-only one, so that
     // broadcast device changes reach it as well as the registered ones.
-    window_.Reset(CreateHandledWindow(WindowKind::HidNotify, WS_EX_TOOLWINDOW, WS_POPUP, 0, 0, 0,
-                                      0, nullptr, this));
+    window_.Reset(CreateHandledWindow(WindowKind::HidNotify, WS_EX_TOOLWINDOW, WS_POPUP, 0, 0, 0, 0,
+                                      nullptr, this));
     if (!window_) return false;
     DEV_BROADCAST_DEVICEINTERFACE_W filter{};
     filter.dbcc_size = sizeof(filter);
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
     filter.dbcc_classguid = api_->hid_guid;
-    notify_.Reset(::RegisterDeviceNotificationW(window_.Get(), &filter,
-                                                DEVICE_NOTIFY_WINDOW_HANDLE));
+    notify_.Reset(
+        ::RegisterDeviceNotificationW(window_.Get(), &filter, DEVICE_NOTIFY_WINDOW_HANDLE));
   }
   AskRescan();
   return true;
@@ -82,8 +82,8 @@ std::vector<HidInterfaceInfo> WinHidController::Enumerate() {
   return present;
 }
 
-std::unique_ptr<HidHandle> WinHidController::OpenInterface(uint16_t vendor_id,
-                                                           uint16_t product_id, int max_members) {
+std::unique_ptr<HidHandle> WinHidController::OpenInterface(uint16_t vendor_id, uint16_t product_id,
+                                                           int max_members) {
   if (!api_) return nullptr;
   for (const std::wstring& path : api_->InterfacePaths(max_members)) {
     UniqueFile h = OpenHidInterface(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OVERLAPPED);

@@ -54,14 +54,17 @@ bool Finish(HANDLE file, OVERLAPPED& ov, HANDLE stop, DWORD timeout, DWORD& coun
 }  // namespace
 
 UniqueFile OpenHidInterface(const std::wstring& path, DWORD access, DWORD flags) {
-  return UniqueFile(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, flags, nullptr));
+  return UniqueFile(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, flags, nullptr));
 }
 
 WinHidDevice::WinHidDevice(std::shared_ptr<HidApi> api, std::wstring path, uint16_t vendor_id,
                            uint16_t product_id)
-    : api_(std::move(api)), path_(std::move(path)), path16_(ToU16(path_)),
-      vendor_id_(vendor_id), product_id_(product_id) {}
+    : api_(std::move(api)),
+      path_(std::move(path)),
+      path16_(ToU16(path_)),
+      vendor_id_(vendor_id),
+      product_id_(product_id) {}
 
 WinHidDevice::~WinHidDevice() { CheckIn(); }
 
@@ -153,13 +156,11 @@ bool WinHidDevice::WriteOutputReport(std::span<const uint8_t> report) {
   if (!done) return false;
   OVERLAPPED ov{};
   ov.hEvent = done.Get();
-  if (!::WriteFile(handle_.Get(), report.data(), static_cast<DWORD>(report.size()), nullptr,
-                   &ov) &&
+  if (!::WriteFile(handle_.Get(), report.data(), static_cast<DWORD>(report.size()), nullptr, &ov) &&
       ::GetLastError() != ERROR_IO_PENDING)
     return false;
   DWORD written = 0;
-  return Finish(handle_.Get(), ov, nullptr, kWriteTimeoutMs, written) &&
-         written == report.size();
+  return Finish(handle_.Get(), ov, nullptr, kWriteTimeoutMs, written) && written == report.size();
 }
 
 bool WinHidHandle::SetFeature(std::span<const uint8_t> report) {

@@ -124,9 +124,9 @@ class WinHidHandle : public HidHandle {
 };
 
 // The HID controller: a hidden window (of the class WindowKind::HidNotify)
-// registered for the HID interface class's arrivals and removals. Each device-change message asks for one
-// rescan, run from the message loop, which compares the present interfaces
-// with the last enumeration.
+// registered for the HID interface class's arrivals and removals. Each device-change message asks
+// for one rescan, run from the message loop, which compares the present interfaces with the last
+// enumeration.
 class WinHidController : public HidController, private WindowHandler {
  public:
   WinHidController();

@@ -35,9 +35,9 @@ std::unique_ptr<BridgeState> g_state;
 HINSTANCE ModuleInstance() {
   if (!g_instance) {
     // Linked into a test program rather than loaded as the DLL.
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&ModuleInstance), &g_instance);
+    ::GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&ModuleInstance), &g_instance);
   }
   return g_instance;
 }

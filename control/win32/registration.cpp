@@ -23,8 +23,8 @@ std::wstring Wstr(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s
 
 // Creates HKEY_CLASSES_ROOT\path and sets its default value (when given)
 // and one named value (when given).
-LSTATUS SetKey(const std::wstring& path, const std::wstring* value,
-               const wchar_t* name = nullptr, const std::wstring* named = nullptr) {
+LSTATUS SetKey(const std::wstring& path, const std::wstring* value, const wchar_t* name = nullptr,
+               const std::wstring* named = nullptr) {
   UniqueKey key;
   LSTATUS st = ::RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
                                  nullptr, key.Put(), nullptr);
@@ -36,8 +36,7 @@ LSTATUS SetKey(const std::wstring& path, const std::wstring* value,
     if (st != ERROR_SUCCESS) return st;
   }
   if (name && named) {
-    st = ::RegSetValueExW(key.Get(), name, 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(named->c_str()),
+    st = ::RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(named->c_str()),
                           static_cast<DWORD>((named->size() + 1) * sizeof(wchar_t)));
   }
   return st;
@@ -50,8 +49,8 @@ LSTATUS WriteClassKeys(const std::wstring& dll) {
   const std::wstring desc = Wstr(kClassDescription);
   const std::wstring progId = Wstr(kProgIdW);
   const std::wstring apartment = L"Apartment";
-  const std::wstring version = std::to_wstring(QZ_TYPELIB_MAJOR) + L"." +
-                               std::to_wstring(QZ_TYPELIB_MINOR);
+  const std::wstring version =
+      std::to_wstring(QZ_TYPELIB_MAJOR) + L"." + std::to_wstring(QZ_TYPELIB_MINOR);
   const std::wstring libid = GuidText(LIBID_QZTALLIX);
   const std::wstring empty;
   const std::wstring zero = L"0";

@@ -125,9 +125,8 @@ void TQZPOS::Construct() {
   ThrowIfFailed(dispatchInfo_->GetRefTypeInfo(vtableRef, interfaceInfo_.Put()), kTypeLibError);
   ThrowIfFailed(lib->GetTypeInfoOfGuid(CLSID_QZPOS, classInfo_.Put()), kTypeLibError);
 
-  eventsCP_ = std::make_unique<ConnectionPoint>(static_cast<IQZPOS*>(this), this,
-                                                DIID_IQZPOSEvents, true,
-                                                [this] { AttachEventSink(); });
+  eventsCP_ = std::make_unique<ConnectionPoint>(static_cast<IQZPOS*>(this), this, DIID_IQZPOSEvents,
+                                                true, [this] { AttachEventSink(); });
   propNotifyCP_ = std::make_unique<ConnectionPoint>(static_cast<IQZPOS*>(this), this,
                                                     IID_IPropertyNotifySink, false, nullptr);
 

@@ -97,7 +97,8 @@ class TQZPOS final : public IQZPOS,
                                    UINT* argErr) override;
 
   // IQZPOS, in table order (control/typelib/iqzpos_members.h)
-#define QZ_TQZPOS_DECLARE(name, ...) HRESULT STDMETHODCALLTYPE name(QZ_IQZPOS_PARAMS(__VA_ARGS__)) override;
+#define QZ_TQZPOS_DECLARE(name, ...) \
+  HRESULT STDMETHODCALLTYPE name(QZ_IQZPOS_PARAMS(__VA_ARGS__)) override;
   QZ_IQZPOS_MEMBERS(QZ_TQZPOS_DECLARE)
 #undef QZ_TQZPOS_DECLARE
 

@@ -26,16 +26,15 @@ void TQZPOS::UpdateDiscovery() {
     hostFiles_ = Adapters().MakeHostFiles();
     random_ = std::make_unique<SystemRandomSource>();
     noHidController_ = std::make_unique<NullHidController>();
-    storage_ = std::make_unique<StorageLink>(StorageLinkDeps{
-        state_.StorageLink, state_.Selection, *hidLink_, state_.Disk, state_.DeviceList,
-        state_.DriveList, *hostFiles_, state_.services.codePage, *random_, *loop_,
-        state_.Providers.Of<ArianSlots>().last_text});
+    storage_ = std::make_unique<StorageLink>(
+        StorageLinkDeps{state_.StorageLink, state_.Selection, *hidLink_, state_.Disk,
+                        state_.DeviceList, state_.DriveList, *hostFiles_, state_.services.codePage,
+                        *random_, *loop_, state_.Providers.Of<ArianSlots>().last_text});
     storageChannel_ = std::make_unique<StorageLinkChannel>(*storage_);
     queries_ = std::make_unique<BridgeQueries>(state_.Selection, *hidLink_, *storage_, *loop_,
                                                state_.services.codePage, &state_.Port);
   }
-  HidController* controller =
-      hidController_ ? hidController_.get() : noHidController_.get();
+  HidController* controller = hidController_ ? hidController_.get() : noHidController_.get();
   if (discovery_ && discoveryController_ == controller) return;
   RetireDiscovery();
   auto discovery = std::make_unique<DeviceDiscovery>(DiscoveryDeps{

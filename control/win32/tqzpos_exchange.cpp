@@ -14,10 +14,10 @@ BridgeExchangeDeps TQZPOS::ExchangeDeps() {
   static WinLocalClock clock;
   // The storage path and the test log go through this control's storage
   // link and host files, made with its device search.
-  return BridgeExchangeDeps{state_.Port,          state_.Selection,        state_.HidLink,
-                            &Link(),              storageChannel_.get(),   Loop(),
-                            state_.services.codePage, clock,               hostFiles_.get(),
-                            &waits_};
+  return BridgeExchangeDeps{
+      state_.Port,           state_.Selection, state_.HidLink,           &Link(),
+      storageChannel_.get(), Loop(),           state_.services.codePage, clock,
+      hostFiles_.get(),      &waits_};
 }
 
 }  // namespace qz::win32

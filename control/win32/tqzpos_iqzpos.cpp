@@ -64,8 +64,8 @@ HRESULT TQZPOS::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* par
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   SelfRef hold(this);
   ::SetErrorInfo(0, nullptr);
-  HRESULT hr = interfaceInfo_->Invoke(static_cast<IQZPOS*>(this), id, flags, params, result, excep,
-                                      argErr);
+  HRESULT hr =
+      interfaceInfo_->Invoke(static_cast<IQZPOS*>(this), id, flags, params, result, excep, argErr);
   if (hr == DISP_E_EXCEPTION && excep) {
     // Make sure the caller gets the member's error information, in excep
     // and on the thread.
@@ -102,33 +102,33 @@ void TQZPOS::PropertyChanged(DISPID id) {
   NotifyViewChange();
 }
 
-#define QZ_BOOL_PROPERTY(Name, id)                                  \
-  HRESULT TQZPOS::get_##Name(VARIANT_BOOL* Value) {                 \
-    return Run([&] {                                                \
-      CheckOutPointer(Value);                                              \
-      *Value = ToVariantBool(form_->Props().Name);                  \
-    });                                                             \
-  }                                                                 \
-  HRESULT TQZPOS::put_##Name(VARIANT_BOOL Value) {                  \
-    return Run([&] {                                                \
-      form_->Props().Name = IsTrue(Value);                          \
-      PropertyChanged(id);                                          \
-    });                                                             \
+#define QZ_BOOL_PROPERTY(Name, id)                  \
+  HRESULT TQZPOS::get_##Name(VARIANT_BOOL* Value) { \
+    return Run([&] {                                \
+      CheckOutPointer(Value);                       \
+      *Value = ToVariantBool(form_->Props().Name);  \
+    });                                             \
+  }                                                 \
+  HRESULT TQZPOS::put_##Name(VARIANT_BOOL Value) {  \
+    return Run([&] {                                \
+      form_->Props().Name = IsTrue(Value);          \
+      PropertyChanged(id);                          \
+    });                                             \
   }
 
-#define QZ_TEXT_PROPERTY(Name, id)                                  \
-  HRESULT TQZPOS::get_##Name(BSTR* Value) {                         \
-    return Run([&] {                                                \
-      CheckOutPointer(Value);                                              \
-      *Value = nullptr;                                             \
-      PutText(Value, form_->Props().Name);                          \
-    });                                                             \
-  }                                                                 \
-  HRESULT TQZPOS::put_##Name(BSTR Value) {                          \
-    return Run([&] {                                                \
-      form_->Props().Name = FromBstr(Value);                        \
-      PropertyChanged(id);                                          \
-    });                                                             \
+#define QZ_TEXT_PROPERTY(Name, id)           \
+  HRESULT TQZPOS::get_##Name(BSTR* Value) {  \
+    return Run([&] {                         \
+      CheckOutPointer(Value);                \
+      *Value = nullptr;                      \
+      PutText(Value, form_->Props().Name);   \
+    });                                      \
+  }                                          \
+  HRESULT TQZPOS::put_##Name(BSTR Value) {   \
+    return Run([&] {                         \
+      form_->Props().Name = FromBstr(Value); \
+      PropertyChanged(id);                   \
+    });                                      \
   }
 
 QZ_BOOL_PROPERTY(Visible, kVisible)

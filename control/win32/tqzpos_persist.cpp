@@ -132,9 +132,8 @@ HRESULT TQZPOS::Load(IStorage* storage) {
 HRESULT TQZPOS::Save(IStorage* storage, BOOL) {
   if (!storage) return E_POINTER;
   ComPtr<IStream> stream;
-  HRESULT hr = storage->CreateStream(kStorageStream,
-                                     STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                     stream.Put());
+  HRESULT hr = storage->CreateStream(
+      kStorageStream, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.Put());
   if (FAILED(hr)) return hr;
   return Save(stream.Get(), TRUE);
 }

@@ -19,9 +19,8 @@ HRESULT TQZPOS::Set_Baud(long Port1_BaudRate, long Port2_BaudRate, long Port3_Ba
 // A cancel asks the running answer wait to stop and sets the provider's
 // done flag; it sends nothing.
 HRESULT TQZPOS::Cancel(Company company) {
-  return Run([&] {
-    CancelProvider(state_.Providers, static_cast<int>(company), state_.Port.StopWait);
-  });
+  return Run(
+      [&] { CancelProvider(state_.Providers, static_cast<int>(company), state_.Port.StopWait); });
 }
 
 }  // namespace qz::win32

@@ -43,10 +43,8 @@ struct ClassInfo {
 };
 
 ClassInfo g_classes[] = {
-    {L"QZTALLIX.Parking", 0, false},
-    {L"QZTALLIX.QZPOS", CS_DBLCLKS, false},
-    {L"QZTALLIX.DeviceWnd", 0, false},
-    {L"QZTALLIX.EventLoop", 0, false},
+    {L"QZTALLIX.Parking", 0, false},   {L"QZTALLIX.QZPOS", CS_DBLCLKS, false},
+    {L"QZTALLIX.DeviceWnd", 0, false}, {L"QZTALLIX.EventLoop", 0, false},
     {L"QZTALLIX.HidNotify", 0, false},
 };
 std::mutex g_classes_mutex;

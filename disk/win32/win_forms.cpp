@@ -86,9 +86,12 @@ enum class ContainerKind { GroupBox, TabSheet, Panel };
 
 const wchar_t* ClassOf(ContainerKind kind) {
   switch (kind) {
-    case ContainerKind::GroupBox: return kGroupBoxClass;
-    case ContainerKind::TabSheet: return kTabSheetClass;
-    case ContainerKind::Panel: break;
+    case ContainerKind::GroupBox:
+      return kGroupBoxClass;
+    case ContainerKind::TabSheet:
+      return kTabSheetClass;
+    case ContainerKind::Panel:
+      break;
   }
   return kPanelClass;
 }
@@ -122,7 +125,7 @@ struct Form::Container final : WindowHandler {
 
   ContainerKind kind;
   int ppi;
-  HFONT font = nullptr;  // not owned
+  HFONT font = nullptr;          // not owned
   COLORREF color = CLR_INVALID;  // the panel's text colour; invalid: button text
 };
 
@@ -140,7 +143,8 @@ void Form::RegisterClasses() {
     wc.lpszClassName = kFormClass;
     ::RegisterClassExW(&wc);
     wc.style = CS_HREDRAW | CS_VREDRAW;
-    for (ContainerKind k : {ContainerKind::GroupBox, ContainerKind::TabSheet, ContainerKind::Panel}) {
+    for (ContainerKind k :
+         {ContainerKind::GroupBox, ContainerKind::TabSheet, ContainerKind::Panel}) {
       wc.lpszClassName = ClassOf(k);
       ::RegisterClassExW(&wc);
     }
@@ -202,7 +206,9 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
   bool fit = false;
   int w = Scale(width), h = Scale(height);
   switch (kind) {
-    case ControlKind::Button: style |= BS_PUSHBUTTON | WS_TABSTOP; break;
+    case ControlKind::Button:
+      style |= BS_PUSHBUTTON | WS_TABSTOP;
+      break;
     case ControlKind::DefaultButton:
       style |= BS_DEFPUSHBUTTON | WS_TABSTOP;
       defaultId_ = id;
@@ -259,8 +265,11 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
       cls = L"Static";
       style |= SS_ETCHEDFRAME;
       break;
-    case ControlKind::ProgressBar: cls = PROGRESS_CLASSW; break;
-    case ControlKind::TabSheet: return nullptr;  // AddTabSheet makes pages
+    case ControlKind::ProgressBar:
+      cls = PROGRESS_CLASSW;
+      break;
+    case ControlKind::TabSheet:
+      return nullptr;  // AddTabSheet makes pages
     case ControlKind::TrackBar:
       cls = TRACKBAR_CLASSW;
       style |= TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | WS_TABSTOP;
@@ -287,9 +296,9 @@ HWND Form::Add(ControlKind kind, HWND parent, int id, int x, int y, int width, i
     exStyle = WS_EX_CONTROLPARENT;
   }
   const std::wstring title(text);
-  HWND wnd = ::CreateWindowExW(exStyle, cls, title.c_str(), style, Scale(x), Scale(y), w, h,
-                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               CodeModule(), static_cast<WindowHandler*>(container.get()));
+  HWND wnd = ::CreateWindowExW(exStyle, cls, title.c_str(), style, Scale(x), Scale(y), w, h, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), CodeModule(),
+                               static_cast<WindowHandler*>(container.get()));
   if (!wnd) return nullptr;
   if (container) containers_.push_back(std::move(container));
   ::SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
@@ -482,7 +491,8 @@ void Form::PumpMessages() {
   if (!window_) return;
   // Bounded, so that a control that keeps posting cannot hold up the scan.
   MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageW(&msg, window_.Get(), 0, 0, PM_REMOVE); ++i) Dispatch(msg);
+  for (int i = 0; i < 1000 && ::PeekMessageW(&msg, window_.Get(), 0, 0, PM_REMOVE); ++i)
+    Dispatch(msg);
 }
 
 LRESULT Form::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -592,7 +602,8 @@ LRESULT Form::Container::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
       font = reinterpret_cast<HFONT>(wp);
       if (LOWORD(lp)) ::InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font);
     case WM_ENABLE:
     case WM_SETTEXT: {
       const LRESULT r = ::DefWindowProcW(hwnd, msg, wp, lp);

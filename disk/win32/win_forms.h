@@ -81,22 +81,22 @@ class FontDialog {
 enum class ControlKind {
   Button,
   DefaultButton,
-  Label,          // one line
-  WrapLabel,      // word-wrapped
+  Label,      // one line
+  WrapLabel,  // word-wrapped
   Edit,
   ReadOnlyEdit,
   CheckBox,
-  RadioButton,    // the first of its container starts the group
-  GroupBox,       // container with an etched frame and a caption
-  PageControl,    // tabs; its pages come from AddTabSheet
-  LoweredPanel,   // container with a lowered edge and a centred caption
-  Bevel,          // etched frame
-  ProgressBar,    // range 0 to 100
-  TrackBar,       // horizontal, range 0 to 100 until set; its moves reach OnChange
-  TabSheet,       // a page of a page control (AddComponents only)
-  TreeView,       // buttons and lines, also at the root; its notices reach OnNotify
-  ListView,       // report view with column headers; its notices reach OnNotify
-  ListBox,        // one column, a vertical scroll bar
+  RadioButton,   // the first of its container starts the group
+  GroupBox,      // container with an etched frame and a caption
+  PageControl,   // tabs; its pages come from AddTabSheet
+  LoweredPanel,  // container with a lowered edge and a centred caption
+  Bevel,         // etched frame
+  ProgressBar,   // range 0 to 100
+  TrackBar,      // horizontal, range 0 to 100 until set; its moves reach OnChange
+  TabSheet,      // a page of a page control (AddComponents only)
+  TreeView,      // buttons and lines, also at the root; its notices reach OnNotify
+  ListView,      // report view with column headers; its notices reach OnNotify
+  ListBox,       // one column, a vertical scroll bar
 };
 
 // A component of a form: where it sits (its container's id, 0 for the form)

@@ -14,8 +14,7 @@ namespace {
 HANDLE ToHandle(OsHandle h) { return reinterpret_cast<HANDLE>(h); }
 
 OsHandle FromHandle(HANDLE h) {
-  return h == INVALID_HANDLE_VALUE || h == nullptr ? kInvalidHandle
-                                                   : reinterpret_cast<OsHandle>(h);
+  return h == INVALID_HANDLE_VALUE || h == nullptr ? kInvalidHandle : reinterpret_cast<OsHandle>(h);
 }
 
 // A path for the wide calls; false for a text that cannot name a file (an
@@ -147,8 +146,8 @@ bool WinDiskPlatform::VolumeInformation(const std::string& root, VolumeInfo& out
   wchar_t label[MAX_PATH + 1] = {};
   wchar_t fileSystem[MAX_PATH + 1] = {};
   DWORD serial = 0, maxComponent = 0, fsFlags = 0;
-  if (!::GetVolumeInformationW(wide.c_str(), label, MAX_PATH + 1, &serial, &maxComponent,
-                               &fsFlags, fileSystem, MAX_PATH + 1))
+  if (!::GetVolumeInformationW(wide.c_str(), label, MAX_PATH + 1, &serial, &maxComponent, &fsFlags,
+                               fileSystem, MAX_PATH + 1))
     return Fail();
   out.Label = FromFixed(label, MAX_PATH + 1);
   out.FileSystem = FromFixed(fileSystem, MAX_PATH + 1);
@@ -160,8 +159,7 @@ bool WinDiskPlatform::FreeSpace(const std::string& root, FreeSpaceInfo& out) {
   std::wstring wide;
   if (!PathOf(root, wide)) return Fail(ERROR_INVALID_NAME);
   DWORD spc = 0, bps = 0, freeClusters = 0, totalClusters = 0;
-  if (!::GetDiskFreeSpaceW(wide.c_str(), &spc, &bps, &freeClusters, &totalClusters))
-    return Fail();
+  if (!::GetDiskFreeSpaceW(wide.c_str(), &spc, &bps, &freeClusters, &totalClusters)) return Fail();
   out.SectorsPerCluster = spc;
   out.BytesPerSector = bps;
   out.FreeClusters = freeClusters;

@@ -16,8 +16,8 @@ class WinSaveFile : public SaveFile {
     written = 0;
     if (!file_) return false;
     DWORD done = 0;
-    const BOOL ok = ::WriteFile(file_.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done,
-                                nullptr);
+    const BOOL ok =
+        ::WriteFile(file_.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     written = done;
     return ok != FALSE;
   }

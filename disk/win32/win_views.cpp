@@ -98,8 +98,8 @@ UniqueImageList CreateRecoveryImages(int size) {
 
 WinTreeView::WinTreeView(TTreeView& model, HWND control, HIMAGELIST images)
     : model_(model), control_(control) {
-  if (control_ && images) ::SendMessageW(control_, TVM_SETIMAGELIST, TVSIL_NORMAL,
-                                         reinterpret_cast<LPARAM>(images));
+  if (control_ && images)
+    ::SendMessageW(control_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
   model_.SetWindow(this);
 }
 
@@ -236,8 +236,8 @@ int WinListView::RowOf(const TListItem* item) const {
   LVFINDINFOW find = {};
   find.flags = LVFI_PARAM;
   find.lParam = reinterpret_cast<LPARAM>(item);
-  return static_cast<int>(
-      ::SendMessageW(control_, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+  return static_cast<int>(::SendMessageW(control_, LVM_FINDITEMW, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(&find)));
 }
 
 void WinListView::ColumnsChanged() {

@@ -43,7 +43,7 @@ enum class Param : unsigned char {
   // The last short* (VARIANT_BOOL* is one): the member's Boolean or
   // number result, starting 0 (False).
   ShortResult,
-  Other,       // a type the tables never use (the form's properties)
+  Other,  // a type the tables never use (the form's properties)
 };
 
 inline bool IsInput(Param p) { return p == Param::I2 || p == Param::I4 || p == Param::Text; }
@@ -59,7 +59,7 @@ struct Value {
 struct Outcome {
   bool boolean = false;
   long long number = 0;
-  std::u16string text;               // the result text
+  std::u16string text;                // the result text
   std::vector<std::u16string> texts;  // the in-out and out texts, by parameter position
 };
 
@@ -209,7 +209,8 @@ struct Member<HRESULT(STDMETHODCALLTYPE*)(IQZPOS_v1*, A...)> {
         if (kParams[kCount - 1] == Param::TextResult) o.text = std::move(o.texts[kCount - 1]);
       }
       return o;
-    }(std::index_sequence_for<A...>{});
+    }
+    (std::index_sequence_for<A...>{});
   }
 };
 

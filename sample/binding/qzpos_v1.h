@@ -60,11 +60,12 @@ struct QzposV1Table {
   HRESULT(STDMETHODCALLTYPE* GetTypeInfoCount)(Self*, UINT*);
   HRESULT(STDMETHODCALLTYPE* GetTypeInfo)(Self*, UINT, LCID, ITypeInfo**);
   HRESULT(STDMETHODCALLTYPE* GetIDsOfNames)(Self*, REFIID, LPOLESTR*, UINT, LCID, DISPID*);
-  HRESULT(STDMETHODCALLTYPE* Invoke)(Self*, DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
-                                     EXCEPINFO*, UINT*);
+  HRESULT(STDMETHODCALLTYPE* Invoke)
+  (Self*, DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*);
 #define QZ_IQZPOS_V1_PARAM(member, t, n) Param<IsWidened(#member), t>
 #define QZ_IQZPOS_V1_SLOT(name, ...) \
-  HRESULT(STDMETHODCALLTYPE* name)(Self* __VA_OPT__(, QZ_IQZPOS_EACH_PARAM(QZ_IQZPOS_V1_PARAM, name, __VA_ARGS__)));
+  HRESULT(STDMETHODCALLTYPE* name)   \
+  (Self * __VA_OPT__(, QZ_IQZPOS_EACH_PARAM(QZ_IQZPOS_V1_PARAM, name, __VA_ARGS__)));
   QZ_IQZPOS_V1_MEMBERS(QZ_IQZPOS_V1_SLOT)
 #undef QZ_IQZPOS_V1_SLOT
 #undef QZ_IQZPOS_V1_PARAM
@@ -83,10 +84,10 @@ using QzposV1 = QzposV1Table<IQZPOS_v1>;
 // One tag per member, for the generic calls of sample/binding/binding.h:
 // v1::Sadad_Buy::slot is the member's place in the table.
 namespace v1 {
-#define QZ_IQZPOS_V1_TAG(member, ...)                                  \
-  struct member {                                                      \
-    static constexpr const char* name = #member;                       \
-    static constexpr auto slot = &QzposV1::member;                     \
+#define QZ_IQZPOS_V1_TAG(member, ...)              \
+  struct member {                                  \
+    static constexpr const char* name = #member;   \
+    static constexpr auto slot = &QzposV1::member; \
   };
 QZ_IQZPOS_V1_MEMBERS(QZ_IQZPOS_V1_TAG)
 #undef QZ_IQZPOS_V1_TAG

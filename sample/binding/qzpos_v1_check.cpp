@@ -61,10 +61,10 @@ constexpr bool IsWidened(std::string_view name) {
 
 static_assert(sizeof(TxActiveFormBorderStyle) == sizeof(LONG), "enumerations are 32-bit");
 
-#define QZ_CHECK_MEMBER(name, ...)                                                       \
-  static_assert(offsetof(Edition, name) == offsetof(Current, name),                     \
-                "IQZPOS_v1::" #name " is not at its place in the table");              \
-  static_assert(std::is_same_v<decltype(Edition::name),                                 \
+#define QZ_CHECK_MEMBER(name, ...)                                                         \
+  static_assert(offsetof(Edition, name) == offsetof(Current, name),                        \
+                "IQZPOS_v1::" #name " is not at its place in the table");                  \
+  static_assert(std::is_same_v<decltype(Edition::name),                                    \
                                Expected<decltype(Current::name), IsWidened(#name)>::type>, \
                 "IQZPOS_v1::" #name " does not pass its parameters as the interface does");
 

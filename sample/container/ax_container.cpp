@@ -267,10 +267,9 @@ HRESULT AxHost::Create(HWND parent, const RECT& rect, REFCLSID clsid,
 
   auto host = std::make_unique<AxHost>(Token{});
   host->ambient_ = ambient;
-  host->window_.Reset(::CreateWindowExW(0, kHostClass, L"",
-                                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect.left,
-                                        rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                        parent, nullptr, CodeModule(),
+  host->window_.Reset(::CreateWindowExW(0, kHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                                        rect.left, rect.top, rect.right - rect.left,
+                                        rect.bottom - rect.top, parent, nullptr, CodeModule(),
                                         static_cast<WindowHandler*>(host.get())));
   if (!host->window_) return LastFailure();
   host->site_ = ComPtr<ContainerSite>::Attach(new (std::nothrow) ContainerSite(host.get()));
@@ -343,7 +342,8 @@ HRESULT AxHost::SetExtent(SIZE pixels, int ppi) {
 }
 
 void AxHost::Move(const RECT& rect) {
-  ::MoveWindow(window_.Get(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+  ::MoveWindow(window_.Get(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+               TRUE);
 }
 
 void AxHost::SetUserMode(std::optional<bool> userMode) {

@@ -81,8 +81,7 @@ std::vector<std::span<const ui::ComponentRow>> MainForm::ComponentTables(
 }
 
 MainForm::MainForm(std::span<const Tables* const> tables)
-    : tables_(tables),
-      form_({kWindowClass, kCaption, kClient}, ComponentTables(tables)) {
+    : tables_(tables), form_({kWindowClass, kCaption, kClient}, ComponentTables(tables)) {
   for (const Tables* t : tables_) {
     for (const PurchaseRow& r : t->purchases) handlers_[std::u16string(r.button)].purchase = &r;
     for (const ResultRow& r : t->results) handlers_[std::u16string(r.button)].result = &r;
@@ -112,7 +111,8 @@ HRESULT MainForm::Create() {
   if (!site) return E_UNEXPECTED;
   win32::AmbientProperties ambient;
   ambient.DisplayName = std::u16string(kSite);
-  HRESULT hr = win32::AxHost::Create(form_.Window(), form_.PlaceOf(*site), kClsidQzpos, ambient, host_);
+  HRESULT hr =
+      win32::AxHost::Create(form_.Window(), form_.PlaceOf(*site), kClsidQzpos, ambient, host_);
   if (FAILED(hr)) {
     host_.reset();
     return hr;
@@ -293,7 +293,7 @@ void MainForm::RunCall(const CallRow& row, const ReadStates* purchase) {
     if (row.to.empty()) return;
     const Read how = row.inputs[0].read;
     shown = how == Read::Text || how == Read::IndexPlusOneText ? args.front().text
-                                                                : Decimal(args.front().number);
+                                                               : Decimal(args.front().number);
   }
   Need(row.to).SetText(row.show == Show::CharCodes ? CharCodes(shown) : shown);
 }
@@ -309,11 +309,13 @@ std::vector<std::string> MainForm::CheckTables() const {
   };
   auto checkButton = [&](std::u16string_view name, std::u16string_view where) {
     const ui::ComponentRow* r = kindOf(name);
-    if (!r) problem(where, "no component " + Narrow(name));
+    if (!r)
+      problem(where, "no component " + Narrow(name));
     else if (r->kind != ui::Kind::Button && r->kind != ui::Kind::RadioGroup)
       problem(where, Narrow(name) + " is not a button");
   };
-  auto checkInputs = [&](std::span<const Input> inputs, const CallInfo* call, std::u16string_view where) {
+  auto checkInputs = [&](std::span<const Input> inputs, const CallInfo* call,
+                         std::u16string_view where) {
     std::vector<bool> filled(call ? call->params.size() : 1, false);
     for (const Input& in : inputs) {
       const ui::ComponentRow* r = kindOf(in.component);
@@ -335,12 +337,14 @@ std::vector<std::string> MainForm::CheckTables() const {
       const Param p = call->params[static_cast<std::size_t>(in.param)];
       const bool text = in.read == Read::Text || in.read == Read::IndexPlusOneText;
       if (text ? p != Param::Text : !IsNumber(p))
-        problem(where, Narrow(in.component) + " does not fit parameter " + std::to_string(in.param));
+        problem(where,
+                Narrow(in.component) + " does not fit parameter " + std::to_string(in.param));
     }
     if (call)
       for (std::size_t i = 0; i < filled.size(); ++i)
         if (IsInput(call->params[i]) && !filled[i])
-          problem(where, "parameter " + std::to_string(i) + " of " + std::string(call->name) + " is not filled");
+          problem(where, "parameter " + std::to_string(i) + " of " + std::string(call->name) +
+                             " is not filled");
   };
   for (const Tables* t : tables_) {
     for (const ui::ComponentRow& r : t->components) {
@@ -350,25 +354,30 @@ std::vector<std::string> MainForm::CheckTables() const {
       }
       if (!r.box.empty()) {
         const ui::ComponentRow* box = kindOf(r.box);
-        if (box && box->kind != ui::Kind::GroupBox) problem(r.name, Narrow(r.box) + " is not a group box");
+        if (box && box->kind != ui::Kind::GroupBox)
+          problem(r.name, Narrow(r.box) + " is not a group box");
         if (box && box->page != r.page) problem(r.name, "not on the page of its box");
       }
       if (!r.page.empty()) {
         const ui::ComponentRow* page = kindOf(r.page);
-        if (page && page->kind != ui::Kind::TabSheet) problem(r.name, Narrow(r.page) + " is not a tab sheet");
+        if (page && page->kind != ui::Kind::TabSheet)
+          problem(r.name, Narrow(r.page) + " is not a tab sheet");
       }
     }
     for (const PurchaseRow& r : t->purchases) {
       checkButton(r.button, r.button);
       if (!r.disables.empty()) checkButton(r.disables, r.button);
-      if (!r.call) problem(r.button, "no call");
+      if (!r.call)
+        problem(r.button, "no call");
       else if (r.call->params.empty() || r.call->params.back() != Param::ShortResult)
         problem(r.button, "the call has no Boolean result");
       checkInputs(InputsOf(r.inputs), r.call, r.button);
       auto result = handlers_.find(r.onTrue);
-      if (result == handlers_.end() || !result->second.result) problem(r.button, "no result button");
+      if (result == handlers_.end() || !result->second.result)
+        problem(r.button, "no result button");
       auto cancel = handlers_.find(r.cancel);
-      if (cancel == handlers_.end() || cancel->second.calls.empty()) problem(r.button, "no cancel button");
+      if (cancel == handlers_.end() || cancel->second.calls.empty())
+        problem(r.button, "no cancel button");
     }
     for (const ResultRow& r : t->results) {
       checkButton(r.button, r.button);

@@ -105,7 +105,7 @@ class MainForm {
   std::unique_ptr<win32::AxHost> host_;
   Binding binding_;
   std::map<std::u16string, Handlers, std::less<>> handlers_;
-  int depth_ = 0;           // handlers running, nested
+  int depth_ = 0;  // handlers running, nested
   bool closing_ = false;
   std::vector<Waiting> waiting_;  // purchases in their control call, innermost last
 };

@@ -19,12 +19,12 @@
 namespace qz::orvalin {
 
 enum class Read : unsigned char {
-  Number,             // the text as a whole number, checked against the parameter's range
-  Text,               // the text as typed
-  Index,              // a list's or radio group's selected item, from 0; -1 when none
-  IndexPlusOne,       // the selected item, from 1 (a port, a model, a company); 0 when none
-  IndexPlusOneText,   // the same, as decimal text ("0" when none)
-  ProtocolOfItem,     // 1 when the selected item is "1", else 3
+  Number,            // the text as a whole number, checked against the parameter's range
+  Text,              // the text as typed
+  Index,             // a list's or radio group's selected item, from 0; -1 when none
+  IndexPlusOne,      // the selected item, from 1 (a port, a model, a company); 0 when none
+  IndexPlusOneText,  // the same, as decimal text ("0" when none)
+  ProtocolOfItem,    // 1 when the selected item is "1", else 3
 };
 
 struct Input {

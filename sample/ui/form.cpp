@@ -15,8 +15,8 @@ namespace qz::orvalin::ui {
 namespace {
 
 constexpr UINT kShowMessage = WM_APP + 1;
-constexpr int kLabelHeight = 13;   // a Tahoma 8 label, at 96 pixels per inch
-constexpr int kLabelSpacing = 3;   // between a label and its edit
+constexpr int kLabelHeight = 13;  // a Tahoma 8 label, at 96 pixels per inch
+constexpr int kLabelSpacing = 3;  // between a label and its edit
 constexpr int kDropDownHeight = 200;
 
 const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
@@ -54,7 +54,8 @@ std::u16string ItemText(HWND combo, int index) {
   const LRESULT n = ::SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
   if (n == CB_ERR || n < 0) return {};
   std::u16string text(static_cast<std::size_t>(n) + 1, u'\0');
-  const LRESULT got = ::SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT got =
+      ::SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
   text.resize(got == CB_ERR ? 0 : static_cast<std::size_t>(got));
   return text;
 }
@@ -64,7 +65,8 @@ int TextWidth(HWND window, HFONT font, std::u16string_view text) {
   HDC dc = ::GetDC(window);
   HGDIOBJ old = ::SelectObject(dc, font);
   SIZE ext{};
-  ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &ext);
+  ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()),
+                          static_cast<int>(text.size()), &ext);
   ::SelectObject(dc, old);
   ::ReleaseDC(window, dc);
   return ext.cx;
@@ -102,7 +104,8 @@ std::vector<std::u16string_view> ItemsOf(const ComponentRow& row) {
 
 bool IsPersian(std::u16string_view text) {
   return std::any_of(text.begin(), text.end(), [](char16_t c) {
-    return (c >= 0x0600 && c <= 0x06FF) || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+    return (c >= 0x0600 && c <= 0x06FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
+           (c >= 0xFE70 && c <= 0xFEFF);
   });
 }
 
@@ -154,7 +157,8 @@ int Component::ItemIndex() const {
     }
     case Kind::RadioGroup:
       for (std::size_t i = 0; i < buttons_.size(); ++i)
-        if (::SendMessageW(buttons_[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
+        if (::SendMessageW(buttons_[i], BM_GETCHECK, 0, 0) == BST_CHECKED)
+          return static_cast<int>(i);
       return -1;
     default:
       return -1;
@@ -382,10 +386,10 @@ bool Form::MakeWindows(Component& c) {
   auto makeContainer = [&](const wchar_t* cls, DWORD style) {
     containers_.push_back(std::make_unique<Container>(*this, c));
     // A frame's direction is its caption's.
-    const DWORD ex = WS_EX_CONTROLPARENT | (rtl && row.kind != Kind::TabSheet ? WS_EX_RTLREADING : 0);
-    return ::CreateWindowExW(ex, cls, W(text),
-                             WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), module,
+    const DWORD ex =
+        WS_EX_CONTROLPARENT | (rtl && row.kind != Kind::TabSheet ? WS_EX_RTLREADING : 0);
+    return ::CreateWindowExW(ex, cls, W(text), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), module,
                              static_cast<win32::WindowHandler*>(containers_.back().get()));
   };
   if (HasLabel(row)) {
@@ -437,13 +441,15 @@ bool Form::MakeWindows(Component& c) {
                        SS_NOPREFIX | (rtl ? SS_RIGHT : SS_LEFT), c.id);
       break;
     case Kind::Button:
-      c.window_ = make(rtl ? WS_EX_RTLREADING : 0, L"BUTTON", text, BS_PUSHBUTTON | WS_TABSTOP, c.id);
+      c.window_ =
+          make(rtl ? WS_EX_RTLREADING : 0, L"BUTTON", text, BS_PUSHBUTTON | WS_TABSTOP, c.id);
       break;
     case Kind::Edit:
     case Kind::RichEdit: {
       const bool rich = row.kind == Kind::RichEdit;
       c.window_ = make(WS_EX_CLIENTEDGE | rtlEx, rich ? RichEditClass() : L"EDIT", value,
-                       WS_TABSTOP | (rich ? ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN : ES_AUTOHSCROLL) |
+                       WS_TABSTOP |
+                           (rich ? ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN : ES_AUTOHSCROLL) |
                            (rtl ? ES_RIGHT : ES_LEFT) | (row.password ? ES_PASSWORD : 0),
                        c.id);
       if (!c.window_) return false;
@@ -457,18 +463,19 @@ bool Form::MakeWindows(Component& c) {
         if (!lines.empty()) lines += u"\r\n";
         lines += line;
       }
-      c.window_ = make(WS_EX_CLIENTEDGE | rtlEx, L"EDIT", lines,
-                       WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
-                           (rtl ? ES_RIGHT : ES_LEFT),
-                       c.id);
+      c.window_ = make(
+          WS_EX_CLIENTEDGE | rtlEx, L"EDIT", lines,
+          WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | (rtl ? ES_RIGHT : ES_LEFT),
+          c.id);
       break;
     }
     case Kind::ComboBox:
     case Kind::EditComboBox: {
       const bool editable = row.kind == Kind::EditComboBox;
-      c.window_ = make(rtl ? WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR : 0, L"COMBOBOX",
-                       u"", WS_TABSTOP | WS_VSCROLL | (editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST),
-                       c.id);
+      c.window_ = make(
+          rtl ? WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR : 0, L"COMBOBOX", u"",
+          WS_TABSTOP | WS_VSCROLL | (editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST),
+          c.id);
       if (!c.window_) return false;
       int selected = -1, i = 0;
       for (std::u16string_view item : ItemsOf(row)) {
@@ -482,7 +489,8 @@ bool Form::MakeWindows(Component& c) {
       break;
     }
     case Kind::StatusBar:
-      c.window_ = make(0, STATUSCLASSNAMEW, u"", CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, c.id);
+      c.window_ =
+          make(0, STATUSCLASSNAMEW, u"", CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, c.id);
       break;
     case Kind::ControlSite:
       break;
@@ -567,8 +575,8 @@ void Form::ArrangeRadioButtons(const Component& c) {
   const bool rtl = RightToLeft(c.row);
   for (int i = 0; i < n; ++i) {
     const int column = i / perColumn, row = i % perColumn;
-    const int left = rtl ? rc.right - Scale(8, dpi_) - (column + 1) * width
-                         : column * width + Scale(8, dpi_);
+    const int left =
+        rtl ? rc.right - Scale(8, dpi_) - (column + 1) * width : column * width + Scale(8, dpi_);
     ::SendMessageW(c.buttons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(captionFont_.Get()), FALSE);
     ::MoveWindow(c.buttons_[i], left, row * height + top, width, height, TRUE);
   }

@@ -40,11 +40,11 @@ enum class Kind : unsigned char {
   ComboBox,      // a fixed drop-down list: an item can only be picked
   EditComboBox,  // an editable drop-down list
   Button,
-  RadioGroup,    // radio buttons in columns inside a captioned frame
-  Memo,          // lines of text (the row's items)
-  RichEdit,      // with a text: labelled, as an edit
-  StatusBar,     // the form's bottom edge, at.h high, one panel at.w wide
-  ControlSite,   // the place of a hosted control's window
+  RadioGroup,   // radio buttons in columns inside a captioned frame
+  Memo,         // lines of text (the row's items)
+  RichEdit,     // with a text: labelled, as an edit
+  StatusBar,    // the form's bottom edge, at.h high, one panel at.w wide
+  ControlSite,  // the place of a hosted control's window
 };
 
 // Text direction. Auto: right to left when the component's fixed text
@@ -64,11 +64,11 @@ struct ComponentRow {
   std::u16string_view text = {};   // caption, or an edit's label; empty: none
   std::u16string_view value = {};  // default text; a list's or radio group's item selected at start
   std::u16string_view items = {};  // list and radio items, memo lines, with '\n' between them
-  int limit = 0;              // typing limit; 0: none
+  int limit = 0;                   // typing limit; 0: none
   Dir dir = Dir::Auto;
-  Place at = {};                   // at 96 pixels per inch
-  bool password = false;      // typed characters show masked
-  int columns = 1;            // radio group
+  Place at = {};          // at 96 pixels per inch
+  bool password = false;  // typed characters show masked
+  int columns = 1;        // radio group
 };
 
 // The items of a row.

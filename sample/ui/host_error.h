@@ -11,7 +11,8 @@ namespace qz::orvalin {
 
 class HostError : public std::runtime_error {
  public:
-  explicit HostError(std::u16string text) : std::runtime_error("host error"), text_(std::move(text)) {}
+  explicit HostError(std::u16string text)
+      : std::runtime_error("host error"), text_(std::move(text)) {}
   const std::u16string& Text() const { return text_; }
 
  private:

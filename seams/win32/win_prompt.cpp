@@ -24,17 +24,30 @@ int ShowYesNoAll(BoxIcon icon, const std::wstring& caption, const std::wstring& 
 std::optional<uint32_t> MessageBoxStyle(BoxIcon icon, BoxButtons buttons) {
   uint32_t style = 0;
   switch (icon) {
-    case BoxIcon::None: break;
-    case BoxIcon::Information: style = MB_ICONINFORMATION; break;
-    case BoxIcon::Warning: style = MB_ICONWARNING; break;
-    case BoxIcon::Error: style = MB_ICONERROR; break;
-    case BoxIcon::Question: style = MB_ICONQUESTION; break;
+    case BoxIcon::None:
+      break;
+    case BoxIcon::Information:
+      style = MB_ICONINFORMATION;
+      break;
+    case BoxIcon::Warning:
+      style = MB_ICONWARNING;
+      break;
+    case BoxIcon::Error:
+      style = MB_ICONERROR;
+      break;
+    case BoxIcon::Question:
+      style = MB_ICONQUESTION;
+      break;
   }
   switch (buttons) {
-    case BoxButtons::Ok: return style | MB_OK;
-    case BoxButtons::AbortRetryIgnore: return style | MB_ABORTRETRYIGNORE;
-    case BoxButtons::YesNo: return style | MB_YESNO;
-    case BoxButtons::YesNoAll: break;
+    case BoxButtons::Ok:
+      return style | MB_OK;
+    case BoxButtons::AbortRetryIgnore:
+      return style | MB_ABORTRETRYIGNORE;
+    case BoxButtons::YesNo:
+      return style | MB_YESNO;
+    case BoxButtons::YesNoAll:
+      break;
   }
   return std::nullopt;
 }

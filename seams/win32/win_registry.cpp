@@ -25,32 +25,46 @@ std::string Narrow(std::wstring_view text) { return NarrowUtf8(text); }
 
 HKEY RootKey(RegRoot root) {
   switch (root) {
-    case RegRoot::CurrentUser: return HKEY_CURRENT_USER;
-    case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
-    case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
+    case RegRoot::CurrentUser:
+      return HKEY_CURRENT_USER;
+    case RegRoot::LocalMachine:
+      return HKEY_LOCAL_MACHINE;
+    case RegRoot::ClassesRoot:
+      return HKEY_CLASSES_ROOT;
   }
   return HKEY_CURRENT_USER;
 }
 
 REGSAM ViewBits(RegView view) {
   switch (view) {
-    case RegView::Default: return 0;
-    case RegView::Force64: return KEY_WOW64_64KEY;
-    case RegView::Force32: return KEY_WOW64_32KEY;
+    case RegView::Default:
+      return 0;
+    case RegView::Force64:
+      return KEY_WOW64_64KEY;
+    case RegView::Force32:
+      return KEY_WOW64_32KEY;
   }
   return 0;
 }
 
 std::string TypeName(DWORD type) {
   switch (type) {
-    case REG_NONE: return "REG_NONE";
-    case REG_SZ: return "REG_SZ";
-    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
-    case REG_BINARY: return "REG_BINARY";
-    case REG_DWORD: return "REG_DWORD";
-    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
-    case REG_MULTI_SZ: return "REG_MULTI_SZ";
-    case REG_QWORD: return "REG_QWORD";
+    case REG_NONE:
+      return "REG_NONE";
+    case REG_SZ:
+      return "REG_SZ";
+    case REG_EXPAND_SZ:
+      return "REG_EXPAND_SZ";
+    case REG_BINARY:
+      return "REG_BINARY";
+    case REG_DWORD:
+      return "REG_DWORD";
+    case REG_DWORD_BIG_ENDIAN:
+      return "REG_DWORD_BIG_ENDIAN";
+    case REG_MULTI_SZ:
+      return "REG_MULTI_SZ";
+    case REG_QWORD:
+      return "REG_QWORD";
   }
   return "registry type " + std::to_string(type);
 }
@@ -130,9 +144,9 @@ class WinKey : public RegistryKey {
     if (!Widen(name, wname) || !Widen(value, wvalue)) return FailWrite(ERROR_INVALID_PARAMETER);
     const size_t bytes = (wvalue.size() + 1) * sizeof(wchar_t);  // with the terminator
     if (bytes > MAXDWORD) return FailWrite(ERROR_INVALID_PARAMETER);
-    LONG rc = ::RegSetValueExW(key_.Get(), wname.c_str(), 0, REG_SZ,
-                               reinterpret_cast<const BYTE*>(wvalue.c_str()),
-                               static_cast<DWORD>(bytes));
+    LONG rc =
+        ::RegSetValueExW(key_.Get(), wname.c_str(), 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(wvalue.c_str()), static_cast<DWORD>(bytes));
     return rc == ERROR_SUCCESS || FailWrite(rc);
   }
 
@@ -217,9 +231,9 @@ bool WinRegistry::DeleteTree(RegRoot root, const std::string& path, std::string*
   }
   const REGSAM view = ViewBits(view_);
   UniqueKey key;
-  LONG rc = ::RegOpenKeyExW(RootKey(root), wpath.c_str(), 0,
-                            DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | view,
-                            key.Put());
+  LONG rc = ::RegOpenKeyExW(
+      RootKey(root), wpath.c_str(), 0,
+      DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | view, key.Put());
   if (rc == ERROR_FILE_NOT_FOUND) return true;
   // Subkeys and values first (in the key's own view), then the key itself.
   if (rc == ERROR_SUCCESS) rc = ::RegDeleteTreeW(key.Get(), nullptr);

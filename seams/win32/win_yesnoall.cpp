@@ -28,7 +28,7 @@ class TemplateWriter {
   void Item(DWORD style, WORD id, WORD cls, std::wstring_view title) {
     Align();
     Dword(style | WS_CHILD | WS_VISIBLE);
-    Dword(0);  // extended style
+    Dword(0);                             // extended style
     for (int i = 0; i < 4; ++i) Word(0);  // placed when the dialog starts
     Word(id);
     Word(0xFFFF);
@@ -115,11 +115,11 @@ void Layout(HWND dlg, bool withIcon) {
 YesNoAllTemplate::YesNoAllTemplate(std::wstring_view caption, std::wstring_view text) {
   TemplateWriter t(words_);
   t.Dword(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT);
-  t.Dword(0);  // extended style
-  t.Word(5);   // items
+  t.Dword(0);                             // extended style
+  t.Word(5);                              // items
   for (int i = 0; i < 4; ++i) t.Word(0);  // sized when the dialog starts
-  t.Word(0);   // no menu
-  t.Word(0);   // the standard dialog class
+  t.Word(0);                              // no menu
+  t.Word(0);                              // the standard dialog class
   t.Text(caption);
   t.Word(8);
   t.Text(L"MS Shell Dlg");
@@ -132,11 +132,16 @@ YesNoAllTemplate::YesNoAllTemplate(std::wstring_view caption, std::wstring_view 
 
 LPCWSTR SystemIconOf(BoxIcon icon) {
   switch (icon) {
-    case BoxIcon::Information: return IDI_INFORMATION;
-    case BoxIcon::Warning: return IDI_WARNING;
-    case BoxIcon::Error: return IDI_ERROR;
-    case BoxIcon::Question: return IDI_QUESTION;
-    case BoxIcon::None: break;
+    case BoxIcon::Information:
+      return IDI_INFORMATION;
+    case BoxIcon::Warning:
+      return IDI_WARNING;
+    case BoxIcon::Error:
+      return IDI_ERROR;
+    case BoxIcon::Question:
+      return IDI_QUESTION;
+    case BoxIcon::None:
+      break;
   }
   return nullptr;
 }
@@ -160,7 +165,8 @@ INT_PTR CALLBACK YesNoAllProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) 
       ::EndDialog(dlg, id);
       return TRUE;
     }
-    default: break;
+    default:
+      break;
   }
   return FALSE;
 }

@@ -58,7 +58,9 @@ inline void AddBadVolume(sim::FakeDiskPlatform& platform, char letter) {
 // "FAT"): its boot sector keeps the FAT parameters zero.
 inline void AddExFatVolume(sim::FakeDiskPlatform& platform, char letter) {
   std::vector<uint8_t> boot(512, 0);
-  const char oem[] = "\xEB\x76\x90" "EXFAT   ";
+  const char oem[] =
+      "\xEB\x76\x90"
+      "EXFAT   ";
   std::copy(oem, oem + 11, boot.begin());
   boot[108] = 9;  // 512-byte sectors, in exFAT's own field
   boot[510] = 0x55;
@@ -97,8 +99,8 @@ class BridgeBench {
   std::vector<DevInfo> dev_info;
   // The answer waits' state, for an exchange a case runs over these links.
   PortState port;
-  DeviceDiscovery discovery{
-      DiscoveryDeps{shared, slots, dev_info, selection, storage, hid, controller, disk, devices, drives, loop, &port}};
+  DeviceDiscovery discovery{DiscoveryDeps{shared, slots, dev_info, selection, storage, hid,
+                                          controller, disk, devices, drives, loop, &port}};
   BridgeQueries queries{selection, hid, storage, loop, codepage, &port};
   // Destroyed before the fakes they sit on.
   std::vector<std::unique_ptr<sim::SimStorageBox>> boxes;
@@ -116,8 +118,8 @@ class BridgeBench {
     loop.RunFor(1);  // the posted rescan reports the arrival
     return box;
   }
-  std::shared_ptr<sim::SimReportBox> PlugReportBox(std::u16string path = u"sim:report-box",
-                                                   std::u16string product = u"QZ bridge report model") {
+  std::shared_ptr<sim::SimReportBox> PlugReportBox(
+      std::u16string path = u"sim:report-box", std::u16string product = u"QZ bridge report model") {
     auto box = std::make_shared<sim::SimReportBox>(loop, std::move(path), std::move(product));
     controller.Plug(box);
     loop.RunFor(1);

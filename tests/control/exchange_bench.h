@@ -41,7 +41,9 @@ class CountingLoop : public EventLoop {
   }
   void Sleep(uint32_t ms) override { inner_.Sleep(ms); }
   void Post(Task task) override { inner_.Post(std::move(task)); }
-  std::unique_ptr<Timer> CreateTimer(Task on_tick) override { return inner_.CreateTimer(std::move(on_tick)); }
+  std::unique_ptr<Timer> CreateTimer(Task on_tick) override {
+    return inner_.CreateTimer(std::move(on_tick));
+  }
   bool QuitRequested() const override { return inner_.QuitRequested(); }
   int waits = 0;
 
@@ -105,7 +107,9 @@ class ExchangeBench {
     selection.FeatureMode = false;
     selection.DeviceReady = true;
     storage.selected = true;
-    storage.on_message = [this](std::string_view m) { return report_box->TakeStoragePortMessage(m); };
+    storage.on_message = [this](std::string_view m) {
+      return report_box->TakeStoragePortMessage(m);
+    };
   }
   // A storage box is selected: answers come from its reply.
   void SelectStorage() {
@@ -153,7 +157,8 @@ class ExchangeBench {
   sim::IconvCodePage cp{"CP1256"};
   sim::FixedLocalClock clock;
   sim::FakeHostFiles files;
-  BridgeExchangeDeps deps{port, selection, hid_state, link.get(), &storage, loop, cp, clock, &files};
+  BridgeExchangeDeps deps{port, selection, hid_state, link.get(), &storage,
+                          loop, cp,        clock,     &files};
   BridgeExchange ctx{deps};
   std::unique_ptr<Timer> cancel_timer;
   std::unique_ptr<Timer> watchdog;

@@ -90,8 +90,7 @@ TEST(FormState, AnUnknownRecordOfALaterVersionIsSkipped) {
 
 TEST(FormState, MissingRecordsKeepTheValuesAlreadyThere) {
   // Only the header and the Caption record.
-  std::vector<uint8_t> bytes = {'Q', 'Z', 'F', 'S', 1, 0, 8, 0, 0, 0,
-                                5, 0, 4, 0, 'A', 0, 'B', 0};
+  std::vector<uint8_t> bytes = {'Q', 'Z', 'F', 'S', 1, 0, 8, 0, 0, 0, 5, 0, 4, 0, 'A', 0, 'B', 0};
   FormProperties back;
   back.Cursor = -3;
   ASSERT_TRUE(DecodeFormState(bytes, back));
@@ -142,8 +141,8 @@ TEST(FormState, OddTextLengthsAndBadFontSizesAreRefused) {
   std::vector<uint8_t> bytes = {'Q', 'Z', 'F', 'S', 1, 0, 7, 0, 0, 0, 5, 0, 3, 0, 'A', 0, 'B'};
   EXPECT_FALSE(DecodeFormState(bytes, p));
   // Font size 0 (tag 8, length 8).
-  std::vector<uint8_t> size = {'Q', 'Z', 'F', 'S', 1, 0, 12, 0, 0, 0, 8, 0, 8, 0,
-                               0,   0,   0,   0,   0, 0, 0,  0};
+  std::vector<uint8_t> size = {'Q', 'Z', 'F', 'S', 1, 0, 12, 0, 0, 0, 8,
+                               0,   8,   0,   0,   0, 0, 0,  0, 0, 0, 0};
   EXPECT_FALSE(DecodeFormState(size, p));
   EXPECT_EQ(p, FormProperties());
 }

@@ -22,12 +22,10 @@ using ::testing::ElementsAre;
 class HidControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    controller.SetArrivalHandler([this](const std::shared_ptr<HidDevice>& d) {
-      events.push_back(u"+" + d->Path());
-    });
-    controller.SetRemovalHandler([this](const std::shared_ptr<HidDevice>& d) {
-      events.push_back(u"-" + d->Path());
-    });
+    controller.SetArrivalHandler(
+        [this](const std::shared_ptr<HidDevice>& d) { events.push_back(u"+" + d->Path()); });
+    controller.SetRemovalHandler(
+        [this](const std::shared_ptr<HidDevice>& d) { events.push_back(u"-" + d->Path()); });
   }
   std::shared_ptr<sim::SimHidDevice> Other(std::u16string path) {
     return std::make_shared<sim::SimHidDevice>(loop, std::move(path), 0x046D, 0xC52B, u"Mouse");
@@ -95,8 +93,9 @@ TEST_F(HidControllerTest, RescanAskedForInsideAHandlerRunsAfterIt) {
 }
 
 TEST_F(HidControllerTest, OpenInterfaceExaminesAtMostTheGivenNumberOfMembers) {
-  for (int k = 0; k < 128; ++k) controller.Plug(Other(u"other" + std::u16string(1, u'A' + k % 26) +
-                                                      std::u16string(1, u'a' + k / 26)));
+  for (int k = 0; k < 128; ++k)
+    controller.Plug(
+        Other(u"other" + std::u16string(1, u'A' + k % 26) + std::u16string(1, u'a' + k / 26)));
   auto box = std::make_shared<sim::SimFeatureBox>(loop);
   controller.Plug(box);
   EXPECT_EQ(controller.OpenInterface(0x16C0, 0x05DF, 128), nullptr);

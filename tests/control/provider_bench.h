@@ -21,7 +21,9 @@
 namespace qz::test {
 
 enum class BoxKind { Feature, Report };
-inline void PrintTo(BoxKind k, std::ostream* os) { *os << (k == BoxKind::Feature ? "feature box" : "report box"); }
+inline void PrintTo(BoxKind k, std::ostream* os) {
+  *os << (k == BoxKind::Feature ? "feature box" : "report box");
+}
 inline std::string BoxKindName(const ::testing::TestParamInfo<BoxKind>& info) {
   return info.param == BoxKind::Feature ? "feature_box" : "report_box";
 }
@@ -72,7 +74,8 @@ class StorageBench : public BridgeBench {
   ProviderResults results;
   sim::FixedLocalClock local_clock;
   StorageLinkChannel channel{storage};
-  BridgeExchangeDeps deps{port, selection, hid_state, &hid, &channel, loop, codepage, local_clock, &files};
+  BridgeExchangeDeps deps{port, selection, hid_state,   &hid,  &channel,
+                          loop, codepage,  local_clock, &files};
   BridgeExchange ctx{deps};
   std::unique_ptr<Timer> cancel;
 };

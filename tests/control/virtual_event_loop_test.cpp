@@ -131,7 +131,6 @@ struct TimerCase {
 };
 void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
-
 class TimerTicks : public ::testing::TestWithParam<TimerCase> {};
 
 TEST_P(TimerTicks, FireOncePerIntervalWhileRunning) {

@@ -11,8 +11,8 @@ TEST(IconvCodePage, ConvertsPersianTextAsWindowsDoes) {
   IconvCodePage arabic;  // 1256
   const std::u16string persian = u"\u067E\u0631\u062F\u0627\u062E\u062A \u06A9\u0627\u0631\u062A";
   EXPECT_EQ(arabic.ToUnicode(arabic.FromUnicode(persian)), persian);
-  EXPECT_EQ(arabic.FromUnicode(u"\u06CC"), "\xED");              // best fit of Persian yeh
-  EXPECT_EQ(arabic.FromUnicode(u"\u06F1\u06F2\u0663"), "123");   // Persian and Arabic digits
+  EXPECT_EQ(arabic.FromUnicode(u"\u06CC"), "\xED");             // best fit of Persian yeh
+  EXPECT_EQ(arabic.FromUnicode(u"\u06F1\u06F2\u0663"), "123");  // Persian and Arabic digits
   EXPECT_EQ(arabic.ToUnicode("\xC8"), u"\u0628");
 
   IconvCodePage western("CP1252");

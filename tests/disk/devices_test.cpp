@@ -52,7 +52,8 @@ class DeviceTest : public ::testing::Test {
   std::vector<uint32_t> Reads() const {
     std::vector<uint32_t> r;
     for (auto& line : platform.log)
-      if (line.rfind("read ", 0) == 0) r.push_back(static_cast<uint32_t>(std::stoul(line.substr(5))));
+      if (line.rfind("read ", 0) == 0)
+        r.push_back(static_cast<uint32_t>(std::stoul(line.substr(5))));
     return r;
   }
   std::vector<uint64_t> Seeks() const {
@@ -302,8 +303,8 @@ TEST_F(DeviceTest, AnIndexOutsideTheListRaisesTheListIndexError) {
   const struct {
     int index;
     bool inList;
-  } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {-1, false},
-               {INT32_MAX, false}, {INT32_MIN, false}};
+  } cases[] = {{0, true},   {1, true},          {2, false},        {3, false},
+               {-1, false}, {INT32_MAX, false}, {INT32_MIN, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     if (c.inList) {
@@ -315,7 +316,8 @@ TEST_F(DeviceTest, AnIndexOutsideTheListRaisesTheListIndexError) {
       ADD_FAILURE() << "no error";
     } catch (const ListIndexError& e) {
       EXPECT_EQ(e.index(), c.index);
-      EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(c.index) + ")");
+      EXPECT_EQ(std::string(e.what()),
+                "List index out of bounds (" + std::to_string(c.index) + ")");
     }
     // The disk layer's own reader of the list checks first and answers none.
     EXPECT_EQ(list.GetDeviceText(c.index, true), "");
@@ -327,7 +329,7 @@ TEST_F(DeviceTest, AnIndexOutsideTheListRaisesTheListIndexError) {
 }
 
 TEST_F(DeviceTest, DetectionListsRemovablePhysicalDisksThenFatVolumes) {
-  platform.AddDevice("\\\\.\\PhysicalDrive0", 100000, 512, 12);  // fixed: skipped
+  platform.AddDevice("\\\\.\\PhysicalDrive0", 100000, 512, 12);               // fixed: skipped
   platform.AddDevice("\\\\.\\PhysicalDrive2", 4096, 512, 11).readCostMs = 1;  // removable
   struct Vol {
     const char* letter;

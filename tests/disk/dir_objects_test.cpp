@@ -31,9 +31,9 @@ namespace qz {
 namespace {
 
 using sim::FatImage;
-using sim::PatternBytes;
 using sim::FatLayout;
 using sim::LongEntries;
+using sim::PatternBytes;
 using sim::ShortEntry;
 using sim::ShortNameChecksum;
 
@@ -69,15 +69,29 @@ TEST(NameText, MatchWildTable) {
     bool match;
   };
   const Case cases[] = {
-      {"README.TXT", "*.TXT", true}, {".TXT", "*.TXT", true},     {"README.TX", "*.TXT", false},
-      {"abc", "A?C", true},          {"ABCD", "A?C", false},      {"", "*", true},
-      {"anything", "*", true},       {"AB", "A*B", true},         {"AXB", "A*B", true},
-      {"A", "A*B", false},           {"x", "x*", true},           {"x", "x**", false},
-      {"xy", "x**", true},           {"ab", "a**b", true},        {"", "**", false},
-      {"", "", true},                {"a", "", false},            {"", "?", false},
+      {"README.TXT", "*.TXT", true},
+      {".TXT", "*.TXT", true},
+      {"README.TX", "*.TXT", false},
+      {"abc", "A?C", true},
+      {"ABCD", "A?C", false},
+      {"", "*", true},
+      {"anything", "*", true},
+      {"AB", "A*B", true},
+      {"AXB", "A*B", true},
+      {"A", "A*B", false},
+      {"x", "x*", true},
+      {"x", "x**", false},
+      {"xy", "x**", true},
+      {"ab", "a**b", true},
+      {"", "**", false},
+      {"", "", true},
+      {"a", "", false},
+      {"", "?", false},
       {"readme.txt", "README.TXT", true},
       {"\xE4", "\xC4", false},  // only a to z fold
-      {"a.b.c", "*.*", true},        {"abc", "*.*", false},       {"a?c", "a?c", true},
+      {"a.b.c", "*.*", true},
+      {"abc", "*.*", false},
+      {"a?c", "a?c", true},
       {"long name.txt", "*NAME*", true},
   };
   for (const Case& c : cases)
@@ -128,8 +142,10 @@ TEST(NameText, ShortenPathTable) {
   };
   for (const Case& c : cases) EXPECT_EQ(ShortenPath(c.path, 30), c.out) << c.path;
   // Up to 25 characters (30 - 5) nothing is cut.
-  EXPECT_EQ(ShortenPath("A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\LMN", 30), "A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\LMN");
-  EXPECT_EQ(ShortenPath("A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\LMNO", 30), "A\\...\\C\\D\\E\\F\\G\\H\\I\\J\\K\\LMNO");
+  EXPECT_EQ(ShortenPath("A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\LMN", 30),
+            "A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\LMN");
+  EXPECT_EQ(ShortenPath("A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\LMNO", 30),
+            "A\\...\\C\\D\\E\\F\\G\\H\\I\\J\\K\\LMNO");
 }
 
 TEST(NameText, SizeToTextTable) {
@@ -145,14 +161,30 @@ TEST(NameText, SafeFileNamesAndPathsInside) {
     std::string safe;
   };
   const Case cases[] = {
-      {"README.TXT", "README.TXT"}, {"..", "__"},           {".", "_"},
-      {"a\\b", "a_b"},              {"a/b", "a_b"},         {"C:x", "C_x"},
-      {"x:y", "x_y"},               {"CON", "_CON"},        {"con.txt", "_con.txt"},
-      {"NUL .txt", "_NUL .txt"},    {"COM1", "_COM1"},      {"LPT9.DOC", "_LPT9.DOC"},
-      {"COM\xB9", "_COM\xB9"},      {"COM10", "COM10"},     {"CONSOLE", "CONSOLE"},
-      {"CONOUT$", "_CONOUT$"},      {"a.", "a_"},           {"a. .", "a___"},
-      {"?", "_"},                   {"*.*", "_._"},         {"a<b>c|d\"e", "a_b_c_d_e"},
-      {std::string("x\0y", 3), "x_y"}, {"tab\there", "tab_here"}, {"", "_"},
+      {"README.TXT", "README.TXT"},
+      {"..", "__"},
+      {".", "_"},
+      {"a\\b", "a_b"},
+      {"a/b", "a_b"},
+      {"C:x", "C_x"},
+      {"x:y", "x_y"},
+      {"CON", "_CON"},
+      {"con.txt", "_con.txt"},
+      {"NUL .txt", "_NUL .txt"},
+      {"COM1", "_COM1"},
+      {"LPT9.DOC", "_LPT9.DOC"},
+      {"COM\xB9", "_COM\xB9"},
+      {"COM10", "COM10"},
+      {"CONSOLE", "CONSOLE"},
+      {"CONOUT$", "_CONOUT$"},
+      {"a.", "a_"},
+      {"a. .", "a___"},
+      {"?", "_"},
+      {"*.*", "_._"},
+      {"a<b>c|d\"e", "a_b_c_d_e"},
+      {std::string("x\0y", 3), "x_y"},
+      {"tab\there", "tab_here"},
+      {"", "_"},
       {"\xE5LETED.TXT", "\xE5LETED.TXT"},  // 8-bit letters stay
       {"name with blanks.txt", "name with blanks.txt"},
   };
@@ -307,8 +339,7 @@ TEST(DirLoad, LiveDeletedAndExclusiveLoading) {
   EXPECT_EQ(ListOf(root), (std::vector<Listed>{readme, longName, sub}));
   // Deleted entries too; ONE's cluster starts no directory, so it is left out.
   root.LoadChildren(true, false);
-  EXPECT_EQ(ListOf(root),
-            (std::vector<Listed>{readme, longName, sub, eleted, sed, olddir, zero}));
+  EXPECT_EQ(ListOf(root), (std::vector<Listed>{readme, longName, sub, eleted, sed, olddir, zero}));
   // Exclusive: the directories (so that deleted files below them are
   // reached), and of the files only the deleted ones.
   root.LoadChildren(true, true);
@@ -358,7 +389,9 @@ TEST(DirLoad, TheDeletedCharacterComesFromTheOptions) {
   // byte's letter.
   auto* f = Child<TFATFile>(root, "~~ELETED.TXT");
   f->flags = 0;
-  EXPECT_EQ(f->ShownName(), "\xE5" "ELETED.TXT");
+  EXPECT_EQ(f->ShownName(),
+            "\xE5"
+            "ELETED.TXT");
 }
 
 TEST(DirLoad, DirectoriesThatHoldNoEntriesLoadEmpty) {
@@ -418,7 +451,8 @@ TEST(DirVisit, DepthFirstInOrderAndChildrenLoadedForItGoAgain) {
   std::vector<std::string> seen;
   auto proc = [&](TDirItem& item, int p) {
     EXPECT_EQ(p, 42);
-    if (auto* f = dynamic_cast<TFATFile*>(&item)) seen.push_back(f->GetPath(nullptr) + ":" + f->name);
+    if (auto* f = dynamic_cast<TFATFile*>(&item))
+      seen.push_back(f->GetPath(nullptr) + ":" + f->name);
     if (auto* s = dynamic_cast<TFATDirectory*>(&item)) seen.push_back(s->GetPath(nullptr));
     return true;
   };
@@ -440,7 +474,8 @@ TEST(DirVisit, DepthFirstInOrderAndChildrenLoadedForItGoAgain) {
 
   // False ends the visit at once.
   int calls = 0;
-  EXPECT_FALSE(root.ForEachChild([&](TDirItem&, int) { return ++calls < 4; }, false, false, true, 0));
+  EXPECT_FALSE(
+      root.ForEachChild([&](TDirItem&, int) { return ++calls < 4; }, false, false, true, 0));
   EXPECT_EQ(calls, 4);
   EXPECT_FALSE(Child<TFATDirectory>(root, "SUB")->Children);
   // An empty directory: True without a call.
@@ -581,7 +616,7 @@ TEST(DirObjects, ListViewColumnsItemsAndSorting) {
   d->AddListViewColumns(&lv);
   d->AddListViewColumns(&lv);  // once more: still the six
   const std::vector<std::pair<std::u16string, int>> want = {
-      {u"Name", 150}, {u"Size", 60}, {u"Date modified", 100},
+      {u"Name", 150},   {u"Size", 60},      {u"Date modified", 100},
       {u"Cluster", 60}, {u"Condition", 60}, {u"Type", 100}};
   ASSERT_EQ(lv.Columns().size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
@@ -657,11 +692,11 @@ TEST(DirObjects, CompareChildrenTable) {
   f2.date = 0x2821;  // 2000-01-01: same day and month, earlier
   f1.time = f2.time = 0x6000;
   const Case cases[] = {
-      {a, b, 0, 1},  {b, a, 0, -1}, {a, a, 0, 0},                  // names
-      {a, b, 1, -1}, {b, a, 1, 1},                                   // 9 before 10
-      {a, b, 3, 1},  {d1, d2, 3, -1}, {d2, d1, 1, 0},               // clusters; empty sizes
-      {a, b, 2, 1},  {b, a, 2, -1},                                  // by the entries' dates
-      {d1, d2, 0, 1}, {a, b, 4, 0}, {a, b, 5, 0}, {a, b, -1, 0},
+      {a, b, 0, 1},   {b, a, 0, -1},   {a, a, 0, 0},    // names
+      {a, b, 1, -1},  {b, a, 1, 1},                     // 9 before 10
+      {a, b, 3, 1},   {d1, d2, 3, -1}, {d2, d1, 1, 0},  // clusters; empty sizes
+      {a, b, 2, 1},   {b, a, 2, -1},                    // by the entries' dates
+      {d1, d2, 0, 1}, {a, b, 4, 0},    {a, b, 5, 0},   {a, b, -1, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(owner.CompareChildren(c.x, c.y, c.col), c.want)
@@ -718,8 +753,8 @@ TEST(DirTree, SubdirectoriesSortedUnderTheirNodeOnce) {
   EXPECT_TRUE(sub->HasChildren());     // SUB holds DEEP
   EXPECT_FALSE(alpha->HasChildren());  // ALPHA holds nothing
   EXPECT_EQ(sub->Directory(), Child<TFATDirectory>(DirBed::Root(*d), "SUB"));
-  EXPECT_EQ(window.log, (std::vector<std::string>{"begin", "add SUB", "add ALPHA", "sort Root",
-                                                  "end"}));
+  EXPECT_EQ(window.log,
+            (std::vector<std::string>{"begin", "add SUB", "add ALPHA", "sort Root", "end"}));
   // Once expanded, the directory adds nothing more.
   DirBed::Root(*d).AddDirToTree(&tree, rootNode, false);
   EXPECT_EQ(rootNode->Count(), 2u);
@@ -789,9 +824,9 @@ TEST_F(FindTest, HitsFromTheDeletedTheLostAndTheRootTree) {
   EXPECT_FALSE(view.startEnabled);
   // The deleted tree's deleted files (also below live and deleted
   // directories), then the lost tree, then the root tree.
-  const std::vector<std::string> want = {"_ELETED.TXT", "_SED.TXT", "_NEINOLD.TXT", "_ERO.TXT",
-                                         "cluster 150.TXT", "README.TXT", "Long name.txt",
-                                         "INNER.TXT", "DEEP.TXT"};
+  const std::vector<std::string> want = {"_ELETED.TXT",   "_SED.TXT",        "_NEINOLD.TXT",
+                                         "_ERO.TXT",      "cluster 150.TXT", "README.TXT",
+                                         "Long name.txt", "INNER.TXT",       "DEEP.TXT"};
   EXPECT_EQ(Lines(), want);
   EXPECT_EQ(view.hits, u"9");
   EXPECT_EQ(view.top, 4);  // the last five show
@@ -927,8 +962,8 @@ class SaveTest : public ::testing::Test {
   SaveTest() { d = bed.Mount(SmallVolume()); }
   int SaveRoot(bool& overwrite, bool& fileoverwrite, TStatusDialog* dlg = nullptr,
                const std::string& dest = "C:\\out\\") {
-    return d->SaveDirectory(DirBed::Root(*d), dest, false, false, true, d->useFAT, dlg,
-                            overwrite, fileoverwrite);
+    return d->SaveDirectory(DirBed::Root(*d), dest, false, false, true, d->useFAT, dlg, overwrite,
+                            fileoverwrite);
   }
   int SaveRoot() {
     bool o = false, f = false;
@@ -1288,7 +1323,8 @@ Files TreeFiles(const std::filesystem::path& top) {
 // of a cluster exactly and one made fragmented on the volume.
 void FillVolume(sim::TempDir& dir, const std::string& img, uint32_t clusterBytes) {
   const auto tree = dir.path() / "tree";
-  std::filesystem::create_directories(tree / "Folder with a long name" / "second level" / "third level");
+  std::filesystem::create_directories(tree / "Folder with a long name" / "second level" /
+                                      "third level");
   std::filesystem::create_directories(tree / "\xD9\xBE\xD9\x88\xD8\xB4\xD9\x87");  // پوشه
   auto put = [&](const std::string& rel, const std::string& bytes) {
     sim::WriteFileBytes((tree / rel).string(), bytes);
@@ -1324,8 +1360,8 @@ TEST(DirSaveTools, TreesSaveAsMcopyCopiesThem) {
     const char* kib;
     uint32_t clusterBytes;
   };
-  for (const Kind& k : {Kind{"12", "4096", 2048}, Kind{"16", "20480", 2048},
-                        Kind{"32", "40960", 512}}) {
+  for (const Kind& k :
+       {Kind{"12", "4096", 2048}, Kind{"16", "20480", 2048}, Kind{"32", "40960", 512}}) {
     SCOPED_TRACE(std::string("FAT") + k.fat);
     sim::TempDir dir;
     const std::string img = dir.file("vol.img");

@@ -35,7 +35,8 @@ class Disk {
   std::vector<uint8_t> bytes;
   void Put(uint32_t sector, const std::vector<uint8_t>& data) {
     size_t at = static_cast<size_t>(sector) * 512;
-    std::copy(data.begin(), data.begin() + std::min(data.size(), bytes.size() - at), bytes.begin() + at);
+    std::copy(data.begin(), data.begin() + std::min(data.size(), bytes.size() - at),
+              bytes.begin() + at);
   }
   void Table(uint32_t sector, const std::vector<MbrEntry>& entries) {
     Put(sector, sim::MakePartitionTable(entries));
@@ -85,8 +86,10 @@ TEST(DriveList, DamagedBootSectorStillAddsTheDrive) {
   for (int kind = 0; kind < 2; ++kind) {
     test::DiskBed bed;
     std::vector<uint8_t> img = Volume("OTHER");
-    if (kind == 0) PutLE16(img.data() + 11, 4096);
-    else std::memcpy(img.data() + 3, "EXFAT   ", 8);
+    if (kind == 0)
+      PutLE16(img.data() + 11, 4096);
+    else
+      std::memcpy(img.data() + 3, "EXFAT   ", 8);
     TDevice& dev = bed.Volume('E', img);
     TDriveList list;
     EXPECT_TRUE(list.DetectDrives(&dev, true));
@@ -153,9 +156,9 @@ TEST(DriveList, PartitionTypes) {
   struct Case {
     uint8_t type;
     bool fat;
-  } cases[] = {{0x01, true},  {0x04, true},  {0x06, true},  {0x0B, true},  {0x0C, true},
-               {0x0E, true},  {0x00, false}, {0x07, false}, {0x83, false}, {0x1B, false},
-               {0xEE, false}, {0x0D, false}};
+  } cases[] = {{0x01, true},  {0x04, true},  {0x06, true},  {0x0B, true},
+               {0x0C, true},  {0x0E, true},  {0x00, false}, {0x07, false},
+               {0x83, false}, {0x1B, false}, {0xEE, false}, {0x0D, false}};
   for (const auto& c : cases) {
     test::DiskBed bed;
     Disk disk(400);
@@ -265,16 +268,15 @@ TEST(DriveList, PartitionsMadeBySfdiskAndMkfs) {
   sim::TempDir dir;
   std::string img = dir.file("disk.img");
   sim::WriteFileBytes(img, std::vector<uint8_t>(24u << 20, 0));
-  sim::ToolResult part = sim::RunTool(
-      {"sfdisk", "-q", img},
-      "label: dos\n"
-      "start=2048, size=4096, type=6\n"
-      "start=6144, size=4096, type=c\n"
-      "start=10240, type=5\n"
-      "start=12288, size=4096, type=e\n"
-      "start=18432, size=2048, type=83\n"
-      "start=22528, size=8192, type=b\n"
-      "start=32768, size=4096, type=1\n");
+  sim::ToolResult part = sim::RunTool({"sfdisk", "-q", img},
+                                      "label: dos\n"
+                                      "start=2048, size=4096, type=6\n"
+                                      "start=6144, size=4096, type=c\n"
+                                      "start=10240, type=5\n"
+                                      "start=12288, size=4096, type=e\n"
+                                      "start=18432, size=2048, type=83\n"
+                                      "start=22528, size=8192, type=b\n"
+                                      "start=32768, size=4096, type=1\n");
   ASSERT_TRUE(part.ok()) << part.err;
   sim::ToolResult json = sim::RunTool({"sfdisk", "--json", img});
   ASSERT_TRUE(json.ok()) << json.err;
@@ -282,16 +284,18 @@ TEST(DriveList, PartitionsMadeBySfdiskAndMkfs) {
   // own label.
   std::regex entry(R"re("start":\s*(\d+),\s*"size":\s*(\d+),\s*"type":\s*"([0-9a-f]+)")re");
   std::vector<std::pair<uint32_t, uint32_t>> fat;
-  for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), entry); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), entry);
+       it != std::sregex_iterator(); ++it) {
     int type = std::stoi((*it)[3], nullptr, 16);
     if (type == 1 || type == 4 || type == 6 || type == 0xb || type == 0xc || type == 0xe)
-      fat.push_back({static_cast<uint32_t>(std::stoul((*it)[1])), static_cast<uint32_t>(std::stoul((*it)[2]))});
+      fat.push_back({static_cast<uint32_t>(std::stoul((*it)[1])),
+                     static_cast<uint32_t>(std::stoul((*it)[2]))});
   }
   ASSERT_EQ(fat.size(), 5u) << json.out;
   for (size_t i = 0; i < fat.size(); ++i) {
-    sim::ToolResult mk = sim::RunTool({"mkfs.fat", "--offset=" + std::to_string(fat[i].first), "-n",
-                                       "PART" + std::to_string(i), img,
-                                       std::to_string(fat[i].second / 2)});
+    sim::ToolResult mk =
+        sim::RunTool({"mkfs.fat", "--offset=" + std::to_string(fat[i].first), "-n",
+                      "PART" + std::to_string(i), img, std::to_string(fat[i].second / 2)});
     ASSERT_TRUE(mk.ok()) << mk.err;
   }
   test::DiskBed bed;

@@ -108,8 +108,14 @@ TEST(FatNames, CnvNameDropsEveryBlank) {
       {"A B C   D E", "ABC.DE"},
       {"           ", ""},
       {"X       Y  ", "X.Y"},
-      {"\xE5" "EMOVED TXT", "\xE5" "EMOVED.TXT"},  // the marker passes unchanged
-      {"\x05" "ABC    DAT", "\x05" "ABC.DAT"},      // no 0x05 convention
+      {"\xE5"
+       "EMOVED TXT",
+       "\xE5"
+       "EMOVED.TXT"},  // the marker passes unchanged
+      {"\x05"
+       "ABC    DAT",
+       "\x05"
+       "ABC.DAT"},  // no 0x05 convention
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> raw(c.raw, c.raw + 11);
@@ -124,12 +130,12 @@ TEST(FatValues, ClusterTypeAndEndOfChainByFatType) {
     uint32_t value;
     uint8_t kind;
   } cases[] = {
-      {1, 0, kClusFree},         {1, 2, kClusInUse},        {1, 0xFF0, kClusInUse},
-      {1, 0xFF1, kClusBad},      {1, 0xFF7, kClusBad},      {1, 0xFF8, kClusEnd},
-      {1, 0xFFF, kClusEnd},      {2, 0xFFF, kClusInUse},    {2, 0xFFF0, kClusInUse},
-      {2, 0xFFF7, kClusBad},     {2, 0xFFF8, kClusEnd},     {3, 0xFFFF, kClusInUse},
-      {3, 0x0FFFFFF0, kClusInUse}, {3, 0x0FFFFFF7, kClusBad}, {3, 0x0FFFFFF8, kClusEnd},
-      {0, 0, kClusFree},         {0, 0xFFFFFFFF, kClusInUse}, {7, 5, kClusInUse},
+      {1, 0, kClusFree},           {1, 2, kClusInUse},          {1, 0xFF0, kClusInUse},
+      {1, 0xFF1, kClusBad},        {1, 0xFF7, kClusBad},        {1, 0xFF8, kClusEnd},
+      {1, 0xFFF, kClusEnd},        {2, 0xFFF, kClusInUse},      {2, 0xFFF0, kClusInUse},
+      {2, 0xFFF7, kClusBad},       {2, 0xFFF8, kClusEnd},       {3, 0xFFFF, kClusInUse},
+      {3, 0x0FFFFFF0, kClusInUse}, {3, 0x0FFFFFF7, kClusBad},   {3, 0x0FFFFFF8, kClusEnd},
+      {0, 0, kClusFree},           {0, 0xFFFFFFFF, kClusInUse}, {7, 5, kClusInUse},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TFATAnalyser::ClusterType(c.type, c.value), c.kind)
@@ -238,8 +244,8 @@ TEST(FatLayoutCalc, BytesPerClusterKeepsSixteenBitsAndWarnsAbove32K) {
     uint16_t kept;
     bool box;
   } cases[] = {
-      {512, 64, 32768, false},  {512, 128, 0, false}, {512, 96, 49152, true},
-      {4096, 8, 32768, false},  {4096, 16, 0, false}, {2048, 24, 49152, true},
+      {512, 64, 32768, false}, {512, 128, 0, false}, {512, 96, 49152, true},
+      {4096, 8, 32768, false}, {4096, 16, 0, false}, {2048, 24, 49152, true},
       {512, 255, 65024, true},  // 130560 in 16 bits
   };
   for (const auto& c : cases) {
@@ -275,8 +281,10 @@ TEST(FatLayoutCalc, Fat32RootClusterOutsideTheVolumeWarnsAndMountsWithIt) {
     uint32_t root;
     const char* box;
   } cases[] = {
-      {count + 1, "bad parameter in boot sector: root directory cluster (70001) > count of clusters !"},
-      {count + 5, "bad parameter in boot sector: root directory cluster (70005) > count of clusters !"},
+      {count + 1,
+       "bad parameter in boot sector: root directory cluster (70001) > count of clusters !"},
+      {count + 5,
+       "bad parameter in boot sector: root directory cluster (70005) > count of clusters !"},
       {1, "bad parameter in boot sector: root directory cluster (1) < 2 !"},
       {0, "bad parameter in boot sector: root directory cluster (0) < 2 !"},
       {count, nullptr},
@@ -295,7 +303,8 @@ TEST(FatLayoutCalc, Fat32RootClusterOutsideTheVolumeWarnsAndMountsWithIt) {
       ASSERT_NE(d->RootDir, nullptr);
       EXPECT_EQ(static_cast<TFATDirectory&>(*d->RootDir).cluster, c.root);
       if (c.box && !quiet)
-        EXPECT_EQ(BoxTexts(bed.prompt), std::vector<std::string>{std::string("Information: ") + c.box});
+        EXPECT_EQ(BoxTexts(bed.prompt),
+                  std::vector<std::string>{std::string("Information: ") + c.box});
       else
         EXPECT_TRUE(bed.prompt.shown.empty()) << c.root;
     }
@@ -307,13 +316,15 @@ TEST(FatLayoutCalc, UncomputableLayoutsFailWithTheErrorBox) {
     const char* what;
     void (*change)(FatLayout&, std::vector<uint8_t>& boot);
   } cases[] = {
-      {"zero bytes per sector", [](FatLayout&, std::vector<uint8_t>& b) { PutLE16(b.data() + 11, 0); }},
+      {"zero bytes per sector",
+       [](FatLayout&, std::vector<uint8_t>& b) { PutLE16(b.data() + 11, 0); }},
       {"zero sectors per cluster", [](FatLayout&, std::vector<uint8_t>& b) { b[13] = 0; }},
       {"sector size other than the device's",
        [](FatLayout&, std::vector<uint8_t>& b) { PutLE16(b.data() + 11, 1024); }},
       {"sector size not a power of two",
        [](FatLayout&, std::vector<uint8_t>& b) { PutLE16(b.data() + 11, 520); }},
-      {"data area past the end", [](FatLayout&, std::vector<uint8_t>& b) { PutLE16(b.data() + 19, 20); }},
+      {"data area past the end",
+       [](FatLayout&, std::vector<uint8_t>& b) { PutLE16(b.data() + 19, 20); }},
       {"no sectors at all",
        [](FatLayout&, std::vector<uint8_t>& b) {
          PutLE16(b.data() + 19, 0);
@@ -341,9 +352,10 @@ TEST(FatLayoutCalc, UncomputableLayoutsFailWithTheErrorBox) {
       if (quiet)
         EXPECT_TRUE(bed.prompt.shown.empty()) << c.what;
       else
-        EXPECT_EQ(BoxTexts(bed.prompt),
-                  std::vector<std::string>{
-                      "Error: Bad parameters for calculating logical drive information from Boot Sector"})
+        EXPECT_EQ(
+            BoxTexts(bed.prompt),
+            std::vector<std::string>{
+                "Error: Bad parameters for calculating logical drive information from Boot Sector"})
             << c.what;
       if (!quiet) {
         EXPECT_EQ(bed.prompt.shown[0].icon, BoxIcon::Information);
@@ -368,17 +380,19 @@ TEST(FatLayoutCalc, ExFatFailsWithTheBoxUnlessQuiet) {
   // An exFAT boot sector: its own fields from byte 64 on, zeros where a FAT
   // boot sector keeps its parameters (bytes 11 to 63).
   std::vector<uint8_t> img(64 * 512, 0);
-  const char oem[] = "\xEB\x76\x90" "EXFAT   ";
+  const char oem[] =
+      "\xEB\x76\x90"
+      "EXFAT   ";
   std::memcpy(img.data(), oem, 11);
-  PutLE32(img.data() + 72, 64);   // VolumeLength (low half)
-  PutLE32(img.data() + 80, 24);   // FatOffset
-  PutLE32(img.data() + 84, 8);    // FatLength
-  PutLE32(img.data() + 88, 32);   // ClusterHeapOffset
-  PutLE32(img.data() + 92, 4);    // ClusterCount
-  PutLE32(img.data() + 96, 5);    // FirstClusterOfRootDirectory
-  img[108] = 9;                   // BytesPerSectorShift: 512
-  img[109] = 3;                   // SectorsPerClusterShift
-  img[110] = 1;                   // NumberOfFats
+  PutLE32(img.data() + 72, 64);  // VolumeLength (low half)
+  PutLE32(img.data() + 80, 24);  // FatOffset
+  PutLE32(img.data() + 84, 8);   // FatLength
+  PutLE32(img.data() + 88, 32);  // ClusterHeapOffset
+  PutLE32(img.data() + 92, 4);   // ClusterCount
+  PutLE32(img.data() + 96, 5);   // FirstClusterOfRootDirectory
+  img[108] = 9;                  // BytesPerSectorShift: 512
+  img[109] = 3;                  // SectorsPerClusterShift
+  img[110] = 1;                  // NumberOfFats
   img[510] = 0x55;
   img[511] = 0xAA;
   for (bool quiet : {false, true}) {
@@ -394,9 +408,10 @@ TEST(FatLayoutCalc, ExFatFailsWithTheBoxUnlessQuiet) {
     if (quiet) {
       EXPECT_TRUE(bed.prompt.shown.empty());
     } else {
-      EXPECT_EQ(BoxTexts(bed.prompt),
-                std::vector<std::string>{
-                    "Error: Bad parameters for calculating logical drive information from Boot Sector"});
+      EXPECT_EQ(
+          BoxTexts(bed.prompt),
+          std::vector<std::string>{
+              "Error: Bad parameters for calculating logical drive information from Boot Sector"});
       ASSERT_EQ(bed.prompt.shown.size(), 1u);
       EXPECT_EQ(bed.prompt.shown[0].icon, BoxIcon::Information);
       EXPECT_EQ(bed.prompt.shown[0].buttons, BoxButtons::Ok);
@@ -518,9 +533,9 @@ TEST(FatEntries, EntriesOfEachFatTypeAndCopy) {
     bool fat32;
     uint32_t n, value, want;
   } cases[] = {
-      {300, false, 5, 0x00A, 0x00A},      // FAT12, even entry
-      {300, false, 7, 0xBCD, 0xBCD},      // FAT12, odd entry
-      {5000, false, 77, 0xFFF7, 0xFFF7},  // FAT16
+      {300, false, 5, 0x00A, 0x00A},             // FAT12, even entry
+      {300, false, 7, 0xBCD, 0xBCD},             // FAT12, odd entry
+      {5000, false, 77, 0xFFF7, 0xFFF7},         // FAT16
       {70000, true, 9, 0xF0000123, 0x00000123},  // FAT32: the top four bits are no part of it
   };
   for (const auto& c : cases) {
@@ -584,14 +599,19 @@ TEST(FatCheck, FirstEntriesDecideWhetherChainsAreFollowed) {
   } cases[] = {
       {"fresh volume", Fat16Layout(100), {}, false},
       {"one link", Fat16Layout(100), {{5, 6}}, true},
-      {"ends, bad marks and free only", Fat16Layout(100),
-       {{2, 0xFFF}, {3, 0xFF7}, {4, 0xFF8}, {16, 0xFFF}}, false},
+      {"ends, bad marks and free only",
+       Fat16Layout(100),
+       {{2, 0xFFF}, {3, 0xFF7}, {4, 0xFF8}, {16, 0xFFF}},
+       false},
       {"link at entry 16", Fat16Layout(100), {{16, 40}}, true},
       {"link beyond entry 16 does not count", Fat16Layout(100), {{17, 18}}, false},
       {"a link to cluster 1 counts", Fat16Layout(100), {{4, 1}}, true},
       {"small volume checks up to its last cluster", Fat16Layout(10), {{11, 3}}, true},
       {"no clusters", Fat16Layout(0), {{2, 3}}, false},
-      {"FAT32 link to the root does not count", Fat32Layout(70000, 2), {{2, 0x0FFFFFFF}, {3, 2}}, false},
+      {"FAT32 link to the root does not count",
+       Fat32Layout(70000, 2),
+       {{2, 0x0FFFFFFF}, {3, 2}},
+       false},
       {"FAT32 link elsewhere", Fat32Layout(70000, 2), {{2, 0x0FFFFFFF}, {3, 4}}, true},
   };
   for (const auto& c : cases) {

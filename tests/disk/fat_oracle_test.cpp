@@ -30,7 +30,8 @@ std::string RandomBytes(size_t n, uint32_t seed) {
 // A volume image made by the tools in a temporary folder.
 class ToolVolume {
  public:
-  explicit ToolVolume(std::vector<std::string> mkfsArgs, int sizeKiB) : path_(dir_.file("vol.img")) {
+  explicit ToolVolume(std::vector<std::string> mkfsArgs, int sizeKiB)
+      : path_(dir_.file("vol.img")) {
     std::vector<std::string> argv = {"mkfs.fat", "-C"};
     argv.insert(argv.end(), mkfsArgs.begin(), mkfsArgs.end());
     argv.push_back(path_);
@@ -210,7 +211,8 @@ class OracleBed {
 
  private:
   static std::string Run(uint32_t a, uint32_t b) {
-    return a == b ? "<" + std::to_string(a) + ">" : "<" + std::to_string(a) + "-" + std::to_string(b) + ">";
+    return a == b ? "<" + std::to_string(a) + ">"
+                  : "<" + std::to_string(a) + "-" + std::to_string(b) + ">";
   }
   std::vector<uint8_t> image_;
   TDevice* dev_ = nullptr;
@@ -240,7 +242,8 @@ void Fill(ToolVolume& vol, uint32_t clusterBytes) {
       {"/SUBDIR/Deeper directory/seed.txt", "first"},
   };
   for (int i = 0; i < 6; ++i)
-    first.push_back({"/SUBDIR/F" + std::to_string(i) + ".BIN", RandomBytes(2 * clusterBytes + i, 10 + i)});
+    first.push_back(
+        {"/SUBDIR/F" + std::to_string(i) + ".BIN", RandomBytes(2 * clusterBytes + i, 10 + i)});
   vol.PutAll(first);
   vol.Attrib("+h", "/HIDDEN.SYS");
   // Holes left by deleted files make the next large file fragmented (where
@@ -251,7 +254,8 @@ void Fill(ToolVolume& vol, uint32_t clusterBytes) {
   vol.Put("/SUBDIR/Deeper directory/fragmented file.bin", RandomBytes(9 * clusterBytes + 5, 30));
   std::vector<std::pair<std::string, std::string>> many;
   for (int i = 0; i < 40; ++i)
-    many.push_back({"/SUBDIR/Deeper directory/entry number " + std::to_string(i) + ".txt", std::to_string(i)});
+    many.push_back(
+        {"/SUBDIR/Deeper directory/entry number " + std::to_string(i) + ".txt", std::to_string(i)});
   vol.PutAll(many);
 }
 
@@ -275,7 +279,10 @@ TEST_P(FatOracle, LayoutWalkChainsAndContentsAgreeWithTheTools) {
 
   // Layout.
   EXPECT_EQ(d.FATtype, f.fatType);
-  EXPECT_EQ(d.FATtype == 1 ? 12 : d.FATtype == 2 ? 16 : 32, Field(fsck, R"(FATs, (\d+) bit entries)"));
+  EXPECT_EQ(d.FATtype == 1   ? 12
+            : d.FATtype == 2 ? 16
+                             : 32,
+            Field(fsck, R"(FATs, (\d+) bit entries)"));
   EXPECT_EQ(d.BytesPerSector(), Field(fsck, R"((\d+) bytes per logical sector)"));
   EXPECT_EQ(d.BytesPerCluster(), clusterBytes);
   EXPECT_EQ(d.BootSec.BPB_RsvdSecCnt, Field(fsck, R"((\d+) reserved sector)"));
@@ -287,7 +294,8 @@ TEST_P(FatOracle, LayoutWalkChainsAndContentsAgreeWithTheTools) {
   if (d.FATtype == 3)
     EXPECT_EQ(d.RootClus, Field(fsck, R"(Root directory start at cluster (\d+))"));
   else
-    EXPECT_EQ(d.FirstRootDirSecNum, Field(fsck, R"(Root directory starts at byte \d+ \(sector (\d+)\))"));
+    EXPECT_EQ(d.FirstRootDirSecNum,
+              Field(fsck, R"(Root directory starts at byte \d+ \(sector (\d+)\))"));
   EXPECT_EQ(d.BytesPerSector(), Field(minfo, R"(sector size: (\d+) bytes)"));
   EXPECT_EQ(d.BootSec.BPB_SecPerClus, Field(minfo, R"(cluster size: (\d+) sectors)"));
   std::smatch m;
@@ -330,7 +338,8 @@ TEST_P(FatOracle, LayoutWalkChainsAndContentsAgreeWithTheTools) {
     for (const auto& x : walked[dir]) {
       std::string upper = leaf;
       for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (x.listed.name == leaf || ((x.entry.DIR_NTRes & 0x18) && x.listed.name == upper)) return &x;
+      if (x.listed.name == leaf || ((x.entry.DIR_NTRes & 0x18) && x.listed.name == upper))
+        return &x;
     }
     return nullptr;
   };
@@ -347,11 +356,13 @@ TEST_P(FatOracle, LayoutWalkChainsAndContentsAgreeWithTheTools) {
       chained.push_back({path, w->entry.FirstCluster()});
     }
   }
-  for (const char* path : {"/Long file name here.txt", "/SUBDIR/Deeper directory/fragmented file.bin",
-                           "/\u06af\u0632\u0627\u0631\u0634 \u0641\u0631\u0648\u0634.txt"}) {
+  for (const char* path :
+       {"/Long file name here.txt", "/SUBDIR/Deeper directory/fragmented file.bin",
+        "/\u06af\u0632\u0627\u0631\u0634 \u0641\u0631\u0648\u0634.txt"}) {
     const Walked* w = findEntry(path);
     ASSERT_NE(w, nullptr) << path;
-    EXPECT_TRUE(o.ReadFile(w->entry, 1) == vol.Tool({"mtype", "-i", vol.path(), std::string("::") + path}))
+    EXPECT_TRUE(o.ReadFile(w->entry, 1) ==
+                vol.Tool({"mtype", "-i", vol.path(), std::string("::") + path}))
         << path;
   }
   const Walked* grown = findEntry("/SUBDIR/Deeper directory");

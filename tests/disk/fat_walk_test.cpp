@@ -75,8 +75,14 @@ TEST(FatWalk, FixedPlaceWalkSkipsDeletedEntriesUnlessAsked) {
   Vol v(FatImage(SmallLayout(), 64));
   v.img.PutRecord(3, 0, sim::ShortEntry("FIRST   TXT", kAttrArchive, 0, 0));
   v.img.PutRecord(3, 1, sim::ShortEntry("SECOND  TXT", kAttrArchive, 0, 0));
-  v.img.PutRecord(3, 2, sim::ShortEntry("\xE5" "ELETEDATXT", kAttrArchive, 0, 0));
-  v.img.PutRecord(3, 3, sim::ShortEntry("\xE5" "ELETEDBTXT", kAttrArchive, 0, 0));
+  v.img.PutRecord(3, 2,
+                  sim::ShortEntry("\xE5"
+                                  "ELETEDATXT",
+                                  kAttrArchive, 0, 0));
+  v.img.PutRecord(3, 3,
+                  sim::ShortEntry("\xE5"
+                                  "ELETEDBTXT",
+                                  kAttrArchive, 0, 0));
   v.img.PutRecord(3, 4, sim::ShortEntry("QZTALLIXTXT", kAttrArchive, 3, 77));
   TFATdrive& d = v.Mount();
 
@@ -92,7 +98,9 @@ TEST(FatWalk, FixedPlaceWalkSkipsDeletedEntriesUnlessAsked) {
 
   cl = 0, sec = 3, rec = 2;
   ASSERT_TRUE(d.FindNextEntry(cl, sec, rec, e, name, true));
-  EXPECT_EQ(name, "\xE5" "ELETEDA.TXT");
+  EXPECT_EQ(name,
+            "\xE5"
+            "ELETEDA.TXT");
   EXPECT_EQ(ReplaceDeletedChar(name, true, nullptr), "_ELETEDA.TXT");
 }
 
@@ -102,7 +110,7 @@ TEST(FatWalk, LongNamesAreGatheredWhole) {
   } cases[] = {
       {u"Twenty characters!!!"},  // two parts
       {u"x"},
-      {u"exactly thirteen"},      // 16: two parts
+      {u"exactly thirteen"},        // 16: two parts
       {std::u16string(255, u'L')},  // twenty parts
       {u"Name with \u00e9 in it.txt"},
   };
@@ -150,7 +158,8 @@ TEST(FatWalk, LongNamesGoThroughTheCodePage) {
 TEST(FatWalk, BrokenLongNamesFallBackToTheRecordName) {
   Vol v(FatImage(SmallLayout(), 64));
   auto shortEntry = sim::ShortEntry("REAL    TXT", kAttrArchive, 0, 1);
-  auto parts = sim::LongEntries(u"A long name of three parts....", sim::ShortNameChecksum(shortEntry));
+  auto parts =
+      sim::LongEntries(u"A long name of three parts....", sim::ShortNameChecksum(shortEntry));
   ASSERT_EQ(parts.size(), 3u);
   // A name whose first part lacks the last-part flag: no long name.
   auto orphan = parts[1];
@@ -175,7 +184,10 @@ TEST(FatWalk, BrokenLongNamesFallBackToTheRecordName) {
 
 TEST(FatWalk, DeletedLongNamesAreFoundOnlyWhenAsked) {
   Vol v(FatImage(SmallLayout(), 64));
-  auto shortEntry = sim::ShortEntry("\xE5" "ONGNA~1TXT", kAttrArchive, 7, 5);
+  auto shortEntry = sim::ShortEntry(
+      "\xE5"
+      "ONGNA~1TXT",
+      kAttrArchive, 7, 5);
   auto parts = sim::LongEntries(u"Removed long file name.txt", sim::ShortNameChecksum(shortEntry));
   uint32_t i = 0;
   for (auto p : parts) {
@@ -200,7 +212,8 @@ TEST(FatWalk, FixedAreaWalkEndsWithTheVolume) {
   l.totSec = sim::TotSecFor(l, 5);  // 40 sectors, 5 clusters
   Vol w(FatImage(l, 64));
   for (uint32_t s = 3; s < 64; ++s)
-    for (uint32_t r = 0; r < 16; ++r) w.img.PutRecord(s, r, sim::ShortEntry("FILE    BIN", 0, 0, s));
+    for (uint32_t r = 0; r < 16; ++r)
+      w.img.PutRecord(s, r, sim::ShortEntry("FILE    BIN", 0, 0, s));
   TFATdrive& e = w.Mount();
   ASSERT_EQ(e.TotSec, 40u);
   auto found = WalkAll(e, 0, 3, 0, false);
@@ -214,7 +227,8 @@ TEST(FatWalk, FixedAreaWalkEndsWithTheVolume) {
 TEST(FatWalk, WalkEndsAtAFailedRead) {
   Vol v(FatImage(SmallLayout(), 64));
   for (uint32_t s = 3; s < 35; ++s)
-    for (uint32_t r = 0; r < 16; ++r) v.img.PutRecord(s, r, sim::ShortEntry("FILE    BIN", 0, 0, s));
+    for (uint32_t r = 0; r < 16; ++r)
+      v.img.PutRecord(s, r, sim::ShortEntry("FILE    BIN", 0, 0, s));
   TFATdrive& d = v.Mount();
   v.bed.Fake('E').failingSectors.insert(5);
   EXPECT_EQ(WalkAll(d, 0, 3, 0, false).size(), 32u);
@@ -285,7 +299,8 @@ TEST(FatWalk, LoopingChainsEnd) {
   v.img.SetFAT(6, 5);  // 5 -> 6 -> 5 -> ...
   v.img.SetFAT(7, 7);  // 7 -> 7
   for (uint32_t c : {5u, 6u, 7u})
-    for (uint32_t r = 0; r < 16; ++r) v.img.PutClusterRecord(c, r, sim::ShortEntry("LOOP", 0, 0, c));
+    for (uint32_t r = 0; r < 16; ++r)
+      v.img.PutClusterRecord(c, r, sim::ShortEntry("LOOP", 0, 0, c));
   TFATdrive& d = v.Mount();
   for (uint32_t start : {5u, 7u}) {
     auto found = WalkAll(d, start, 0, 0, true);
@@ -332,10 +347,12 @@ struct LoopingDirs {
       v.img.PutClusterRecord(c, 0, sim::ShortEntry(name11("."), kAttrDirectory, c, 0));
       v.img.PutClusterRecord(c, 1, sim::ShortEntry(name11(".."), kAttrDirectory, c - 1, 0));
       const uint32_t next = i + 1 < kDirs ? c + 1 : 0;
-      v.img.PutClusterRecord(c, 2, sim::ShortEntry(name11("D" + std::to_string(i + 1)),
-                                                   next ? kAttrDirectory : kAttrArchive, next, 0));
+      v.img.PutClusterRecord(c, 2,
+                             sim::ShortEntry(name11("D" + std::to_string(i + 1)),
+                                             next ? kAttrDirectory : kAttrArchive, next, 0));
       for (uint32_t r = 3; r < 16; ++r)
-        v.img.PutClusterRecord(c, r, sim::ShortEntry(name11("F" + std::to_string(r)), kAttrArchive, 0, r));
+        v.img.PutClusterRecord(
+            c, r, sim::ShortEntry(name11("F" + std::to_string(r)), kAttrArchive, 0, r));
     }
   }
   Vol v;
@@ -748,9 +765,16 @@ TEST(FatStreamRead, ReplyFileAtTheFixedPlace) {
     l.fatSz = 7;
     Vol v(FatImage(l, sim::TotSecFor(l, 2100)));
     v.img.PutRecord(3, 0, sim::ShortEntry("QZ_TAL_LIX1", kAttrVolumeId, 0, 0));
-    v.img.PutRecord(3, 1, sim::ShortEntry("\xE5" "LDREPLYTXT", kAttrArchive, 3, 5));
-    v.img.PutRecord(3, 2, sim::ShortEntry("\xE5" "LDREPLYTXT", kAttrArchive, 3, 5));
-    v.img.PutRecord(3, 3, sim::ShortEntry("QZTALLIXTXT", kAttrArchive, 77, static_cast<uint32_t>(size)));
+    v.img.PutRecord(3, 1,
+                    sim::ShortEntry("\xE5"
+                                    "LDREPLYTXT",
+                                    kAttrArchive, 3, 5));
+    v.img.PutRecord(3, 2,
+                    sim::ShortEntry("\xE5"
+                                    "LDREPLYTXT",
+                                    kAttrArchive, 3, 5));
+    v.img.PutRecord(3, 3,
+                    sim::ShortEntry("QZTALLIXTXT", kAttrArchive, 77, static_cast<uint32_t>(size)));
     std::string content = Pattern(size, 9);
     v.img.PutData(3, content);
     v.img.SetFAT(3, 0xFFF);  // the FAT says the file ends after one cluster
@@ -795,7 +819,9 @@ TEST(FatNames, ReplaceDeletedCharActsOnDeletedNamesFirstCharacterOnly) {
   multi.DeletedUseMultiByte = true;
   TOptions persian;
   persian.DeletedCharAnsi = "\u0647";  // U+0647 as UTF-8, in the options
-  const std::string del = "\xE5" "ILE\xE5.TXT";
+  const std::string del =
+      "\xE5"
+      "ILE\xE5.TXT";
   struct Case {
     std::string name;
     bool deleted;
@@ -809,7 +835,9 @@ TEST(FatNames, ReplaceDeletedCharActsOnDeletedNamesFirstCharacterOnly) {
       {del, false, &ansi, nullptr, del},  // a live name beginning with U+0647 stays
       {"FILE.TXT", true, &ansi, nullptr, "FILE.TXT"},
       {"", true, &ansi, nullptr, ""},
-      {del, true, &persian, &cp, "\xE5" "ILE\xE5.TXT"},
+      {del, true, &persian, &cp,
+       "\xE5"
+       "ILE\xE5.TXT"},
       {del, true, &persian, nullptr, "_ILE\xE5.TXT"},
   };
   for (const auto& c : cases)

@@ -32,9 +32,9 @@ TEST(AnalyserRaw, BootSectors) {
     Sector s;
     bool boot;
   } cases[] = {
-      {"512", BootSector(512), true},       {"4096", BootSector(4096), true},
-      {"8192", BootSector(8192), true},     {"16384", BootSector(16384), false},
-      {"256", BootSector(256), false},      {"E9 jump", BootSector(512, 0xE9), false},
+      {"512", BootSector(512), true},   {"4096", BootSector(4096), true},
+      {"8192", BootSector(8192), true}, {"16384", BootSector(16384), false},
+      {"256", BootSector(256), false},  {"E9 jump", BootSector(512, 0xE9), false},
       {"short", Sector(511, 0), false},
   };
   for (const auto& c : cases) EXPECT_EQ(TFATAnalyser::IsBootSecB(c.s), c.boot) << c.what;
@@ -93,10 +93,14 @@ TEST(AnalyserRaw, RecordsAndEntries) {
     std::vector<uint8_t> start;
     bool begins;
   } begins[] = {
-      {1, {0xF8, 0xFF, 0xFF}, true},   {1, {0xF0, 0xFF, 0xFF}, true},
-      {1, {0xF7, 0xFF, 0xFF}, false},  {1, {0xF8, 0xFE, 0xFF}, false},
-      {2, {0xF8, 0xFF, 0xFF, 0xFF}, true}, {2, {0xFE, 0xFF}, true},
-      {2, {0xF8, 0xFE}, false},        {3, {0xF8, 0xFF, 0xFF, 0x0F}, true},
+      {1, {0xF8, 0xFF, 0xFF}, true},
+      {1, {0xF0, 0xFF, 0xFF}, true},
+      {1, {0xF7, 0xFF, 0xFF}, false},
+      {1, {0xF8, 0xFE, 0xFF}, false},
+      {2, {0xF8, 0xFF, 0xFF, 0xFF}, true},
+      {2, {0xFE, 0xFF}, true},
+      {2, {0xF8, 0xFE}, false},
+      {3, {0xF8, 0xFF, 0xFF, 0x0F}, true},
       {3, {0xF8, 0xFF, 0xFF, 0xFF}, true},  // the top four bits are not the entry's
       {3, {0xF8, 0xFF, 0xFF, 0x0E}, false},
   };
@@ -247,12 +251,25 @@ TEST(AnalyserFat, SameAnswersAsTheRuleAsWritten) {
       uint32_t next = 2 + pick(mask / 2);
       while (v.size() < size) {
         switch (pick(10)) {
-          case 0: v.push_back(0); break;
-          case 1: v.push_back(mask); break;
-          case 2: v.push_back(mask - 8); break;
-          case 3: v.push_back(v.empty() ? 5 : v[pick(static_cast<uint32_t>(v.size()))]); break;
-          case 4: v.push_back(pick(mask)); next = 2 + pick(mask / 2); break;
-          default: v.push_back(next++ & mask); break;
+          case 0:
+            v.push_back(0);
+            break;
+          case 1:
+            v.push_back(mask);
+            break;
+          case 2:
+            v.push_back(mask - 8);
+            break;
+          case 3:
+            v.push_back(v.empty() ? 5 : v[pick(static_cast<uint32_t>(v.size()))]);
+            break;
+          case 4:
+            v.push_back(pick(mask));
+            next = 2 + pick(mask / 2);
+            break;
+          default:
+            v.push_back(next++ & mask);
+            break;
         }
       }
       s = FatSector(type, v, size);
@@ -302,7 +319,9 @@ std::vector<std::array<uint8_t, 32>> SixteenFiles() {
 
 TEST(AnalyserDir, PlausibleEntries) {
   const uint32_t clusters = 1000, dataSec = 4000;
-  auto valid = [&](const Sector& s) { return TFATAnalyser::DirEntriesValidB(s, clusters, dataSec); };
+  auto valid = [&](const Sector& s) {
+    return TFATAnalyser::DirEntriesValidB(s, clusters, dataSec);
+  };
   auto with = [](std::function<void(std::vector<std::array<uint8_t, 32>>&)> change) {
     auto r = SixteenFiles();
     change(r);
@@ -315,13 +334,16 @@ TEST(AnalyserDir, PlausibleEntries) {
     bool valid;
   } cases[] = {
       {"16 plausible entries", DirSector(SixteenFiles()), true},
-      {"an empty file", with([](Recs& r) { r[9] = Entry("EMPTY   TXT", kAttrArchive, 0, 0); }), false},
-      {"month 13", with([](Recs& r) { PutLE16(r[15].data() + 24, (1 << 9) | (13 << 5) | 1); }), false},
+      {"an empty file", with([](Recs& r) { r[9] = Entry("EMPTY   TXT", kAttrArchive, 0, 0); }),
+       false},
+      {"month 13", with([](Recs& r) { PutLE16(r[15].data() + 24, (1 << 9) | (13 << 5) | 1); }),
+       false},
       {"day 0", with([](Recs& r) { PutLE16(r[3].data() + 16, (1 << 9) | (5 << 5)); }), false},
       {"hour 24", with([](Recs& r) { PutLE16(r[3].data() + 14, 24 << 11); }), false},
       {"60 minutes", with([](Recs& r) { PutLE16(r[3].data() + 22, 60 << 5); }), false},
       {"30 two-seconds", with([](Recs& r) { PutLE16(r[3].data() + 22, 30); }), false},
-      {"cluster past the volume", with([](Recs& r) { r[2] = Entry("BIG     BIN", 0x20, 1002, 5); }), false},
+      {"cluster past the volume", with([](Recs& r) { r[2] = Entry("BIG     BIN", 0x20, 1002, 5); }),
+       false},
       {"last cluster", with([](Recs& r) { r[2] = Entry("BIG     BIN", 0x20, 1001, 5); }), true},
       {"label with a cluster", with([](Recs& r) { r[0] = Entry("DISKLABEL  ", 8, 5, 0); }), false},
       {"attribute 0x40", with([](Recs& r) { r[4][11] = 0x60; }), false},
@@ -336,12 +358,19 @@ TEST(AnalyserDir, PlausibleEntries) {
          auto parts = sim::LongEntries(u"a long file name.txt", 0x55);
          r[5] = parts[0];
          r[6] = parts[1];
-       }), true},
-      {"a long-name part alone", with([](Recs& r) { r[5] = sim::LongEntries(u"ab", 1)[0]; r[5][0] = 0x01; }), false},
+       }),
+       true},
+      {"a long-name part alone", with([](Recs& r) {
+         r[5] = sim::LongEntries(u"ab", 1)[0];
+         r[5][0] = 0x01;
+       }),
+       false},
       {"the end marker", with([](Recs& r) { r[12][0] = 0; }), false},
       {"empty first record", Sector(512, 0), false},
       {"a subdirectory's first sector",
-       DirSector({Entry(".          ", kAttrDirectory, 5, 0), Entry("..         ", kAttrDirectory, 0, 0)}), false},
+       DirSector({Entry(".          ", kAttrDirectory, 5, 0),
+                  Entry("..         ", kAttrDirectory, 0, 0)}),
+       false},
   };
   Sector cut = DirSector(SixteenFiles());
   cut.resize(511);
@@ -355,9 +384,11 @@ TEST(AnalyserDir, DirectoriesAndRoots) {
                           Entry("..         ", kAttrDirectory, 0, 0)});
   EXPECT_TRUE(TFATAnalyser::IsDirB(sub, cluster));
   EXPECT_EQ(cluster, 0x12345u);
-  Sector notDir = DirSector({Entry(".          ", kAttrArchive, 5, 0), Entry("..         ", kAttrDirectory, 0, 0)});
+  Sector notDir = DirSector(
+      {Entry(".          ", kAttrArchive, 5, 0), Entry("..         ", kAttrDirectory, 0, 0)});
   EXPECT_FALSE(TFATAnalyser::IsDirB(notDir, cluster));
-  Sector dotdotFirst = DirSector({Entry("..         ", kAttrDirectory, 5, 0), Entry(".          ", kAttrDirectory, 0, 0)});
+  Sector dotdotFirst = DirSector(
+      {Entry("..         ", kAttrDirectory, 5, 0), Entry(".          ", kAttrDirectory, 0, 0)});
   EXPECT_FALSE(TFATAnalyser::IsDirB(dotdotFirst, cluster));
   EXPECT_FALSE(TFATAnalyser::IsDirB(Sector(63, 0), cluster));
 

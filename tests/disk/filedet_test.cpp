@@ -36,7 +36,10 @@ using namespace std::string_literals;
 
 TEST(FileDetect, HeaderTable) {
   std::vector<uint8_t> tar(512, 0);
-  std::memcpy(tar.data() + 257, "ustar\0" "00", 8);
+  std::memcpy(tar.data() + 257,
+              "ustar\0"
+              "00",
+              8);
   std::vector<uint8_t> gnuTar(512, 0);
   std::memcpy(gnuTar.data() + 257, "ustar  \0", 8);
   std::vector<uint8_t> html = Bytes("<!doctype html>\n<HTML><body>", 64);
@@ -127,11 +130,8 @@ TEST(FileDetect, TextLines) {
     const char* text;
     std::vector<std::string> lines;
   } cases[] = {
-      {"ab\r\ncd\r\n", {"ab", "cd"}},
-      {"ab\ncd\n", {"ab", "cd"}},
-      {"ab\rcd", {"ab", "cd"}},
-      {"\r\nx", {"", "x"}},
-      {"0123456789", {"0123456789"}},
+      {"ab\r\ncd\r\n", {"ab", "cd"}}, {"ab\ncd\n", {"ab", "cd"}},     {"ab\rcd", {"ab", "cd"}},
+      {"\r\nx", {"", "x"}},           {"0123456789", {"0123456789"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -215,7 +215,8 @@ std::vector<uint8_t> FrameBlock(std::vector<uint8_t> header, size_t size, size_t
   std::vector<uint8_t> b(size);
   for (auto& x : b) x = static_cast<uint8_t>(rng() & 0x7F);  // no stray sync bytes
   const uint32_t len = AudioFrameLength(header, 0);
-  for (size_t at = skip; at + 4 <= size; at += len) std::copy(header.begin(), header.end(), b.begin() + static_cast<long>(at));
+  for (size_t at = skip; at + 4 <= size; at += len)
+    std::copy(header.begin(), header.end(), b.begin() + static_cast<long>(at));
   return b;
 }
 
@@ -240,8 +241,8 @@ TEST(FileDetect, AudioBlocksCountWhenTheirFramesReachTheEnd) {
       {"one frame, then zeros", Header(0xFB, 0x90), 4096, 0, true, 417},
       {"zeros right to the last byte but one", Header(0xFB, 0x90), 4096, 100, false, 100 + 5 * 417,
        4095},
-      {"zeros, then something in their midst", Header(0xFB, 0x90), 4096, 100, false,
-       100 + 5 * 417, 3000},
+      {"zeros, then something in their midst", Header(0xFB, 0x90), 4096, 100, false, 100 + 5 * 417,
+       3000},
       {"zeros before the first whole frame", Header(0xFB, 0x90), 4096, 100, false, 50},
   };
   for (const auto& c : cases) {
@@ -279,13 +280,15 @@ std::string MakeWav(int rate, int channels, int seconds) {
       pcm.push_back(static_cast<char>(s & 0xFF));
       pcm.push_back(static_cast<char>((s >> 8) & 0xFF));
     }
-  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto le32 = [](uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
   auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  std::string w = "RIFF" + le32(36 + static_cast<uint32_t>(pcm.size())) + "WAVEfmt " + le32(16) +
-                  le16(1) + le16(static_cast<uint16_t>(channels)) + le32(static_cast<uint32_t>(rate)) +
-                  le32(static_cast<uint32_t>(rate * channels * 2)) +
-                  le16(static_cast<uint16_t>(channels * 2)) + le16(16) + "data" +
-                  le32(static_cast<uint32_t>(pcm.size())) + pcm;
+  std::string w =
+      "RIFF" + le32(36 + static_cast<uint32_t>(pcm.size())) + "WAVEfmt " + le32(16) + le16(1) +
+      le16(static_cast<uint16_t>(channels)) + le32(static_cast<uint32_t>(rate)) +
+      le32(static_cast<uint32_t>(rate * channels * 2)) + le16(static_cast<uint16_t>(channels * 2)) +
+      le16(16) + "data" + le32(static_cast<uint32_t>(pcm.size())) + pcm;
   return w;
 }
 
@@ -313,8 +316,8 @@ TEST(FileDetectTools, LameFilesAreAudioInEveryWholeBlock) {
       {24000, 160, true, "MPEG ADTS, layer III, v2, 160 kbps, 24 kHz"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bitrate << " kbit/s"
-                                    << (c.protect ? ", -p" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << c.rate << " Hz, " << c.bitrate << " kbit/s" << (c.protect ? ", -p" : ""));
     const std::string wav = dir.file("in.wav"), mp3 = dir.file("out.mp3");
     sim::WriteFileBytes(wav, MakeWav(c.rate, 2, 3));
     std::vector<std::string> argv = {"lame", "--quiet", "--cbr", "-b", std::to_string(c.bitrate)};
@@ -370,13 +373,15 @@ TEST(FileDetectTools, TarAndSmallHeadersAsFileNamesThem) {
   QZ_REQUIRE_TOOLS("tar", "file");
   sim::TempDir dir;
   sim::WriteFileBytes(dir.file("member.txt"), std::string("hello\n"));
-  sim::ToolResult r = sim::RunTool({"tar", "--format=ustar", "-C", dir.path().string(), "-cf",
-                                    dir.file("a.tar"), "member.txt"});
+  sim::ToolResult r = sim::RunTool(
+      {"tar", "--format=ustar", "-C", dir.path().string(), "-cf", dir.file("a.tar"), "member.txt"});
   ASSERT_TRUE(r.ok()) << r.err;
 
-  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  std::string png = "\x89PNG\r\n\x1A\n"s + "\0\0\0\x0DIHDR"s + "\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0"s +
-                    "\x90\x91\x68\x36"s;
+  auto le32 = [](uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  std::string png = "\x89PNG\r\n\x1A\n"s + "\0\0\0\x0DIHDR"s +
+                    "\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0"s + "\x90\x91\x68\x36"s;
   std::string bmp = "BM" + le32(70) + le32(0) + le32(54) + le32(40) + le32(4) + le32(4) +
                     "\x01\0\x18\0"s + le32(0) + le32(16) + le32(2835) + le32(2835) + le32(0) +
                     le32(0) + std::string(16, '\x7F');
@@ -387,15 +392,23 @@ TEST(FileDetectTools, TarAndSmallHeadersAsFileNamesThem) {
     const char* ext;
   } cases[] = {
       {"a.tar", "", "POSIX tar archive", "TAR"},
-      {"a.jpg", "\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0"s, "JPEG image data", "JPG"},
+      {"a.jpg", "\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0"s, "JPEG image data",
+       "JPG"},
       {"a.png", png, "PNG image data, 16 x 16", "PNG"},
       {"a.gif", "GIF89a\x10\0\x10\0\x80\0\0"s, "GIF image data, version 89a", "GIF"},
       {"b.gif", "GIF87a\x10\0\x10\0\x80\0\0"s, "GIF image data, version 87a", "GIF"},
       {"a.bmp", bmp, "PC bitmap", "BMP"},
-      {"a.pdf", "%PDF-1.2\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n"s, "PDF document, version 1.2", "PDF"},
-      {"a.mid", "MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xFF\x2F\0"s, "Standard MIDI", "MID"},
-      {"a.rtf", "{\\rtf1\\ansi\\deff0 {\\fonttbl {\\f0 Times;}} hello}\n", "Rich Text Format", "RTF"},
-      {"a.zip", std::string("\x50\x4B\x03\x04\x14\x00\x00\x00\x00\x00\x40\x8A\x8F\x5D\x7A\x7A\x6F\xED\x03\x00\x00\x00\x03\x00\x00\x00\x05\x00\x00\x00\x6D\x2E\x74\x78\x74\x68\x69\x0A\x50\x4B\x01\x02\x14\x03\x14\x00\x00\x00\x00\x00\x40\x8A\x8F\x5D\x7A\x7A\x6F\xED\x03\x00", 60), "Zip archive", "ZIP"},
+      {"a.pdf", "%PDF-1.2\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n"s,
+       "PDF document, version 1.2", "PDF"},
+      {"a.mid", "MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xFF\x2F\0"s, "Standard MIDI",
+       "MID"},
+      {"a.rtf", "{\\rtf1\\ansi\\deff0 {\\fonttbl {\\f0 Times;}} hello}\n", "Rich Text Format",
+       "RTF"},
+      {"a.zip",
+       std::string(
+           "\x50\x4B\x03\x04\x14\x00\x00\x00\x00\x00\x40\x8A\x8F\x5D\x7A\x7A\x6F\xED\x03\x00\x00\x00\x03\x00\x00\x00\x05\x00\x00\x00\x6D\x2E\x74\x78\x74\x68\x69\x0A\x50\x4B\x01\x02\x14\x03\x14\x00\x00\x00\x00\x00\x40\x8A\x8F\x5D\x7A\x7A\x6F\xED\x03\x00",
+           60),
+       "Zip archive", "ZIP"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

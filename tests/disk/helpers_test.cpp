@@ -18,13 +18,13 @@ TEST(PlatformTests, FamilyAndOsr2FromTheVersionRecord) {
       {true, winval::kPlatformWin32Nt, 6, 1, "Service Pack 1", true, false},
       {true, winval::kPlatformWin32Nt, 5, 0, "", true, false},
       {false, winval::kPlatformWin32Nt, 6, 1, "", false, false},
-      {true, winval::kPlatformWin32Windows, 4, 0, "", false, false},      // Windows 95
-      {true, winval::kPlatformWin32Windows, 4, 0, " B", false, true},     // OSR2
+      {true, winval::kPlatformWin32Windows, 4, 0, "", false, false},   // Windows 95
+      {true, winval::kPlatformWin32Windows, 4, 0, " B", false, true},  // OSR2
       {true, winval::kPlatformWin32Windows, 4, 0, "  B  ", false, true},
       {true, winval::kPlatformWin32Windows, 4, 0, " C", false, false},
       {true, winval::kPlatformWin32Windows, 4, 0, "BB", false, false},
-      {true, winval::kPlatformWin32Windows, 4, 10, "", false, true},      // 98
-      {true, winval::kPlatformWin32Windows, 4, 90, "", false, true},      // Me
+      {true, winval::kPlatformWin32Windows, 4, 10, "", false, true},  // 98
+      {true, winval::kPlatformWin32Windows, 4, 90, "", false, true},  // Me
       {true, winval::kPlatformWin32Windows, 3, 95, "", false, false},
       {true, 0, 4, 10, "", false, false},
       {false, winval::kPlatformWin32Windows, 4, 10, "", false, false},

@@ -77,8 +77,7 @@ TEST(HostTools, AMissingToolFailsWhereToolsAreRequiredAndIsSkippedElsewhere) {
     if (!c.result) continue;
     const testing::TestPartResult& r = results.GetTestPartResult(0);
     EXPECT_EQ(r.type(), *c.result);
-    EXPECT_NE(std::string(r.message()).find("'qz-no-such-tool'"), std::string::npos)
-        << r.message();
+    EXPECT_NE(std::string(r.message()).find("'qz-no-such-tool'"), std::string::npos) << r.message();
   }
 }
 

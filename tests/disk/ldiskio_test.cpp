@@ -72,10 +72,10 @@ TEST_F(LDiskNT, ReadsInChunksOfAtMost128SectorsAnd64KiB) {
     std::vector<std::string> transfers;
   };
   const Case cases[] = {
-      {2048, 40, {"seek 20480", "read 65536", "read 16384"}},                 // 32 a chunk
-      {512, 200, {"seek 5120", "read 65536", "read 36864"}},                  // 128 a chunk
-      {256, 300, {"seek 2560", "read 32768", "read 32768", "read 11264"}},    // 128 a chunk
-      {4096, 20, {"seek 40960", "read 65536", "read 16384"}},                 // 16 a chunk
+      {2048, 40, {"seek 20480", "read 65536", "read 16384"}},               // 32 a chunk
+      {512, 200, {"seek 5120", "read 65536", "read 36864"}},                // 128 a chunk
+      {256, 300, {"seek 2560", "read 32768", "read 32768", "read 11264"}},  // 128 a chunk
+      {4096, 20, {"seek 40960", "read 65536", "read 16384"}},               // 16 a chunk
   };
   uint8_t drive = 5;
   for (const auto& c : cases) {

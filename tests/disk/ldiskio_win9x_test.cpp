@@ -129,8 +129,7 @@ TEST_P(LDisk9xServices, ReadAndWriteRegistersAndPacket) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, LDisk9xServices,
                          ::testing::Values(ServiceCase{"Windows95", 0, kInt25, kInt26},
-                                           ServiceCase{"Windows95OSR2", 1, kDriveInfo,
-                                                       kDriveInfo},
+                                           ServiceCase{"Windows95OSR2", 1, kDriveInfo, kDriveInfo},
                                            ServiceCase{"Windows98", 2, kDriveInfo, kDriveInfo}),
                          [](const auto& info) { return std::string(info.param.name); });
 

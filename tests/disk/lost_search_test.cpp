@@ -38,7 +38,8 @@ std::string RandomBytes(size_t n, uint32_t seed) {
 
 class ScriptedClusterForm : public ClusterForm {
  public:
-  ScriptedClusterForm(TClusterDialog& d, std::function<bool(ScriptedClusterForm&, TClusterDialog&)> user)
+  ScriptedClusterForm(TClusterDialog& d,
+                      std::function<bool(ScriptedClusterForm&, TClusterDialog&)> user)
       : dialog(d), user(std::move(user)) {}
   void SetControls(const ClusterDialogControls& c) override { controls = c; }
   ClusterDialogControls Controls() override { return controls; }
@@ -161,8 +162,8 @@ std::vector<uint8_t> Embed(const std::vector<uint8_t>& volume) {
 }
 
 // Every file of the drive's tree, read through the stream.
-void Collect(TFATdrive& d, uint32_t cluster, uint32_t sector, const std::string& prefix,
-             Files& out, int depth = 0) {
+void Collect(TFATdrive& d, uint32_t cluster, uint32_t sector, const std::string& prefix, Files& out,
+             int depth = 0) {
   uint32_t rec = 0;
   TDirEntry e;
   std::string name;
@@ -191,8 +192,8 @@ void ExpectSameFiles(const Files& got, const Files& want) {
       ADD_FAILURE() << path << " not read";
       continue;
     }
-    EXPECT_TRUE(it->second == bytes) << path << ": " << it->second.size() << " bytes read of "
-                                     << bytes.size();
+    EXPECT_TRUE(it->second == bytes)
+        << path << ": " << it->second.size() << " bytes read of " << bytes.size();
   }
 }
 
@@ -251,7 +252,9 @@ TEST(LostDrives, VolumesWithoutBootSectorAreRebuiltAndReadAsMcopyReadsThem) {
     EXPECT_EQ(d->BootSec.BPB_SecPerClus, original.BPB_SecPerClus);
     EXPECT_EQ(d->BootSec.BPB_NumFATs, 2);
     EXPECT_EQ(d->useFAT, 1);
-    if (k.fatType != 3) { EXPECT_EQ(d->BootSec.BPB_RootEntCnt, original.BPB_RootEntCnt); }
+    if (k.fatType != 3) {
+      EXPECT_EQ(d->BootSec.BPB_RootEntCnt, original.BPB_RootEntCnt);
+    }
     ExpectSameFiles(FilesOf(*d), v.files);
     EXPECT_EQ(bed.Label(3), "Lost drives found: 0");  // the last refresh came before the find
     EXPECT_FALSE(bed.ctx.StatusDialog.Visible());
@@ -441,10 +444,13 @@ std::string Mp3(sim::TempDir& dir) {
     pcm.push_back(static_cast<char>(s));
     pcm.push_back(static_cast<char>(s >> 8));
   }
-  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto le32 = [](uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
   std::string wav = "RIFF" + le32(36 + static_cast<uint32_t>(pcm.size())) + "WAVEfmt " + le32(16) +
                     std::string("\x01\0\x01\0", 4) + le32(44100) + le32(88200) +
-                    std::string("\x02\0\x10\0", 4) + "data" + le32(static_cast<uint32_t>(pcm.size())) + pcm;
+                    std::string("\x02\0\x10\0", 4) + "data" +
+                    le32(static_cast<uint32_t>(pcm.size())) + pcm;
   sim::WriteFileBytes(dir.file("s.wav"), wav);
   Tool({"lame", "--quiet", "--cbr", "-b", "128", dir.file("s.wav"), dir.file("s.mp3")});
   auto b = sim::ReadFileBytes(dir.file("s.mp3"));
@@ -495,7 +501,8 @@ class LostDataTest : public ::testing::Test {
     Tool({"mmd", "-i", img, "::/KEEP"});
     Put(dir, img, "/KEEP", {{"K1.TXT", RandomBytes(5000, 2)}, {"K2.TXT", RandomBytes(300, 3)}});
     Tool({"mmd", "-i", img, "::/LOST"});
-    Put(dir, img, "/LOST", {{"PIC.JPG", Jpeg(2000)}, {"IMG.PNG", Png(1500)}, {"SONG.MP3", Mp3(dir)}});
+    Put(dir, img, "/LOST",
+        {{"PIC.JPG", Jpeg(2000)}, {"IMG.PNG", Png(1500)}, {"SONG.MP3", Mp3(dir)}});
     auto bytes = sim::ReadFileBytes(img);
     // Where things lie, read before the damage.
     test::DiskBed look;
@@ -514,7 +521,8 @@ class LostDataTest : public ::testing::Test {
     image = sim::ReadFileBytes(img);
     const size_t rootAt = size_t{root.sector} * 512;
     for (size_t at = rootAt; at < rootAt + 512; at += 32)
-      if (std::memcmp(image.data() + at, "KEEP       ", 11) == 0) std::fill_n(image.begin() + static_cast<long>(at), 32, 0);
+      if (std::memcmp(image.data() + at, "KEEP       ", 11) == 0)
+        std::fill_n(image.begin() + static_cast<long>(at), 32, 0);
   }
 
   TFATdrive& Mount(RecoveryBed& bed) {
@@ -544,7 +552,9 @@ TEST_F(LostDataTest, DirectoriesAndFilesByTheirContentAreFound) {
   };
   EXPECT_EQ(LostOf(d), want);
   for (const auto& item : *d.RootDirLost->Children)
-    if (auto* f = dynamic_cast<TFATFile*>(item.get())) { EXPECT_EQ(f->size, 12345u); }
+    if (auto* f = dynamic_cast<TFATFile*>(item.get())) {
+      EXPECT_EQ(f->size, 12345u);
+    }
   TStatusDialog& dlg = bed.ctx.StatusDialog;
   EXPECT_FALSE(dlg.Visible());
   EXPECT_FALSE(d.dev->CacheInUse());
@@ -577,8 +587,9 @@ TEST_F(LostDataTest, TheRangeComesFromTheDialogWithinTheVolume) {
     return true;
   };
   d.FindLostData(&bed.ctx.StatusDialog);
-  EXPECT_EQ(LostOf(d), (std::vector<LostItem>{{false, "cluster " + std::to_string(jpg) + ".JPG", jpg},
-                                               {false, "cluster " + std::to_string(png) + ".PNG", png}}));
+  EXPECT_EQ(LostOf(d),
+            (std::vector<LostItem>{{false, "cluster " + std::to_string(jpg) + ".JPG", jpg},
+                                   {false, "cluster " + std::to_string(png) + ".PNG", png}}));
   EXPECT_EQ(bed.ctx.StatusDialog.ProgressMax, png - jpg + 1);
 
   // Numbers past the volume are brought into it; texts that are no number
@@ -587,9 +598,8 @@ TEST_F(LostDataTest, TheRangeComesFromTheDialogWithinTheVolume) {
     const char* start;
     const char* end;
     uint32_t max;
-  } cases[] = {{"0", "4000000000", d.CountOfClusters},
-               {"x", "9 9", d.CountOfClusters},
-               {"-7", "3", 2}};
+  } cases[] = {
+      {"0", "4000000000", d.CountOfClusters}, {"x", "9 9", d.CountOfClusters}, {"-7", "3", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
     bed.forms.user = [&](ScriptedClusterForm& f, TClusterDialog&) {
@@ -696,7 +706,8 @@ TEST(ClusterDialog, TrackBarsEditBoxesAndApplyFollowEachOther) {
   form.controls.EditStartClus = "752";
   form.controls.EditEndClus = "300";
   dlg.Button1Click();
-  EXPECT_EQ(form.controls, (ClusterDialogControls{15, 38, "300", "752", std::to_string(453ull * 65536) + " bytes"}));
+  EXPECT_EQ(form.controls, (ClusterDialogControls{15, 38, "300", "752",
+                                                  std::to_string(453ull * 65536) + " bytes"}));
   dlg.SetForm(nullptr);
 
   // Without a form maker the dialog cannot be shown.
@@ -719,21 +730,21 @@ TEST(ClusterDialog, OkTakesEachEditThatConvertsAsAnInteger) {
   } cases[] = {
       {"1234", 1234},
       {"007", 7},
-      {"  42", 42},                   // leading blanks
+      {"  42", 42},  // leading blanks
       {"+42", 42},
-      {"$1F", 0x1F},                  // hexadecimal after "$", either case
+      {"$1F", 0x1F},  // hexadecimal after "$", either case
       {"$fff", 0xFFF},
       {"x10", 16},
       {"X10", 16},
       {"0x10", 16},
       {"0X1a", 26},
       {"2147483647", 2147483647u},
-      {"-1", 0xFFFFFFFFu},            // a negative number, modulo 2^32
+      {"-1", 0xFFFFFFFFu},  // a negative number, modulo 2^32
       {"-2147483648", 0x80000000u},
       {"-$10", 0xFFFFFFF0u},
-      {"$FFFFFFFF", 0xFFFFFFFFu},     // hexadecimal digits fill all 32 bits
+      {"$FFFFFFFF", 0xFFFFFFFFu},  // hexadecimal digits fill all 32 bits
       {"$000000010", 16},
-      {"2147483648", std::nullopt},   // past the 32-bit integers
+      {"2147483648", std::nullopt},  // past the 32-bit integers
       {"4294967295", std::nullopt},
       {"-2147483649", std::nullopt},
       {"99999999999", std::nullopt},
@@ -744,10 +755,10 @@ TEST(ClusterDialog, OkTakesEachEditThatConvertsAsAnInteger) {
       {"-", std::nullopt},
       {"$", std::nullopt},
       {"0x", std::nullopt},
-      {"42 ", std::nullopt},          // nothing may follow the digits
+      {"42 ", std::nullopt},  // nothing may follow the digits
       {"4 2", std::nullopt},
       {"- 1", std::nullopt},
-      {"\t5", std::nullopt},          // only blanks lead
+      {"\t5", std::nullopt},  // only blanks lead
       {"12ab", std::nullopt},
       {"$g1", std::nullopt},
       {"1e3", std::nullopt},

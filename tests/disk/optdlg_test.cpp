@@ -131,7 +131,7 @@ TEST_F(OptionsDialogTest, SaveYesThenCancelKeepsTheSavedValues) {
   forms.user = [](ScriptedForm& f, TOptionsDialog& d) {
     f.values.CheckBoxEnableCache = false;
     f.values.EditLostDefaultSize = "-1";
-    d.ButtonSaveClick();  // answered Yes: applied and saved, the form stays
+    d.ButtonSaveClick();                     // answered Yes: applied and saved, the form stays
     f.values.CheckBoxFindLostFiles = false;  // changed after the save, then cancelled
     return false;
   };
@@ -143,10 +143,8 @@ TEST_F(OptionsDialogTest, SaveYesThenCancelKeepsTheSavedValues) {
   EXPECT_EQ(options, saved);
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_EQ(prompt.shown[0].text, kSaveWarningText);
-  EXPECT_EQ(*registry.Get(RegRoot::CurrentUser, kPath, "EnableCache"),
-            MemoryRegistry::Value(0u));
-  EXPECT_EQ(*registry.Get(RegRoot::CurrentUser, kPath, "FindLostFiles"),
-            MemoryRegistry::Value(1u));
+  EXPECT_EQ(*registry.Get(RegRoot::CurrentUser, kPath, "EnableCache"), MemoryRegistry::Value(0u));
+  EXPECT_EQ(*registry.Get(RegRoot::CurrentUser, kPath, "FindLostFiles"), MemoryRegistry::Value(1u));
 }
 
 TEST_F(OptionsDialogTest, SaveAnsweredNoChangesNothing) {

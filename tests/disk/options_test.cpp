@@ -30,16 +30,17 @@ TEST(TFontRecord, DefaultIsTahomaEightPointsAt96) {
 }
 
 TEST(TFontRecord, SizeFromHeightRoundsToNearest) {
-  struct Case { int32_t height, ppi, size; };
+  struct Case {
+    int32_t height, ppi, size;
+  };
   const Case cases[] = {
-      {-11, 96, 8},    // 8.25
-      {-13, 96, 10},   // 9.75
-      {-30, 96, 23},   // 22.5 rounds away from zero
-      {-16, 120, 10},  // 9.6
-      {11, 96, -8},    // a positive height gives a negative size
-      {-11, 0, 8},     // no pixels-per-inch: 96 is used
-      {-11, -5, 8},
-      {INT32_MIN, 1, INT32_MAX},  // clamped, no overflow
+      {-11, 96, 8},                               // 8.25
+      {-13, 96, 10},                              // 9.75
+      {-30, 96, 23},                              // 22.5 rounds away from zero
+      {-16, 120, 10},                             // 9.6
+      {11, 96, -8},                               // a positive height gives a negative size
+      {-11, 0, 8},                                // no pixels-per-inch: 96 is used
+      {-11, -5, 8},   {INT32_MIN, 1, INT32_MAX},  // clamped, no overflow
   };
   for (const Case& c : cases) {
     TFont f;
@@ -50,9 +51,16 @@ TEST(TFontRecord, SizeFromHeightRoundsToNearest) {
 }
 
 TEST(TFontRecord, SetSizeDerivesTheHeight) {
-  struct Case { int32_t size, ppi, height; };
+  struct Case {
+    int32_t size, ppi, height;
+  };
   const Case cases[] = {
-      {8, 96, -11}, {9, 96, -12}, {10, 120, -17}, {12, 96, -16}, {-8, 96, 11}, {8, 0, -11},
+      {8, 96, -11},
+      {9, 96, -12},
+      {10, 120, -17},
+      {12, 96, -16},
+      {-8, 96, 11},
+      {8, 0, -11},
       {INT32_MAX, 96, INT32_MIN},
   };
   for (const Case& c : cases) {
@@ -282,7 +290,10 @@ TEST_F(OptionsRegistryTest, SaveCreatesTheKeyAndWritesFifteenTypedValues) {
   EXPECT_EQ(reg.openedPaths, std::vector<std::string>{kPath});
   EXPECT_EQ(reg.ValueCount(kHkcu, kPath), 15u);
 
-  struct Expect { const char* name; MemoryRegistry::Value value; };
+  struct Expect {
+    const char* name;
+    MemoryRegistry::Value value;
+  };
   const Expect expected[] = {
       {"UseINT13", 0u},
       {"UseINT13EXT", 0u},
@@ -329,7 +340,10 @@ TEST_F(OptionsRegistryTest, SavedValuesReadBackTheSame) {
 }
 
 TEST_F(OptionsRegistryTest, FailingWriteShowsTheBoxAndStops) {
-  struct Case { int okWrites; const char* failing; };
+  struct Case {
+    int okWrites;
+    const char* failing;
+  };
   const Case cases[] = {{0, "UseINT13"}, {3, "EnableWinErrorMsg"}, {14, "FindLostFiles"}};
   for (const Case& c : cases) {
     reg = MemoryRegistry();
@@ -354,7 +368,10 @@ TEST_F(OptionsRegistryTest, SaveWhenTheKeyCannotBeCreatedSaysSo) {
 // ---------------------------------------------------------------- dialog values
 
 TEST(LostDefaultSizeText, ParsesAsTheDialogReadsIt) {
-  struct Case { const char* text; uint32_t value; };
+  struct Case {
+    const char* text;
+    uint32_t value;
+  };
   const Case cases[] = {
       {"  $1F xyz", 31},
       {"abc", 0},
@@ -369,7 +386,7 @@ TEST(LostDefaultSizeText, ParsesAsTheDialogReadsIt) {
       {"0X1f", 31},
       {"$fFfFfFfF", 0xFFFFFFFFu},
       {"-$10", 0xFFFFFFF0u},
-      {"4294967296", 0},           // modulo 2^32
+      {"4294967296", 0},  // modulo 2^32
       {"4294967297", 1},
       {"99999999999", 1215752191u},
       {"$123456789", 0x23456789u},

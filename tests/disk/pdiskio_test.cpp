@@ -150,10 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NoDialogFailsSilently", false, {}, false, false, 0, false},
         ErrorCase{"AbortFails", true, {BoxAnswer::Abort}, false, false, 1, false},
         ErrorCase{"IgnoreGoesOn", true, {BoxAnswer::Ignore}, false, true, 1, true},
-        ErrorCase{"RetryAsksAgain", true, {BoxAnswer::Retry, BoxAnswer::Ignore}, false, true, 2,
-                  true},
-        ErrorCase{"RetryThenAbort", true, {BoxAnswer::Retry, BoxAnswer::Abort}, false, false, 2,
-                  false},
+        ErrorCase{
+            "RetryAsksAgain", true, {BoxAnswer::Retry, BoxAnswer::Ignore}, false, true, 2, true},
+        ErrorCase{
+            "RetryThenAbort", true, {BoxAnswer::Retry, BoxAnswer::Abort}, false, false, 2, false},
         ErrorCase{"RetrySucceeds", true, {BoxAnswer::Retry}, true, true, 1, false},
         ErrorCase{"CancelFails", true, {BoxAnswer::Cancel}, false, false, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -193,8 +193,8 @@ TEST_F(PDiskNT, ShortReadIsAFailureAndTheNextChunkComesFromItsOwnOffset) {
   std::vector<uint8_t> buf(200 * 512, 0xEE);
   platform.log.clear();
   ASSERT_TRUE(unit.PReadSectors(0x80, 10, 200, buf, true));
-  EXPECT_EQ(Transfers(), (std::vector<std::string>{"seek 5120", "read 65536", "seek 70656",
-                                                   "read 36864"}));
+  EXPECT_EQ(Transfers(),
+            (std::vector<std::string>{"seek 5120", "read 65536", "seek 70656", "read 36864"}));
   EXPECT_TRUE(AllZero(buf.data(), 65536));
   EXPECT_TRUE(std::equal(buf.begin() + 65536, buf.end(), d.data.begin() + 70656));
 
@@ -213,8 +213,7 @@ TEST_F(PDiskNT, TransfersUseTheDrivesSectorSize) {
   std::vector<uint8_t> big(32 * 4096, 0x77);
   platform.log.clear();
   ASSERT_TRUE(unit.PWriteSectors(0x80, 40, 32, big, false, false));
-  EXPECT_EQ(Transfers(),
-            (std::vector<std::string>{"seek 163840", "write 65536", "write 65536"}));
+  EXPECT_EQ(Transfers(), (std::vector<std::string>{"seek 163840", "write 65536", "write 65536"}));
   EXPECT_TRUE(std::equal(big.begin(), big.end(), d.data.begin() + 40 * 4096));
 }
 
@@ -324,8 +323,9 @@ TEST_F(PDiskNT, FloppyGeometryNeedsTheMediaCheck) {
   AddDisk(kDisk0, 10);
   platform.log.clear();
   ASSERT_TRUE(unit.PGetDriveParams(0x80, p));
-  EXPECT_EQ(LogOf(platform, {"ioctl"}),
-            std::vector<std::string>{"ioctl " + std::to_string(winval::kIoctlDiskGetDriveGeometry)});
+  EXPECT_EQ(
+      LogOf(platform, {"ioctl"}),
+      std::vector<std::string>{"ioctl " + std::to_string(winval::kIoctlDiskGetDriveGeometry)});
 }
 
 TEST_F(PDiskNT, DriveParamsFailWithoutDeviceOrGeometry) {

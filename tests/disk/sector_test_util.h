@@ -44,9 +44,8 @@ struct MediaCase {
   uint16_t driveType, removable;
 };
 inline constexpr MediaCase kMediaCases[] = {
-    {0, 0, 0},  {1, 1, 1},  {3, 1, 1},  {5, 1, 1},  {10, 1, 1}, {11, 2, 1},
-    {12, 3, 0}, {13, 1, 1}, {16, 1, 1}, {17, 1, 1}, {22, 1, 1}, {23, 0, 0},
-    {25, 0, 0}, {0xFFFFFFFFu, 0, 0},
+    {0, 0, 0},  {1, 1, 1},  {3, 1, 1},  {5, 1, 1},  {10, 1, 1}, {11, 2, 1}, {12, 3, 0},
+    {13, 1, 1}, {16, 1, 1}, {17, 1, 1}, {22, 1, 1}, {23, 0, 0}, {25, 0, 0}, {0xFFFFFFFFu, 0, 0},
 };
 
 inline void InitUnit(PDiskIO& unit) { unit.InitPDiskIO(); }
@@ -65,9 +64,7 @@ class SectorUnitTest : public ::testing::Test {
     FillPattern(d);
     return d;
   }
-  std::vector<std::string> Transfers() const {
-    return LogOf(platform, {"seek", "read", "write"});
-  }
+  std::vector<std::string> Transfers() const { return LogOf(platform, {"seek", "read", "write"}); }
 
   sim::FakeDiskPlatform platform;
   sim::ScriptedPrompt prompt;

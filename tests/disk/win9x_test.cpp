@@ -18,10 +18,10 @@ std::vector<uint8_t> Bytes(const std::array<uint8_t, N>& a) {
 TEST(Win9xRegisters, AreSevenLittleEndianWordsInTheirFixedOrder) {
   Registers r{0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00, 0x01020304, 0x05060708, 1};
   RegisterBytes raw = EncodeRegisters(r);
-  EXPECT_EQ(Bytes(raw), (std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55,
-                                              0xCC, 0xBB, 0xAA, 0x99, 0x00, 0xFF, 0xEE, 0xDD,
-                                              0x04, 0x03, 0x02, 0x01, 0x08, 0x07, 0x06, 0x05,
-                                              0x01, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(Bytes(raw),
+            (std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55, 0xCC, 0xBB,
+                                  0xAA, 0x99, 0x00, 0xFF, 0xEE, 0xDD, 0x04, 0x03, 0x02, 0x01,
+                                  0x08, 0x07, 0x06, 0x05, 0x01, 0x00, 0x00, 0x00}));
   Registers back = DecodeRegisters(raw);
   EXPECT_EQ(back.EBX, r.EBX);
   EXPECT_EQ(back.EDX, r.EDX);
@@ -33,9 +33,9 @@ TEST(Win9xRegisters, AreSevenLittleEndianWordsInTheirFixedOrder) {
 }
 
 TEST(Win9xPackets, ByteLayouts) {
-  EXPECT_EQ(Bytes(EncodeExtPacket({0x81, 0x01020304, 1, 0xAABBCCDD, 1})),
-            (std::vector<uint8_t>{0x81, 0x04, 0x03, 0x02, 0x01, 0x01, 0xDD, 0xCC, 0xBB, 0xAA,
-                                  0x01}));
+  EXPECT_EQ(
+      Bytes(EncodeExtPacket({0x81, 0x01020304, 1, 0xAABBCCDD, 1})),
+      (std::vector<uint8_t>{0x81, 0x04, 0x03, 0x02, 0x01, 0x01, 0xDD, 0xCC, 0xBB, 0xAA, 0x01}));
   EXPECT_EQ(Bytes(EncodeTransferPacket(0x0A0B0C0D, 0x1234, 0x00010200)),
             (std::vector<uint8_t>{0x0D, 0x0C, 0x0B, 0x0A, 0x34, 0x12, 0x00, 0x02, 0x01, 0x00}));
   EXPECT_EQ(Bytes(EncodeCdPacket(3, 0x00000010, 1, 0x00010300)),
@@ -49,8 +49,8 @@ TEST(Win9xBiosParams, DecodesFunction08Answers) {
     uint8_t type;
   };
   const Case cases[] = {
-      {0x04, 0x4F12, 0x0101, 18, 80, 2, 4},            // 1.44 MB floppy
-      {0x03, 0x4F0F, 0x0102, 15, 80, 2, 3},            // 1.2 MB
+      {0x04, 0x4F12, 0x0101, 18, 80, 2, 4},               // 1.44 MB floppy
+      {0x03, 0x4F0F, 0x0102, 15, 80, 2, 3},               // 1.2 MB
       {0xFFFF0010, 0xFFFF, 0xFE01, 63, 1024, 255, 0x10},  // CL bits 6-7 extend CH
       {0, 0x1041, 0x0000, 1, 273, 1, 0},
       {0, 0x0000, 0x0000, 0, 1, 1, 0},
@@ -127,8 +127,8 @@ TEST(Win9xDeviceParams, DriveTypeFromDeviceTypeAndAttributes) {
     uint16_t driveType, removable;
   };
   const Case cases[] = {
-      {5, 1, 3, 0}, {5, 0, 3, 1}, {6, 1, 0, 0}, {6, 0, 2, 1}, {9, 1, 0, 0}, {9, 0, 2, 1},
-      {0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 1}, {4, 0, 1, 1}, {7, 0, 1, 1},
+      {5, 1, 3, 0}, {5, 0, 3, 1}, {6, 1, 0, 0},  {6, 0, 2, 1},    {9, 1, 0, 0}, {9, 0, 2, 1},
+      {0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1},  {3, 0, 1, 1},    {4, 0, 1, 1}, {7, 0, 1, 1},
       {8, 0, 1, 1}, {7, 1, 1, 0}, {10, 0, 0, 1}, {0xFF, 3, 0, 0},
   };
   for (const auto& c : cases) {

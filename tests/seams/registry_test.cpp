@@ -30,8 +30,7 @@ TEST(RegistryErrorTexts, NameTheValueAndTheFailure) {
 
 class NoDeleteRegistry : public Registry {
  public:
-  std::unique_ptr<RegistryKey> OpenKey(RegRoot, const std::string&, bool,
-                                       std::string*) override {
+  std::unique_ptr<RegistryKey> OpenKey(RegRoot, const std::string&, bool, std::string*) override {
     return nullptr;
   }
 };

@@ -51,7 +51,8 @@ std::optional<BoxFrame> BoxDecodeFrame(std::string_view bytes) {
 }
 
 std::optional<BoxFrame> BoxDecodeFrame(std::span<const uint8_t> bytes) {
-  return BoxDecodeFrame(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return BoxDecodeFrame(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string BoxEncodeFrame(uint8_t command, std::string_view payload, uint8_t seed, uint8_t flags) {

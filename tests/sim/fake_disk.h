@@ -19,16 +19,16 @@ namespace qz::sim {
 struct FakeDevice {
   std::vector<uint8_t> data;
   uint32_t sectorSize = 512;
-  bool geometryOk = true;       // the geometry control call succeeds
-  bool checkVerifyOk = true;    // the media check succeeds
+  bool geometryOk = true;     // the geometry control call succeeds
+  bool checkVerifyOk = true;  // the media check succeeds
   bool openFails = false;
-  bool readOnly = false;        // opens for writing fail
+  bool readOnly = false;  // opens for writing fail
   uint32_t geometryError = winval::kErrorNotSupported;
-  DiskGeometry geometry;        // filled from the size unless set explicitly
+  DiskGeometry geometry;              // filled from the size unless set explicitly
   std::set<uint64_t> failingSectors;  // reads (and writes) touching them fail
-  uint32_t readCostMs = 0;      // virtual time each read call takes
-  uint32_t readsPerMs = 0;      // or: the clock moves 1 ms after every this many reads
-  uint32_t maxReadBytes = 0;    // a read delivers at most this many bytes (0: no limit)
+  uint32_t readCostMs = 0;            // virtual time each read call takes
+  uint32_t readsPerMs = 0;            // or: the clock moves 1 ms after every this many reads
+  uint32_t maxReadBytes = 0;          // a read delivers at most this many bytes (0: no limit)
   uint32_t readsDone = 0;
   uint32_t writesDone = 0;
 };
@@ -55,9 +55,9 @@ class FakeDiskPlatform : public DiskPlatform {
   uint32_t errorMode = 0;
 
   // Control calls the fake does not know (Windows 9x drivers) go here.
-  using IoHook = std::function<bool(const std::string& path, uint32_t code, const void* in,
-                                    uint32_t inSize, void* out, uint32_t outSize,
-                                    uint32_t& returned)>;
+  using IoHook =
+      std::function<bool(const std::string& path, uint32_t code, const void* in, uint32_t inSize,
+                         void* out, uint32_t outSize, uint32_t& returned)>;
   IoHook ioHook;
   // Paths that open without being a disk device (drivers); opening any other
   // unknown path fails with error 2.

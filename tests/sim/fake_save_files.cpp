@@ -28,8 +28,10 @@ class FakeSaveFiles::File : public SaveFile {
       ok = std::fwrite(bytes.data(), 1, room, host_) == room;
     } else {
       auto it = owner_.entries_.find(key_);
-      if (it == owner_.entries_.end() || it->second.folder) ok = false;  // deleted meanwhile
-      else it->second.bytes.append(reinterpret_cast<const char*>(bytes.data()), room);
+      if (it == owner_.entries_.end() || it->second.folder)
+        ok = false;  // deleted meanwhile
+      else
+        it->second.bytes.append(reinterpret_cast<const char*>(bytes.data()), room);
     }
     if (ok) {
       written = static_cast<uint32_t>(room);

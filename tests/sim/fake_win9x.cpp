@@ -18,8 +18,8 @@ enum { EBX, EDX, ECX, EAX, EDI, ESI, FLAGS };
 FakeWin9x::FakeWin9x(FakeDiskPlatform& platform) : platform_(platform) {
   platform_.version = {4, 10, 2222, winval::kPlatformWin32Windows, " A "};
   platform_.extraPaths.insert({kVwin32, kExt, kCd});
-  platform_.ioHook = [this](const std::string& path, uint32_t code, const void* in,
-                            uint32_t inSize, void* out, uint32_t outSize, uint32_t& returned) {
+  platform_.ioHook = [this](const std::string& path, uint32_t code, const void* in, uint32_t inSize,
+                            void* out, uint32_t outSize, uint32_t& returned) {
     return Handle(path, code, in, inSize, out, outSize, returned);
   };
 }
@@ -32,8 +32,7 @@ void FakeWin9x::SetWindows95(bool osr2) {
 
 void FakeWin9x::RemoveDriver(const std::string& path) { platform_.extraPaths.erase(path); }
 
-FakeWin9x::BiosDisk& FakeWin9x::AddBiosDisk(uint8_t drive, uint32_t sectors,
-                                            uint32_t sectorSize) {
+FakeWin9x::BiosDisk& FakeWin9x::AddBiosDisk(uint8_t drive, uint32_t sectors, uint32_t sectorSize) {
   BiosDisk& d = disks_[drive] = BiosDisk{};
   d.sectorSize = sectorSize;
   d.data.assign(size_t{sectors} * sectorSize, 0);
@@ -126,13 +125,11 @@ bool FakeWin9x::Vwin32(Call& call, uint32_t code, std::array<uint32_t, 7>& regs)
     case 2:
     case 3:
       if ((regs[ECX] & 0xFFFF) != 0xFFFF) return false;
-      return DiskTransfer(call, code == 3, static_cast<uint8_t>((regs[EAX] & 0xFF) + 1),
-                          regs[EBX]);
+      return DiskTransfer(call, code == 3, static_cast<uint8_t>((regs[EAX] & 0xFF) + 1), regs[EBX]);
     case 6:
       if ((regs[EAX] & 0xFFFF) != 0x7305 || regs[ECX] != 0xFFFFFFFFu) return false;
       if (regs[ESI] != 0 && regs[ESI] != 0x6001) return false;
-      return DiskTransfer(call, regs[ESI] == 0x6001, static_cast<uint8_t>(regs[EDX]),
-                          regs[EBX]);
+      return DiskTransfer(call, regs[ESI] == 0x6001, static_cast<uint8_t>(regs[EDX]), regs[EBX]);
     case 1:
       if ((regs[EAX] & 0xFFFF) != 0x440D || (regs[ECX] & 0xFFFF) != 0x0860) return false;
       return DeviceParams(call, static_cast<uint8_t>(regs[EBX]), regs[EDX]);

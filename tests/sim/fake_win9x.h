@@ -63,12 +63,12 @@ class FakeWin9x {
   struct Call {
     std::string path;
     uint32_t code = 0;
-    std::vector<uint8_t> in;       // the input buffer as received
+    std::vector<uint8_t> in;  // the input buffer as received
     uint32_t outSize = 0;
     // VWIN32 calls: the registers as received.
     uint32_t ebx = 0, edx = 0, ecx = 0, eax = 0, edi = 0, esi = 0, flags = 0;
-    std::vector<uint8_t> packet;   // INT 25h/26h and 7305h: the packet EBX points at
-    std::vector<uint8_t> block;    // 440Dh: the first 32 bytes of the block EDX points at
+    std::vector<uint8_t> packet;  // INT 25h/26h and 7305h: the packet EBX points at
+    std::vector<uint8_t> block;   // 440Dh: the first 32 bytes of the block EDX points at
     bool ok = false;
   };
   std::vector<Call> calls;

@@ -88,9 +88,8 @@ uint8_t* FatImage::Sector(uint32_t sec) {
 }
 
 int FatImage::FatBits() const {
-  uint32_t count = layout.totSec > FirstDataSec()
-                       ? (layout.totSec - FirstDataSec()) / layout.secPerClus
-                       : 0;
+  uint32_t count =
+      layout.totSec > FirstDataSec() ? (layout.totSec - FirstDataSec()) / layout.secPerClus : 0;
   return count < 4085 ? 12 : count < 65525 ? 16 : 32;
 }
 

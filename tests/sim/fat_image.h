@@ -15,11 +15,11 @@ struct FatLayout {
   uint8_t secPerClus = 1;
   uint16_t rsvdSecCnt = 1;
   uint8_t numFATs = 2;
-  uint16_t rootEntCnt = 512;  // 0 on FAT32
-  uint32_t totSec = 0;        // in TotSec16 when it fits (and not fat32Form), else TotSec32
-  uint32_t fatSz = 1;         // in FATsz16 unless fat32Form
-  bool fat32Form = false;     // FAT32 boot-sector fields and label place
-  uint32_t rootClus = 2;      // FAT32 only
+  uint16_t rootEntCnt = 512;          // 0 on FAT32
+  uint32_t totSec = 0;                // in TotSec16 when it fits (and not fat32Form), else TotSec32
+  uint32_t fatSz = 1;                 // in FATsz16 unless fat32Form
+  bool fat32Form = false;             // FAT32 boot-sector fields and label place
+  uint32_t rootClus = 2;              // FAT32 only
   std::string label = "NO NAME    ";  // 11 bytes, padded with blanks
   std::string oemName = "MSWIN4.1";
   uint8_t media = 0xF8;

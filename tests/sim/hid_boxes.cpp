@@ -140,7 +140,8 @@ std::vector<BoxReport> BridgeBoxLogic::ReceivePortMessage(PortMessage m) {
   std::vector<BoxReport> out;
   for (const TerminalReply& reply : terminal(m)) {
     if (reply.bytes.empty()) continue;
-    for (std::string& r : LongAnswerReports(reply.bytes)) out.push_back({reply.after_ms, std::move(r)});
+    for (std::string& r : LongAnswerReports(reply.bytes))
+      out.push_back({reply.after_ms, std::move(r)});
   }
   return out;
 }
@@ -156,7 +157,10 @@ std::vector<BoxFrame> BridgeBoxLogic::FramesWith(uint8_t command) const {
 
 SimHidDevice::SimHidDevice(SimScheduler& sched, std::u16string path, uint16_t vendor_id,
                            uint16_t product_id, std::u16string product)
-    : sched_(sched), path_(std::move(path)), vendor_id_(vendor_id), product_id_(product_id),
+    : sched_(sched),
+      path_(std::move(path)),
+      vendor_id_(vendor_id),
+      product_id_(product_id),
       product_(std::move(product)) {}
 
 std::u16string SimHidDevice::ProductName() {
@@ -266,8 +270,8 @@ void SimHidDevice::SendInputReport(std::string bytes, uint32_t delay_ms, bool ex
     }
     ++self->input_reports_delivered;
     self->MarkReportOut();
-    handler(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                        bytes.size()));
+    handler(0,
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   });
 }
 
@@ -285,7 +289,8 @@ void SimFeatureBox::QueueAnswer(const std::vector<BoxReport>& reports, uint32_t 
   for (const BoxReport& r : reports) {
     // In order of readiness; reports ready together in the order queued.
     const uint64_t at = now + delay_ms + r.after_ms;
-    auto later = std::find_if(outbox_.begin(), outbox_.end(), [at](const Ready& q) { return q.at > at; });
+    auto later =
+        std::find_if(outbox_.begin(), outbox_.end(), [at](const Ready& q) { return q.at > at; });
     outbox_.insert(later, Ready{at, r.bytes});
   }
 }
@@ -347,7 +352,8 @@ bool SimReportBox::TakeStoragePortMessage(std::string_view port_message) {
 }
 
 void SimReportBox::SendInputReports(std::vector<BoxReport> reports) {
-  for (BoxReport& r : reports) SendInputReport(std::move(r.bytes), logic.faults.delay_ms + r.after_ms);
+  for (BoxReport& r : reports)
+    SendInputReport(std::move(r.bytes), logic.faults.delay_ms + r.after_ms);
 }
 
 // ---- SimHidController ---------------------------------------------------------------
@@ -380,8 +386,8 @@ std::vector<HidInterfaceInfo> SimHidController::Enumerate() {
   return out;
 }
 
-std::unique_ptr<HidHandle> SimHidController::OpenInterface(uint16_t vendor_id,
-                                                           uint16_t product_id, int max_members) {
+std::unique_ptr<HidHandle> SimHidController::OpenInterface(uint16_t vendor_id, uint16_t product_id,
+                                                           int max_members) {
   ++opens;
   int examined = 0;
   for (auto& d : plugged_) {

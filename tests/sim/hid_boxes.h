@@ -44,15 +44,15 @@
 namespace qz::sim {
 
 struct HidBoxFaults {
-  int fail_writes = 0;      // the next this many sets / output writes fail; -1: all
-  int fail_gets = 0;        // the next this many feature gets fail; -1: all
-  bool bad_crc = false;     // answer frames carry a wrong CRC
-  std::size_t cut_to = 0;   // answer frames are cut to this many bytes (0: whole)
-  uint32_t delay_ms = 0;    // answers are ready this long after the request (and
-                            // after the time of the terminal's own reply)
-  bool split = false;       // every answer frame comes in two reports
-  int repeat_chunk = -1;    // this long-answer chunk (0-based) is sent twice
-  int drop_chunk = -1;      // this long-answer chunk is never sent
+  int fail_writes = 0;     // the next this many sets / output writes fail; -1: all
+  int fail_gets = 0;       // the next this many feature gets fail; -1: all
+  bool bad_crc = false;    // answer frames carry a wrong CRC
+  std::size_t cut_to = 0;  // answer frames are cut to this many bytes (0: whole)
+  uint32_t delay_ms = 0;   // answers are ready this long after the request (and
+                           // after the time of the terminal's own reply)
+  bool split = false;      // every answer frame comes in two reports
+  int repeat_chunk = -1;   // this long-answer chunk (0-based) is sent twice
+  int drop_chunk = -1;     // this long-answer chunk is never sent
 };
 
 struct ReceivedFrame {
@@ -109,8 +109,8 @@ class BridgeBoxLogic {
 
 class SimHidDevice : public HidDevice, public std::enable_shared_from_this<SimHidDevice> {
  public:
-  SimHidDevice(SimScheduler& sched, std::u16string path, uint16_t vendor_id,
-               uint16_t product_id, std::u16string product);
+  SimHidDevice(SimScheduler& sched, std::u16string path, uint16_t vendor_id, uint16_t product_id,
+               std::u16string product);
 
   const std::u16string& Path() const override { return path_; }
   uint16_t VendorId() const override { return vendor_id_; }

@@ -13,7 +13,8 @@ class Converter {
  public:
   Converter(const std::string& to, const std::string& from) {
     cd_ = iconv_open(to.c_str(), from.c_str());
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open " + from + " -> " + to);
+    if (cd_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error("iconv_open " + from + " -> " + to);
   }
   ~Converter() { iconv_close(cd_); }
   iconv_t get() const { return cd_; }

@@ -68,14 +68,16 @@ class MemoryKey : public RegistryKey {
   RegResult ReadDword(const std::string& name, uint32_t& value) override {
     auto* v = Find(name);
     if (!v) return Fail(RegResult::Missing, "The system cannot find the file specified.");
-    if (!std::holds_alternative<uint32_t>(*v)) return Fail(RegResult::WrongType, "Invalid data type");
+    if (!std::holds_alternative<uint32_t>(*v))
+      return Fail(RegResult::WrongType, "Invalid data type");
     value = std::get<uint32_t>(*v);
     return RegResult::Ok;
   }
   RegResult ReadString(const std::string& name, std::string& value) override {
     auto* v = Find(name);
     if (!v) return Fail(RegResult::Missing, "The system cannot find the file specified.");
-    if (!std::holds_alternative<std::string>(*v)) return Fail(RegResult::WrongType, "Invalid data type");
+    if (!std::holds_alternative<std::string>(*v))
+      return Fail(RegResult::WrongType, "Invalid data type");
     value = std::get<std::string>(*v);
     return RegResult::Ok;
   }
@@ -133,8 +135,7 @@ inline std::unique_ptr<RegistryKey> MemoryRegistry::OpenKey(RegRoot root, const 
   return std::make_unique<MemoryKey>(*this, id);
 }
 
-inline bool MemoryRegistry::DeleteTree(RegRoot root, const std::string& path,
-                                       std::string* error) {
+inline bool MemoryRegistry::DeleteTree(RegRoot root, const std::string& path, std::string* error) {
   if (path.empty() || path[0] == '\\') {
     if (error) *error = "The parameter is incorrect.";
     return false;

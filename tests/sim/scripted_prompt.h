@@ -34,10 +34,13 @@ class ScriptedPrompt : public Prompt {
       return a;
     }
     switch (buttons) {
-      case BoxButtons::Ok: return BoxAnswer::Ok;
-      case BoxButtons::AbortRetryIgnore: return BoxAnswer::Abort;
+      case BoxButtons::Ok:
+        return BoxAnswer::Ok;
+      case BoxButtons::AbortRetryIgnore:
+        return BoxAnswer::Abort;
       case BoxButtons::YesNo:
-      case BoxButtons::YesNoAll: return BoxAnswer::No;
+      case BoxButtons::YesNoAll:
+        return BoxAnswer::No;
     }
     return BoxAnswer::Ok;
   }

@@ -46,8 +46,12 @@ FatLayout BoxLayout(const std::string& label, uint32_t clusters) {
 
 SimStorageBox::SimStorageBox(FakeDiskPlatform& platform, FakeHostFiles& files, TickClock& clock,
                              char letter, std::string label, uint32_t clusters)
-    : platform_(platform), files_(files), letter_(letter), label_(std::move(label)),
-      image_(BoxLayout(label_, clusters), BoxLayout(label_, clusters).totSec), clock_(clock) {
+    : platform_(platform),
+      files_(files),
+      letter_(letter),
+      label_(std::move(label)),
+      image_(BoxLayout(label_, clusters), BoxLayout(label_, clusters).totSec),
+      clock_(clock) {
   image_.SetFAT(0, 0xFF8);
   image_.SetFAT(1, 0xFFF);
   image_.PutRecord(kRootSector, 0, ShortEntry(label_, kAttrVolume, 0, 0));
@@ -64,7 +68,8 @@ void SimStorageBox::Plug() {
   plugged_ = true;
   platform_.AddDevice(DevicePath(), image_.layout.totSec, kSectorSize, 11);
   platform_.driveTypes[Root()] = winval::kDriveRemovable;
-  platform_.volumes[Root()] = VolumeInfo{label_, "FAT", 0x51A7E000u + static_cast<uint32_t>(letter_)};
+  platform_.volumes[Root()] =
+      VolumeInfo{label_, "FAT", 0x51A7E000u + static_cast<uint32_t>(letter_)};
   FakeHostFile& f = files_.Add(RequestPath());
   f.on_append = [this](const std::string& content) { OnRequest(content); };
   Flush();
@@ -90,13 +95,14 @@ std::optional<StorageRequest> SimStorageBox::DecodeRequest(std::string_view byte
   if (bytes.size() < kFileHeaderSize + n + kFileCheckSize) return std::nullopt;
   for (std::size_t i = 0; i < n; ++i)
     r.payload += static_cast<char>(BoxUnscramble(at(kFileHeaderSize + i), i, r.seed));
-  const uint16_t check = static_cast<uint16_t>(at(kFileHeaderSize + n) |
-                                               (at(kFileHeaderSize + n + 1) << 8));
+  const uint16_t check =
+      static_cast<uint16_t>(at(kFileHeaderSize + n) | (at(kFileHeaderSize + n + 1) << 8));
   r.check_ok = check == BoxCrc16(r.payload);
   return r;
 }
 
-std::string SimStorageBox::EncodeRecord(uint8_t slave, uint8_t seed, const StorageReplyRecord& rec) {
+std::string SimStorageBox::EncodeRecord(uint8_t slave, uint8_t seed,
+                                        const StorageReplyRecord& rec) {
   const std::size_t n = std::min<std::size_t>(rec.data.size(), 0xFFFF);
   std::string out;
   out += static_cast<char>(slave);
@@ -137,7 +143,9 @@ void SimStorageBox::OnRequest(const std::string& content) {
 void SimStorageBox::Answer(const StorageRequest& request) {
   std::string data;
   switch (request.function) {
-    case kFunInformation: data = information; break;
+    case kFunInformation:
+      data = information;
+      break;
     case kFunPortData:
       port_messages.push_back(request.payload);
       if (terminal) pending_.Add(clock_.TickCount(), answer_delay_ms, terminal(request.payload));
@@ -150,8 +158,12 @@ void SimStorageBox::Answer(const StorageRequest& request) {
     case kFunVolumeCommand:
       data = request.payload.find(command_word) != std::string::npos ? volume_text : "NO";
       break;
-    case kFunSerialNumber: data = serial_number; break;
-    default: data = "QZFAILED"; break;
+    case kFunSerialNumber:
+      data = serial_number;
+      break;
+    default:
+      data = "QZFAILED";
+      break;
   }
   if (faults.answer_failed) data = "QZFAILED";
   std::vector<StorageReplyRecord> records = extra_records;
@@ -200,8 +212,8 @@ void SimStorageBox::Flush() {
   if (!plugged_) return;
   if (FakeDevice* d = platform_.Device(DevicePath()))
     std::copy(image_.bytes.begin(),
-              image_.bytes.begin() + static_cast<std::ptrdiff_t>(
-                                         std::min(image_.bytes.size(), d->data.size())),
+              image_.bytes.begin() +
+                  static_cast<std::ptrdiff_t>(std::min(image_.bytes.size(), d->data.size())),
               d->data.begin());
 }
 

@@ -26,13 +26,13 @@
 namespace qz::sim {
 
 struct StorageBoxFaults {
-  bool no_valid_record = false;   // every reply record fails its check
-  bool answer_failed = false;     // every answer is "QZFAILED"
-  bool outdated = false;          // the reply entry is named "QZREPORT.TXT"
-  bool huge_size = false;         // the reply entry claims 0xFFFFFFFF bytes
-  bool unchanged_reply = false;   // requests are read but the reply is left as it is
-  bool vanish_on_request = false; // the volume goes away as soon as a request comes
-  bool bogus_chain = false;       // the FAT chain of the reply leads elsewhere
+  bool no_valid_record = false;    // every reply record fails its check
+  bool answer_failed = false;      // every answer is "QZFAILED"
+  bool outdated = false;           // the reply entry is named "QZREPORT.TXT"
+  bool huge_size = false;          // the reply entry claims 0xFFFFFFFF bytes
+  bool unchanged_reply = false;    // requests are read but the reply is left as it is
+  bool vanish_on_request = false;  // the volume goes away as soon as a request comes
+  bool bogus_chain = false;        // the FAT chain of the reply leads elsewhere
 };
 
 // A file frame as the box read it.

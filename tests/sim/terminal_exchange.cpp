@@ -9,7 +9,8 @@ bool Reached(uint32_t now, uint32_t tick) { return TickDiff(now, tick) < 0x80000
 
 }  // namespace
 
-bool TerminalExchange::SendToPort(uint8_t port, std::string_view message, uint8_t extra1, uint8_t extra2) {
+bool TerminalExchange::SendToPort(uint8_t port, std::string_view message, uint8_t extra1,
+                                  uint8_t extra2) {
   complete_ = false;
   long_answer_.clear();
   if (delivery_fails) return false;
@@ -26,7 +27,8 @@ void TerminalExchange::TakeArrived() {
   }
 }
 
-std::u16string TerminalExchange::PollAnswer(const WaitTag& wait, uint32_t slice_ms, const AnswerParser& parse) {
+std::u16string TerminalExchange::PollAnswer(const WaitTag& wait, uint32_t slice_ms,
+                                            const AnswerParser& parse) {
   tags.emplace_back(wait.tag);
   waiting_ = true;
   stop_wait_ = false;
@@ -57,7 +59,9 @@ void TerminalExchange::BlockingPause(uint32_t ms) {
   clock.Advance(ms);
 }
 
-void TerminalExchange::Cancel() { CancelProvider(results_, static_cast<int>(company_), stop_wait_); }
+void TerminalExchange::Cancel() {
+  CancelProvider(results_, static_cast<int>(company_), stop_wait_);
+}
 
 void TerminalExchange::CancelAt(uint32_t tick) {
   on_pump = [this, tick] {

@@ -25,7 +25,8 @@ namespace qz::sim {
 class TerminalExchange : public ExchangeContext {
  public:
   // `company`: whose cancel method Cancel is.
-  TerminalExchange(SimTerminal& terminal, ProviderResults& results, Company company, CodePage& codepage)
+  TerminalExchange(SimTerminal& terminal, ProviderResults& results, Company company,
+                   CodePage& codepage)
       : terminal_(terminal), results_(results), company_(company), codepage_(codepage) {}
 
   bool DeviceReady() override { return device_ready; }
@@ -38,7 +39,8 @@ class TerminalExchange : public ExchangeContext {
   }
   void EndExchange() override { exchange_ = {}; }
   bool SendToPort(uint8_t port, std::string_view message, uint8_t extra1, uint8_t extra2) override;
-  std::u16string PollAnswer(const WaitTag& wait, uint32_t slice_ms, const AnswerParser& parse) override;
+  std::u16string PollAnswer(const WaitTag& wait, uint32_t slice_ms,
+                            const AnswerParser& parse) override;
   void BlockingPause(uint32_t ms) override;
   void ClearLongAnswer() override { long_answer_.clear(); }
   bool& AckSeen() override { return ack_seen; }

@@ -14,7 +14,8 @@ namespace qz::sim {
 
 class TimedTerminal : public SimTerminal {
  public:
-  TimedTerminal(SimTerminal& inner, std::function<uint32_t()> now) : inner_(inner), now_(std::move(now)) {}
+  TimedTerminal(SimTerminal& inner, std::function<uint32_t()> now)
+      : inner_(inner), now_(std::move(now)) {}
 
   TerminalReplies Receive(std::string_view message) override {
     at.push_back(now_());

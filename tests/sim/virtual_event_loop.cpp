@@ -45,7 +45,8 @@ class VirtualEventLoop::VTimer : public Timer {
 };
 
 VirtualEventLoop::VirtualEventLoop(uint32_t start)
-    : own_clock_(std::make_unique<VirtualClock>(start)), clock_(*own_clock_),
+    : own_clock_(std::make_unique<VirtualClock>(start)),
+      clock_(*own_clock_),
       last_tick_(clock_.TickCount()) {}
 
 VirtualEventLoop::VirtualEventLoop(VirtualClock& clock)

@@ -25,7 +25,16 @@ namespace {
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
 
 // POS_Response's seven in-out texts, in order.
-enum Common { kResponseCode, kCardNumber, kActionCode, kRrn, kTraceNo, kTerminalId, kSn, kCommonCount };
+enum Common {
+  kResponseCode,
+  kCardNumber,
+  kActionCode,
+  kRrn,
+  kTraceNo,
+  kTerminalId,
+  kSn,
+  kCommonCount
+};
 
 struct Row {
   int company;
@@ -41,7 +50,7 @@ const Row kRows[] = {
     {3, 0, u"77", u"تراکنش با موفقيت انجام شده است", nullptr},
     {4, 0, u"77", kSuccess, nullptr},
     {5, 0, u"77", u"تراکنش با موفقيت انجام شده است", u"host"},  // S_N kept
-    {6, 0, u"1245", kSuccess, u"host"},  // S_N kept
+    {6, 0, u"1245", kSuccess, u"host"},                         // S_N kept
     {7, 3, u"77", kSuccess, nullptr},
     {8, 0, u"77", u"تراکنش با موفقيت انجام شده است", nullptr},
     {9, 0, u"77", kSuccess, u""},  // S_N emptied
@@ -169,20 +178,24 @@ TEST_F(CompanyNumbersThroughCom, NumbersThatCallNothingAndPosResponse2) {
   ASSERT_EQ(pos_.As(disp), S_OK);
   Bstr company(u"65547"), amount(u"98000"), factor(u"123"), text(u"receipt");
   Variant ret;
-  ASSERT_EQ(InvokeMethod(disp.Get(), DispIdOf(disp.Get(), L"POS_Send"),
-                         {TextArg(company), TextArg(amount), TextArg(factor), TextArg(text), I2Arg(1)}, &ret),
-            S_OK);
+  ASSERT_EQ(
+      InvokeMethod(disp.Get(), DispIdOf(disp.Get(), L"POS_Send"),
+                   {TextArg(company), TextArg(amount), TextArg(factor), TextArg(text), I2Arg(1)},
+                   &ret),
+      S_OK);
   ASSERT_EQ(ret.Get().vt, VT_BOOL);
   EXPECT_EQ(ret.Get().boolVal, VARIANT_TRUE);
   EXPECT_EQ(SimControlDll::TerminalSeen().amount, "98000");
 
-  const InOutTextsCall r = InvokeWithInOutTexts(disp.Get(), DispIdOf(disp.Get(), L"POS_Response2"), 8);
+  const InOutTextsCall r =
+      InvokeWithInOutTexts(disp.Get(), DispIdOf(disp.Get(), L"POS_Response2"), 8);
   ASSERT_EQ(r.hr, S_OK);
   EXPECT_EQ(r.result, u"Test");
   for (const std::u16string& t : r.texts) EXPECT_EQ(t, u"host");
   BSTR res2 = nullptr;
   HostTexts<8> eight;
-  EXPECT_EQ(pos_->POS_Response2(eight[0], eight[1], eight[2], eight[3], eight[4], eight[5], eight[6], eight[7], &res2),
+  EXPECT_EQ(pos_->POS_Response2(eight[0], eight[1], eight[2], eight[3], eight[4], eight[5],
+                                eight[6], eight[7], &res2),
             S_OK);
   EXPECT_EQ(Bstr::Attach(res2).Text(), u"Test");
 }

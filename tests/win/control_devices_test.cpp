@@ -19,7 +19,9 @@ HWND FormWindow(IUnknown* control) {
   ComPtr<IOleWindow> w;
   EXPECT_EQ(control->QueryInterface(IID_IOleWindow, w.PutVoid()), S_OK);
   HWND hwnd = nullptr;
-  if (w) { EXPECT_EQ(w->GetWindow(&hwnd), S_OK); }
+  if (w) {
+    EXPECT_EQ(w->GetWindow(&hwnd), S_OK);
+  }
   return hwnd;
 }
 
@@ -142,8 +144,8 @@ TEST_F(ControlDevices, TheMethodsAnswerThroughIDispatch) {
   };
   DISPPARAMS none{};
   Variant out;
-  ASSERT_EQ(disp->Invoke(id(L"POS_Search_Devices"), IID_NULL, LOCALE_USER_DEFAULT,
-                         DISPATCH_METHOD, &none, out.Put(), nullptr, nullptr),
+  ASSERT_EQ(disp->Invoke(id(L"POS_Search_Devices"), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
+                         &none, out.Put(), nullptr, nullptr),
             S_OK);
   ASSERT_EQ(disp->Invoke(id(L"POS_DeviceCount"), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
                          &none, out.Put(), nullptr, nullptr),
@@ -155,8 +157,8 @@ TEST_F(ControlDevices, TheMethodsAnswerThroughIDispatch) {
   arg.vt = VT_I2;
   arg.iVal = 1;
   DISPPARAMS one{&arg, nullptr, 1, 0};
-  ASSERT_EQ(disp->Invoke(id(L"POS_Select_Device"), IID_NULL, LOCALE_USER_DEFAULT,
-                         DISPATCH_METHOD, &one, out.Put(), nullptr, nullptr),
+  ASSERT_EQ(disp->Invoke(id(L"POS_Select_Device"), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
+                         &one, out.Put(), nullptr, nullptr),
             S_OK);
   EXPECT_EQ(out.Get().vt, VT_BSTR);
   EXPECT_EQ(FromBstr(out.Get().bstrVal), u"");

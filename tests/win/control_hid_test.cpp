@@ -69,8 +69,8 @@ class ControlHidLink : public testing::Test {
     std::vector<HRESULT> results;
     std::thread reader([&] {
       for (const std::string& r : reports) {
-        results.push_back(hidReport_(pos, reinterpret_cast<const BYTE*>(r.data()),
-                                     static_cast<UINT>(r.size())));
+        results.push_back(
+            hidReport_(pos, reinterpret_cast<const BYTE*>(r.data()), static_cast<UINT>(r.size())));
       }
     });
     reader.join();
@@ -172,11 +172,9 @@ TEST_F(ControlHidLink, ReportsFromTheReadThreadAssembleALongAnswerInArrivalOrder
   bool complete = true;
   const std::string earlier = LongAnswer(complete);
   ReportsFromAnotherThread(
-      pos_.Get(),
-      {sim::BoxEncodeFrame(kCmdLongAnswerHeader, std::string("\x01\x00\x3C", 3)),
-       sim::BoxEncodeChunk(0, answer.substr(0, 51)),
-       bad,
-       sim::BoxEncodeChunk(1, answer.substr(51))});
+      pos_.Get(), {sim::BoxEncodeFrame(kCmdLongAnswerHeader, std::string("\x01\x00\x3C", 3)),
+                   sim::BoxEncodeChunk(0, answer.substr(0, 51)), bad,
+                   sim::BoxEncodeChunk(1, answer.substr(51))});
   EXPECT_EQ(LongAnswer(complete), earlier);
 
   PumpMessages();

@@ -124,10 +124,8 @@ const Step kSteps[] = {
        EXPECT_EQ(::GetParent(FormWindow(pos)), other->Window());
        site = other;
      }},
-    {"Close alone",
-     [](IQZPOS*, IOleObject* ole, ComPtr<TestSite>&, HWND) {
-       EXPECT_EQ(ole->Close(OLECLOSE_NOSAVE), S_OK);
-     }},
+    {"Close alone", [](IQZPOS*, IOleObject* ole, ComPtr<TestSite>&,
+                       HWND) { EXPECT_EQ(ole->Close(OLECLOSE_NOSAVE), S_OK); }},
 };
 
 using GoesOnSelling = ContainedControl;
@@ -203,7 +201,8 @@ TEST_P(WaitEndedByTheContainer, EndsAsACancel) {
 }
 
 std::string CaseName(const testing::TestParamInfo<Param>& info) {
-  return ProviderCaseName(ProviderCases()[std::get<0>(info.param)]) + "_" + BoxCaseName(std::get<1>(info.param));
+  return ProviderCaseName(ProviderCases()[std::get<0>(info.param)]) + "_" +
+         BoxCaseName(std::get<1>(info.param));
 }
 
 // Every provider on one kind of box, the kinds in turn, so that each kind
@@ -215,10 +214,13 @@ std::vector<Param> EachProviderOnABox() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Providers, GoesOnSelling, testing::ValuesIn(EachProviderOnABox()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Providers, GoesOnSelling, testing::ValuesIn(EachProviderOnABox()),
+                         CaseName);
 INSTANTIATE_TEST_SUITE_P(Providers, NeverSited, testing::ValuesIn(EachProviderOnABox()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Providers, WaitEndedByTheContainer,
-                         testing::Combine(testing::Range<size_t>(0, ProviderCases().size()), kSimBoxes), CaseName);
+                         testing::Combine(testing::Range<size_t>(0, ProviderCases().size()),
+                                          kSimBoxes),
+                         CaseName);
 
 }  // namespace
 }  // namespace qz::win32::test

@@ -124,9 +124,9 @@ TEST_F(Control, IsCreatedByClassIdAndByProgId) {
   ASSERT_EQ(::CLSIDFromProgID(L"QZTALLIX.QZPOS", &clsid), S_OK);
   EXPECT_TRUE(clsid == CLSID_QZPOS);
   ComPtr<IDispatch> byProgId;
-  ASSERT_EQ(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                               byProgId.PutVoid()),
-            S_OK);
+  ASSERT_EQ(
+      ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, byProgId.PutVoid()),
+      S_OK);
   ComPtr<IQZPOS> pos;
   EXPECT_EQ(byProgId.As(pos), S_OK);
   // Every request gets a control of its own.
@@ -163,16 +163,25 @@ TEST_F(Control, TheServerUnloadsWhenNothingIsLeftAndLoadsAgain) {
 
 TEST_F(Control, AnswersEveryInterfaceOfAControlWithOneIdentity) {
   const IID supported[] = {
-      IID_IUnknown,          IID_IDispatch,
-      IID_IQZPOS,            IID_IOleObject,
-      IID_IOleWindow,        IID_IOleInPlaceObject,
+      IID_IUnknown,
+      IID_IDispatch,
+      IID_IQZPOS,
+      IID_IOleObject,
+      IID_IOleWindow,
+      IID_IOleInPlaceObject,
       IID_IOleInPlaceActiveObject,
-      IID_IOleControl,       IID_IViewObject,
-      IID_IViewObject2,      IID_IPersist,
-      IID_IPersistStreamInit, IID_IPersistStorage,
-      IID_IPersistPropertyBag, IID_IProvideClassInfo,
-      IID_IProvideClassInfo2, IID_IConnectionPointContainer,
-      IID_ISpecifyPropertyPages, IID_ISupportErrorInfo,
+      IID_IOleControl,
+      IID_IViewObject,
+      IID_IViewObject2,
+      IID_IPersist,
+      IID_IPersistStreamInit,
+      IID_IPersistStorage,
+      IID_IPersistPropertyBag,
+      IID_IProvideClassInfo,
+      IID_IProvideClassInfo2,
+      IID_IConnectionPointContainer,
+      IID_ISpecifyPropertyPages,
+      IID_ISupportErrorInfo,
   };
   ComPtr<IUnknown> identity;
   ASSERT_EQ(pos_->QueryInterface(IID_IUnknown, identity.PutVoid()), S_OK);
@@ -261,9 +270,9 @@ TEST_F(Control, BothVersionMethodsGiveTheSameTextEarlyBoundAndThroughIDispatch) 
 
 struct PropertyCase {
   const wchar_t* name;
-  VARIANT initial;                                         // the form's default
-  std::function<HRESULT(IQZPOS*, VARIANT&)> getEarly;      // early-bound getter
-  std::vector<VARIANT> values;                             // values to set, when writable
+  VARIANT initial;                                     // the form's default
+  std::function<HRESULT(IQZPOS*, VARIANT&)> getEarly;  // early-bound getter
+  std::vector<VARIANT> values;                         // values to set, when writable
 };
 
 VARIANT VText(const wchar_t* s) {
@@ -296,26 +305,87 @@ std::function<HRESULT(IQZPOS*, VARIANT&)> Early(VARTYPE vt, F get) {
 std::vector<PropertyCase> PropertyCases() {
   using P = IQZPOS*;
   return {
-      {L"Visible", VBool(true), Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_Visible(v); }), {VBool(false), VBool(true)}},
-      {L"AutoScroll", VBool(false), Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_AutoScroll(v); }), {VBool(true)}},
-      {L"AutoSize", VBool(false), Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_AutoSize(v); }), {VBool(true)}},
-      {L"AxBorderStyle", VI4(0), Early<TxActiveFormBorderStyle>(VT_I4, [](P p, TxActiveFormBorderStyle* v) { return p->get_AxBorderStyle(v); }), {VI4(1), VI4(2), VI4(3), VI4(0)}},
-      {L"Caption", VText(L"QZPOS"), Early<BSTR>(VT_BSTR, [](P p, BSTR* v) { return p->get_Caption(v); }), {VText(L"Kasse 1"), VText(L"")}},
-      {L"Color", VI4(static_cast<LONG>(0x8000000F)), Early<OLE_COLOR>(VT_I4, [](P p, OLE_COLOR* v) { return p->get_Color(v); }), {VI4(0x00336699)}},
-      {L"KeyPreview", VBool(false), Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_KeyPreview(v); }), {VBool(true)}},
-      {L"PixelsPerInch", VI4(96), Early<long>(VT_I4, [](P p, long* v) { return p->get_PixelsPerInch(v); }), {VI4(120)}},
-      {L"PrintScale", VI4(1), Early<TxPrintScale>(VT_I4, [](P p, TxPrintScale* v) { return p->get_PrintScale(v); }), {VI4(0), VI4(2)}},
-      {L"Scaled", VBool(true), Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_Scaled(v); }), {VBool(false)}},
-      {L"Active", VBool(false), Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_Active(v); }), {}},
-      {L"DropTarget", VBool(false), Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_DropTarget(v); }), {VBool(true)}},
-      {L"HelpFile", VText(L""), Early<BSTR>(VT_BSTR, [](P p, BSTR* v) { return p->get_HelpFile(v); }), {VText(L"C:\\help\\pos.hlp")}},
-      {L"DoubleBuffered", VBool(false), Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_DoubleBuffered(v); }), {VBool(true)}},
-      {L"AlignDisabled", VBool(false), Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_AlignDisabled(v); }), {}},
-      {L"VisibleDockClientCount", VI4(0), Early<long>(VT_I4, [](P p, long* v) { return p->get_VisibleDockClientCount(v); }), {}},
-      {L"Enabled", VBool(true), Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_Enabled(v); }), {VBool(false)}},
-      {L"Cursor", VI2(0), Early<short>(VT_I2, [](P p, short* v) { return p->get_Cursor(v); }), {VI2(-11), VI2(-21)}},
-      {L"HelpType", VI4(1), Early<TxHelpType>(VT_I4, [](P p, TxHelpType* v) { return p->get_HelpType(v); }), {VI4(0)}},
-      {L"HelpKeyword", VText(L""), Early<BSTR>(VT_BSTR, [](P p, BSTR* v) { return p->get_HelpKeyword(v); }), {VText(L"kasse")}},
+      {L"Visible",
+       VBool(true),
+       Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_Visible(v); }),
+       {VBool(false), VBool(true)}},
+      {L"AutoScroll",
+       VBool(false),
+       Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_AutoScroll(v); }),
+       {VBool(true)}},
+      {L"AutoSize",
+       VBool(false),
+       Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_AutoSize(v); }),
+       {VBool(true)}},
+      {L"AxBorderStyle",
+       VI4(0),
+       Early<TxActiveFormBorderStyle>(
+           VT_I4, [](P p, TxActiveFormBorderStyle* v) { return p->get_AxBorderStyle(v); }),
+       {VI4(1), VI4(2), VI4(3), VI4(0)}},
+      {L"Caption",
+       VText(L"QZPOS"),
+       Early<BSTR>(VT_BSTR, [](P p, BSTR* v) { return p->get_Caption(v); }),
+       {VText(L"Kasse 1"), VText(L"")}},
+      {L"Color",
+       VI4(static_cast<LONG>(0x8000000F)),
+       Early<OLE_COLOR>(VT_I4, [](P p, OLE_COLOR* v) { return p->get_Color(v); }),
+       {VI4(0x00336699)}},
+      {L"KeyPreview",
+       VBool(false),
+       Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_KeyPreview(v); }),
+       {VBool(true)}},
+      {L"PixelsPerInch",
+       VI4(96),
+       Early<long>(VT_I4, [](P p, long* v) { return p->get_PixelsPerInch(v); }),
+       {VI4(120)}},
+      {L"PrintScale",
+       VI4(1),
+       Early<TxPrintScale>(VT_I4, [](P p, TxPrintScale* v) { return p->get_PrintScale(v); }),
+       {VI4(0), VI4(2)}},
+      {L"Scaled",
+       VBool(true),
+       Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_Scaled(v); }),
+       {VBool(false)}},
+      {L"Active",
+       VBool(false),
+       Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_Active(v); }),
+       {}},
+      {L"DropTarget",
+       VBool(false),
+       Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_DropTarget(v); }),
+       {VBool(true)}},
+      {L"HelpFile",
+       VText(L""),
+       Early<BSTR>(VT_BSTR, [](P p, BSTR* v) { return p->get_HelpFile(v); }),
+       {VText(L"C:\\help\\pos.hlp")}},
+      {L"DoubleBuffered",
+       VBool(false),
+       Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_DoubleBuffered(v); }),
+       {VBool(true)}},
+      {L"AlignDisabled",
+       VBool(false),
+       Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_AlignDisabled(v); }),
+       {}},
+      {L"VisibleDockClientCount",
+       VI4(0),
+       Early<long>(VT_I4, [](P p, long* v) { return p->get_VisibleDockClientCount(v); }),
+       {}},
+      {L"Enabled",
+       VBool(true),
+       Early<VARIANT_BOOL>(VT_BOOL, [](P p, VARIANT_BOOL* v) { return p->get_Enabled(v); }),
+       {VBool(false)}},
+      {L"Cursor",
+       VI2(0),
+       Early<short>(VT_I2, [](P p, short* v) { return p->get_Cursor(v); }),
+       {VI2(-11), VI2(-21)}},
+      {L"HelpType",
+       VI4(1),
+       Early<TxHelpType>(VT_I4, [](P p, TxHelpType* v) { return p->get_HelpType(v); }),
+       {VI4(0)}},
+      {L"HelpKeyword",
+       VText(L""),
+       Early<BSTR>(VT_BSTR, [](P p, BSTR* v) { return p->get_HelpKeyword(v); }),
+       {VText(L"kasse")}},
   };
 }
 
@@ -364,8 +434,10 @@ struct InvalidCase {
 
 TEST_F(Control, AnInvalidPropertyValueFailsWithErrorInformationAndChangesNothing) {
   const InvalidCase cases[] = {
-      {"AxBorderStyle 4", [](IQZPOS* p) { return p->put_AxBorderStyle(static_cast<TxActiveFormBorderStyle>(4)); }},
-      {"AxBorderStyle -1", [](IQZPOS* p) { return p->put_AxBorderStyle(static_cast<TxActiveFormBorderStyle>(-1)); }},
+      {"AxBorderStyle 4",
+       [](IQZPOS* p) { return p->put_AxBorderStyle(static_cast<TxActiveFormBorderStyle>(4)); }},
+      {"AxBorderStyle -1",
+       [](IQZPOS* p) { return p->put_AxBorderStyle(static_cast<TxActiveFormBorderStyle>(-1)); }},
       {"PrintScale 3", [](IQZPOS* p) { return p->put_PrintScale(static_cast<TxPrintScale>(3)); }},
       {"HelpType 2", [](IQZPOS* p) { return p->put_HelpType(static_cast<TxHelpType>(2)); }},
       {"PixelsPerInch 0", [](IQZPOS* p) { return p->put_PixelsPerInch(0); }},
@@ -430,8 +502,8 @@ TEST_F(Control, AFailingMemberCarriesItsErrorInformation) {
   // In reverse order, as Invoke takes them.
   VARIANT args[5] = {VI2(1), VText(L"x"), VText(L"1"), VText(L"1000"), VText(L"12a")};
   DISPPARAMS five{args, nullptr, 5, 0};
-  EXPECT_EQ(disp->Invoke(DispId(disp.Get(), L"POS_Send"), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &five,
-                         out.Put(), &ex, nullptr),
+  EXPECT_EQ(disp->Invoke(DispId(disp.Get(), L"POS_Send"), IID_NULL, LOCALE_USER_DEFAULT,
+                         DISPATCH_METHOD, &five, out.Put(), &ex, nullptr),
             DISP_E_EXCEPTION);
   EXPECT_EQ(ex.scode, E_FAIL);
   EXPECT_EQ(FromBstr(ex.bstrSource), u"QZTALLIX.QZPOS");
@@ -517,8 +589,14 @@ FontValues Read(IFontDisp* disp) {
 // The name an OLE font of this face reports on this system (which may put
 // another face in place of one it lacks).
 std::u16string RealizedName(const wchar_t* face) {
-  FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(face), {}, FW_NORMAL, DEFAULT_CHARSET,
-                FALSE, FALSE, FALSE};
+  FONTDESC desc{sizeof(FONTDESC),
+                const_cast<LPOLESTR>(face),
+                {},
+                FW_NORMAL,
+                DEFAULT_CHARSET,
+                FALSE,
+                FALSE,
+                FALSE};
   desc.cySize.int64 = 82500;
   ComPtr<IFontDisp> font;
   EXPECT_EQ(::OleCreateFontIndirect(&desc, IID_IFontDisp, font.PutVoid()), S_OK);
@@ -534,8 +612,14 @@ TEST_F(Control, TheFontIsAnOleFontThatMirrorsTheFormsFont) {
   EXPECT_FALSE(v.bold);
 
   // A new font is copied in.
-  FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(L"Tahoma"), {}, FW_BOLD, ANSI_CHARSET,
-                FALSE, FALSE, FALSE};
+  FONTDESC desc{sizeof(FONTDESC),
+                const_cast<LPOLESTR>(L"Tahoma"),
+                {},
+                FW_BOLD,
+                ANSI_CHARSET,
+                FALSE,
+                FALSE,
+                FALSE};
   desc.cySize.int64 = 120000;
   ComPtr<IFontDisp> given;
   ASSERT_EQ(::OleCreateFontIndirect(&desc, IID_IFontDisp, given.PutVoid()), S_OK);
@@ -570,8 +654,14 @@ TEST_F(Control, TheFontIsAnOleFontThatMirrorsTheFormsFont) {
 TEST_F(Control, PutRefOfTheFontThroughIDispatchCopiesItToo) {
   ComPtr<IDispatch> disp;
   ASSERT_EQ(pos_.As(disp), S_OK);
-  FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(L"Arial"), {}, FW_NORMAL, ANSI_CHARSET,
-                TRUE, FALSE, FALSE};
+  FONTDESC desc{sizeof(FONTDESC),
+                const_cast<LPOLESTR>(L"Arial"),
+                {},
+                FW_NORMAL,
+                ANSI_CHARSET,
+                TRUE,
+                FALSE,
+                FALSE};
   desc.cySize.int64 = 100000;
   ComPtr<IFontDisp> given;
   ASSERT_EQ(::OleCreateFontIndirect(&desc, IID_IFontDisp, given.PutVoid()), S_OK);
@@ -799,8 +889,8 @@ TEST_F(Control, AStreamThisControlCannotReadKeepsTheDefaultsAndLoads) {
   ASSERT_EQ(persist->Save(good.Get(), FALSE), S_OK);
   std::vector<uint8_t> ours = BytesOf(good.Get());
   std::vector<uint8_t> truncated(ours.begin(), ours.begin() + ours.size() / 2);
-  std::vector<uint8_t> foreign = {'T', 'P', 'F', '0', 0x07, 'T', 'Q', 'Z', 'P', 'O', 'S',
-                                  0x05, 'W', 'i', 'd', 't', 'h', 0x03, 0x0D, 0x01};
+  std::vector<uint8_t> foreign = {'T', 'P',  'F', '0', 0x07, 'T', 'Q', 'Z',  'P',  'O',
+                                  'S', 0x05, 'W', 'i', 'd',  't', 'h', 0x03, 0x0D, 0x01};
   std::vector<uint8_t> hugeLength = ours;
   hugeLength[6] = hugeLength[7] = hugeLength[8] = hugeLength[9] = 0xFF;
   const std::vector<uint8_t> cases[] = {{}, foreign, truncated, hugeLength, {'Q', 'Z'}};
@@ -889,14 +979,14 @@ TEST_F(Control, TheViewObjectDrawsTheFormInItsColour) {
   RECT white = {0, 0, 300, 80};
   ::FillRect(dc, &white, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   RECTL bounds = {10, 10, 279, 66};
-  EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr,
-                       nullptr, 0),
-            S_OK);
-  EXPECT_EQ(::GetPixel(dc, 12, 12) & 0xFFFFFF, 0x0000FFu);   // inside: the form
-  EXPECT_EQ(::GetPixel(dc, 5, 5) & 0xFFFFFF, 0xFFFFFFu);     // outside: untouched
-  EXPECT_EQ(view->Draw(DVASPECT_ICON, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr,
-                       nullptr, 0),
-            DV_E_DVASPECT);
+  EXPECT_EQ(
+      view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0),
+      S_OK);
+  EXPECT_EQ(::GetPixel(dc, 12, 12) & 0xFFFFFF, 0x0000FFu);  // inside: the form
+  EXPECT_EQ(::GetPixel(dc, 5, 5) & 0xFFFFFF, 0xFFFFFFu);    // outside: untouched
+  EXPECT_EQ(
+      view->Draw(DVASPECT_ICON, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0),
+      DV_E_DVASPECT);
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ using sim::ScriptedPrompt;
 
 // ------------------------------------------------------------ helpers
 
-
 struct ControlSearch {
   int id;
   HWND found;
@@ -58,7 +57,8 @@ void ExpectNoneCovers(HWND f, std::initializer_list<int> parents) {
       for (HWND b = ::GetWindow(a, GW_HWNDNEXT); b; b = ::GetWindow(b, GW_HWNDNEXT)) {
         RECT ra = RectInParent(a), rb = RectInParent(b), both;
         const bool covers = ::IntersectRect(&both, &ra, &rb) && both.bottom - both.top > 1;
-        EXPECT_FALSE(covers) << ::GetDlgCtrlID(a) << " and " << ::GetDlgCtrlID(b) << " in " << parent;
+        EXPECT_FALSE(covers) << ::GetDlgCtrlID(a) << " and " << ::GetDlgCtrlID(b) << " in "
+                             << parent;
       }
   }
 }
@@ -202,12 +202,12 @@ TEST_F(OptionsFormTest, ComponentsStandWhereTheyBelong) {
       {kGroupBox2, kTabSheet3, kGroupBoxClass, L"Lost files", 0, 4, 104, 249, 85},
       {kCheckBoxFindLostFiles, kGroupBox2, L"Button", L"Find lost files",
        BS_AUTOCHECKBOX | WS_TABSTOP, 8, 20, 0, 0},
-      {kLabel4, kGroupBox2, L"Static", L"(files not referenced from a directory)", 0, 92, 20,
-       149, 25},
+      {kLabel4, kGroupBox2, L"Static", L"(files not referenced from a directory)", 0, 92, 20, 149,
+       25},
       {kLabel3, kGroupBox2, L"Static", L"Default file size:", 0, 8, 60, 0, 0},
       {kEditLostDefaultSize, kGroupBox2, L"Edit", L"", WS_TABSTOP, 100, 56, 121, 21},
-      {kGroupBoxPhysical9X, kTabSheet1, kGroupBoxClass, L"Physical drives (Win9x)", 0, 4, 8,
-       249, 61},
+      {kGroupBoxPhysical9X, kTabSheet1, kGroupBoxClass, L"Physical drives (Win9x)", 0, 4, 8, 249,
+       61},
       {kCheckBoxUserINT13, kGroupBoxPhysical9X, L"Button", L"Use BIOS services (INT13)",
        BS_AUTOCHECKBOX, 8, 20, 0, 0},
       {kCheckBoxUserINT13EXT, kGroupBoxPhysical9X, L"Button",
@@ -218,8 +218,8 @@ TEST_F(OptionsFormTest, ComponentsStandWhereTheyBelong) {
        L"Use Windows 'absolute read' services (INT25) ", BS_AUTOCHECKBOX, 8, 20, 0, 0},
       {kCheckBoxEnableCache, kTabSheet1, L"Button", L"Enable read-ahead caching", BS_AUTOCHECKBOX,
        8, 152, 0, 0},
-      {kCheckBoxEnableWinErrorMsg, kTabSheet1, L"Button",
-       L"Enable Windows serious error messages", BS_AUTOCHECKBOX, 8, 168, 0, 0},
+      {kCheckBoxEnableWinErrorMsg, kTabSheet1, L"Button", L"Enable Windows serious error messages",
+       BS_AUTOCHECKBOX, 8, 168, 0, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "component " << r.id);
@@ -253,8 +253,7 @@ TEST_F(OptionsFormTest, ComponentsStandWhereTheyBelong) {
                 RectInParent(FindControl(f, kCheckBoxEnableCache)).top,
             Px(17));
   EXPECT_EQ(::GetWindowLongW(FindControl(f, kLabel4), GWL_STYLE) & SS_TYPEMASK, SS_LEFT);
-  EXPECT_EQ(::GetWindowLongW(FindControl(f, kLabel1), GWL_STYLE) & SS_TYPEMASK,
-            SS_LEFTNOWORDWRAP);
+  EXPECT_EQ(::GetWindowLongW(FindControl(f, kLabel1), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
   EXPECT_EQ(::SendMessageW(FindControl(f, kEditDeletedCharAnsi), EM_GETLIMITTEXT, 0, 0), 1);
   EXPECT_EQ(::SendMessageW(FindControl(f, kEditDeletedCharMultibyte), EM_GETLIMITTEXT, 0, 0), 2);
   EXPECT_EQ(LOWORD(::SendMessageW(f, DM_GETDEFID, 0, 0)), IDOK);
@@ -333,7 +332,8 @@ TEST_F(OptionsFormTest, ValuesGoInAndComeOut) {
   EXPECT_EQ(TextOf(FindControl(f, kEditLostDefaultSize)), L"4096");
   EXPECT_EQ(TextOf(FindControl(f, kEditDeletedCharMultibyte)), L"\x062E");
   // The sample shows the font itself.
-  HFONT sample = reinterpret_cast<HFONT>(::SendMessageW(FindControl(f, kPanelSample), WM_GETFONT, 0, 0));
+  HFONT sample =
+      reinterpret_cast<HFONT>(::SendMessageW(FindControl(f, kPanelSample), WM_GETFONT, 0, 0));
   LOGFONTW lf = {};
   ASSERT_NE(::GetObjectW(sample, sizeof lf, &lf), 0);
   EXPECT_STREQ(lf.lfFaceName, L"Courier New");
@@ -476,8 +476,8 @@ TEST_F(OptionsExecuteTest, OnNtBothWin9xGroupsAreDisabledAndShowTheValues) {
 }
 
 TEST_F(OptionsExecuteTest, TheOwnerIsDisabledWhileTheDialogRuns) {
-  HWND owner = ::CreateWindowExW(0, L"Static", L"main", WS_POPUP, 0, 0, 100, 100, nullptr,
-                                 nullptr, nullptr, nullptr);
+  HWND owner = ::CreateWindowExW(0, L"Static", L"main", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
   ASSERT_NE(owner, nullptr);
   WinOptionsForms owned(owner);
   bool enabledDuring = true;
@@ -612,7 +612,8 @@ TEST_F(ProgressWindowTest, ComponentsStandWhereTheyBelong) {
   EXPECT_EQ(range.iHigh, 100);
   // The 8-point dialog font.
   LOGFONTW lf = {};
-  HFONT font = reinterpret_cast<HFONT>(::SendMessageW(window.Control(kStatusLabel1), WM_GETFONT, 0, 0));
+  HFONT font =
+      reinterpret_cast<HFONT>(::SendMessageW(window.Control(kStatusLabel1), WM_GETFONT, 0, 0));
   ASSERT_NE(::GetObjectW(font, sizeof lf, &lf), 0);
   EXPECT_EQ(lf.lfHeight, Px(-11));
 }
@@ -865,9 +866,12 @@ TEST_F(ClusterFormTest, ExecuteTakesTheEditBoxesOnOkOnly) {
     UserAtTheForm user(
         [m](HWND f) {
           ::SetWindowTextW(FindControl(f, kEditStartClus), L"7");
-          if (m == WM_KEYDOWN) ::PostMessageW(FindControl(f, kEditStartClus), WM_KEYDOWN, VK_ESCAPE, 0);
-          else if (m == WM_CLOSE) ::PostMessageW(f, WM_CLOSE, 0, 0);
-          else Click(f, kClusterCancel);
+          if (m == WM_KEYDOWN)
+            ::PostMessageW(FindControl(f, kEditStartClus), WM_KEYDOWN, VK_ESCAPE, 0);
+          else if (m == WM_CLOSE)
+            ::PostMessageW(f, WM_CLOSE, 0, 0);
+          else
+            Click(f, kClusterCancel);
         },
         L"Select cluster range");
     EXPECT_FALSE(ExecuteClusterDialog(dialog));

@@ -42,21 +42,28 @@ void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 // A HID box's information is cut to 14 bytes and its serial number to six
 // bytes in hexadecimal; a shorter answer gives a shorter text. A storage
 // box's reply text comes back whole.
-const BoxCase kFeatureBox{
-    "feature_box", QzSimFeatureBox, kFeatureProduct,
-    "FEATURE BOX 2.14 rev B", std::string("\x01\x02\x0A\xFF\x10\x00\x77", 7),
-    u"HID QZ TALLIXV214 counter 3", u"HID QZ TALLIXV214 counter 3",
-    u"FEATURE BOX 2.", u"01020AFF1000"};
-const BoxCase kReportBox{
-    "report_box", QzSimReportBox, kReportProduct,
-    "RPT 1.2", std::string("\xAB\xCD\x00\x01", 4),
-    u"HID QZ report bridge 7", u"HID QZ report bridge 7",
-    u"RPT 1.2", u"ABCD0001"};
+const BoxCase kFeatureBox{"feature_box",
+                          QzSimFeatureBox,
+                          kFeatureProduct,
+                          "FEATURE BOX 2.14 rev B",
+                          std::string("\x01\x02\x0A\xFF\x10\x00\x77", 7),
+                          u"HID QZ TALLIXV214 counter 3",
+                          u"HID QZ TALLIXV214 counter 3",
+                          u"FEATURE BOX 2.",
+                          u"01020AFF1000"};
+const BoxCase kReportBox{"report_box",
+                         QzSimReportBox,
+                         kReportProduct,
+                         "RPT 1.2",
+                         std::string("\xAB\xCD\x00\x01", 4),
+                         u"HID QZ report bridge 7",
+                         u"HID QZ report bridge 7",
+                         u"RPT 1.2",
+                         u"ABCD0001"};
 const BoxCase kStorageBox{
-    "storage_box", QzSimStorageBox, nullptr,
-    "QZ STORAGE 9.9, a text longer than fourteen", "SN-0042-E",
-    u"E:\\QZ_TAL_LIX 1", u"E:\\",
-    u"QZ STORAGE 9.9, a text longer than fourteen", u"SN-0042-E"};
+    "storage_box", QzSimStorageBox,     nullptr, "QZ STORAGE 9.9, a text longer than fourteen",
+    "SN-0042-E",   u"E:\\QZ_TAL_LIX 1", u"E:\\", u"QZ STORAGE 9.9, a text longer than fourteen",
+    u"SN-0042-E"};
 
 QzSimBoxSpec SpecOf(const BoxCase& c) {
   return QzSimBoxSpec{c.kind,
@@ -83,16 +90,14 @@ std::vector<std::u16string> ListTexts(HWND list) {
 }
 
 // The entry the list shows, 1-based; 0: none.
-int ShownEntry(HWND list) {
-  return static_cast<int>(::SendMessageW(list, CB_GETCURSEL, 0, 0)) + 1;
-}
+int ShownEntry(HWND list) { return static_cast<int>(::SendMessageW(list, CB_GETCURSEL, 0, 0)) + 1; }
 
 // A user's choice of entry `index` (1-based) with the mouse: the list shows
 // it, and tells its owner that the selection changed.
 void ChooseEntry(HWND list, int index) {
   ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index - 1), 0);
-  ::SendMessageW(::GetParent(list), WM_COMMAND,
-                 MAKEWPARAM(::GetDlgCtrlID(list), CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  ::SendMessageW(::GetParent(list), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
 }
 
 // A key pressed on the list; the list itself moves and tells its owner.
@@ -193,9 +198,7 @@ class AllKinds : public DiscoveryWithBoxes, public testing::WithParamInterface<P
  protected:
   // The bench's boxes in list order: the storage box, then the HID boxes as
   // they took their slots.
-  std::vector<BoxCase> Listed() const {
-    return {kStorageBox, GetParam().first, GetParam().second};
-  }
+  std::vector<BoxCase> Listed() const { return {kStorageBox, GetParam().first, GetParam().second}; }
   void Start() {
     // The storage box comes last in the bench, yet heads the list.
     DiscoveryWithBoxes::Start({GetParam().first, GetParam().second, kStorageBox});

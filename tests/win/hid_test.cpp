@@ -112,8 +112,8 @@ TEST(WinHidController, DeviceChangeMessagesReachTheHiddenWindow) {
 
   // Broadcast to every top-level window, as for a volume or node change.
   DWORD_PTR result = 0;
-  ::SendMessageTimeoutW(HWND_BROADCAST, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0,
-                        SMTO_ABORTIFHUNG, 2000, &result);
+  ::SendMessageTimeoutW(HWND_BROADCAST, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0, SMTO_ABORTIFHUNG,
+                        2000, &result);
   EXPECT_TRUE(loop.WaitUntil([&] { return controller.Scans() == 3; }, 10000));
   EXPECT_EQ(controller.DeviceChangeMessages(), 2);
 
@@ -233,8 +233,8 @@ class PipeDeviceTest : public HandOffTest {
   void SetUp() override {
     name = L"\\\\.\\pipe\\qz-hid-test-" + std::to_wstring(::GetCurrentProcessId());
     server = UniqueFile(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
-                                           PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
-                                           1, 4096, 4096, 0, nullptr));
+                                           PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1,
+                                           4096, 4096, 0, nullptr));
     ASSERT_TRUE(server);
     device = std::make_shared<WinHidDevice>(HidApi::Load(), name, kReportBoxVendorId,
                                             kReportBoxProductId);

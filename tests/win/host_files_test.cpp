@@ -17,16 +17,15 @@ class WinHostFilesTest : public ::testing::Test {
     char temp[MAX_PATH] = {};
     ASSERT_GT(::GetTempPathA(MAX_PATH, temp), 0u);
     dir = std::string(temp) + "qz_host_files_" + std::to_string(::GetCurrentProcessId());
-    ASSERT_TRUE(::CreateDirectoryA(dir.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(::CreateDirectoryA(dir.c_str(), nullptr) ||
+                ::GetLastError() == ERROR_ALREADY_EXISTS);
     path = dir + "\\QZTALLIX.TXT";
   }
   void TearDown() override {
     ::DeleteFileA(path.c_str());
     ::RemoveDirectoryA(dir.c_str());
   }
-  void Write(const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
   std::string Read() {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -126,14 +126,16 @@ TEST_F(Hosting, ClosingTheControlDeactivatesItAndSavesItWhenAsked) {
 TEST_F(Hosting, OurContainerHandsTheControlItsSizeInHimetric) {
   TestFrame frame;
   std::unique_ptr<AxHost> host;
-  ASSERT_EQ(AxHost::Create(frame.Get(), {16, 8, 16 + 265, 8 + 51}, CLSID_QZPOS, AmbientProperties{}, host),
+  ASSERT_EQ(AxHost::Create(frame.Get(), {16, 8, 16 + 265, 8 + 51}, CLSID_QZPOS, AmbientProperties{},
+                           host),
             S_OK);
   ComPtr<IOleObject> ole = host->Query<IOleObject>();
   struct Case {
     SIZE pixels;
     int ppi;
     SIZEL himetric;
-  } cases[] = {{{265, 51}, 96, {7011, 1349}}, {{530, 102}, 192, {7011, 1349}}, {{0, 0}, 96, {0, 0}}};
+  } cases[] = {
+      {{265, 51}, 96, {7011, 1349}}, {{530, 102}, 192, {7011, 1349}}, {{0, 0}, 96, {0, 0}}};
   for (const Case& c : cases) {
     ASSERT_EQ(host->SetExtent(c.pixels, c.ppi), S_OK);
     SIZEL extent{};
@@ -297,8 +299,8 @@ TEST_F(Hosting, TheAtlContainerWindowHostsTheControlByItsProgId) {
   ASSERT_TRUE(init());
 
   TestFrame frame;
-  HWND ax = ::CreateWindowExW(0, L"AtlAxWin", L"QZTALLIX.QZPOS", WS_CHILD | WS_VISIBLE, 30, 40,
-                              269, 56, frame.Get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  HWND ax = ::CreateWindowExW(0, L"AtlAxWin", L"QZTALLIX.QZPOS", WS_CHILD | WS_VISIBLE, 30, 40, 269,
+                              56, frame.Get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
   ASSERT_TRUE(ax);
   ComPtr<IUnknown> unk;
   ASSERT_EQ(getControl(ax, unk.Put()), S_OK);

@@ -51,17 +51,31 @@ std::string Narrow(std::u16string_view s) { return U16ToUtf8(s); }
 
 std::vector<ArgumentSet> ArgumentSets() {
   const std::u16string mib(1 << 20, u'9');
-  const std::u16string persian = u"\u067e\u0631\u062f\u0627\u062e\u062a \u06f1\u06f5\u06f0\u06f0 "
-                                 u"\u0631\u06cc\u0627\u0644";
+  const std::u16string persian =
+      u"\u067e\u0631\u062f\u0627\u062e\u062a \u06f1\u06f5\u06f0\u06f0 "
+      u"\u0631\u06cc\u0627\u0644";
   const std::u16string control(u"\x01\x02\t\r\n\0\x1a\x1b\x7f\x85\u200f", 11);
   return {
       {"zeros and empty texts", 0, 0, 0, 0, 0, {u""}, false, false},
       {"typical values", 1, 1500, 0x80000005, 1, VARIANT_TRUE, {u"1500"}, true, false},
       {"-1 and null texts", -1, -1, 0xFFFFFFFF, -1, -1, {std::nullopt}, false, false},
-      {"extremes and a 1 MiB text", 32767, 2147483647, 0x7FFFFFFF, 2147483647, 0x7FFF, {mib},
-       false, false},
-      {"awkward texts", 7, 1500, 0x000000FF, 1, VARIANT_TRUE,
-       {persian, control, u"%s%n%x%d%%", u"..\\..\\C:\\Windows/system32\\", u"CON"}, true,
+      {"extremes and a 1 MiB text",
+       32767,
+       2147483647,
+       0x7FFFFFFF,
+       2147483647,
+       0x7FFF,
+       {mib},
+       false,
+       false},
+      {"awkward texts",
+       7,
+       1500,
+       0x000000FF,
+       1,
+       VARIANT_TRUE,
+       {persian, control, u"%s%n%x%d%%", u"..\\..\\C:\\Windows/system32\\", u"CON"},
+       true,
        false},
       {"null references", 1, 1500, 0x80000005, 1, VARIANT_TRUE, {u"1500"}, false, true},
   };
@@ -174,7 +188,8 @@ class Sweep {
   int Calls() const { return calls_; }
 
  private:
-  MemberArgs Build(const MemberDesc& m, const ArgumentSet& set, size_t firstText, size_t firstPooled) {
+  MemberArgs Build(const MemberDesc& m, const ArgumentSet& set, size_t firstText,
+                   size_t firstPooled) {
     size_t text = firstText, pooled = firstPooled;
     return BuildArgs(
         m, set, [&] { return set.texts[text++ % set.texts.size()]; },
@@ -196,7 +211,9 @@ class Sweep {
     EXCEPINFO ex{};
     UINT argErr = 0;
 
-    const HRESULT hr = Guarded(label, [&] { return InvokeMember(control_, m, a, &result, &ex, &argErr); });    ComPtr<IErrorInfo> info;
+    const HRESULT hr =
+        Guarded(label, [&] { return InvokeMember(control_, m, a, &result, &ex, &argErr); });
+    ComPtr<IErrorInfo> info;
     const HRESULT infoHr = ::GetErrorInfo(0, info.Put());
     if (hr == S_OK) {
       // No error information is left over from an earlier call.
@@ -244,8 +261,8 @@ class Sweep {
       for (LONG n : a.numbers) EXPECT_EQ(n, set.i4);
     } else {
       // The dispatcher refused the arguments built from the type information.
-      ADD_FAILURE() << "Invoke answered 0x" << std::hex << hr << " (argument " << std::dec
-                    << argErr << ")";
+      ADD_FAILURE() << "Invoke answered 0x" << std::hex << hr << " (argument " << std::dec << argErr
+                    << ")";
     }
     ::SetErrorInfo(0, nullptr);
     // What came back in the in-out texts is the host's, freed with `a`.
@@ -305,9 +322,9 @@ class LateBinding : public ComTest {
     CLSID clsid{};
     EXPECT_EQ(::CLSIDFromProgID(Wide(kProgId), &clsid), S_OK);
     ComPtr<IDispatch> control;
-    EXPECT_EQ(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                 control.PutVoid()),
-              S_OK);
+    EXPECT_EQ(
+        ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, control.PutVoid()),
+        S_OK);
     return control;
   }
 };
@@ -333,9 +350,9 @@ TEST_F(LateBinding, EveryMemberAnswersEveryArgumentSetWithNoBoxAndNothingIsLeft)
   ASSERT_EQ(members.size(), 114u);
 
   LPOLESTR cancelName = const_cast<LPOLESTR>(L"Sadad_Cancel");
-  ASSERT_EQ(control->GetIDsOfNames(IID_NULL, &cancelName, 1, LOCALE_USER_DEFAULT,
-                                   &CancelTimer::cancelId),
-            S_OK);
+  ASSERT_EQ(
+      control->GetIDsOfNames(IID_NULL, &cancelName, 1, LOCALE_USER_DEFAULT, &CancelTimer::cancelId),
+      S_OK);
   CancelTimer::control = control.Get();
   LPTOP_LEVEL_EXCEPTION_FILTER previous = ::SetUnhandledExceptionFilter(&ReportCrash);
 

@@ -24,13 +24,33 @@ namespace {
 
 // The members that start a transaction.
 const std::set<std::u16string> kPurchases = {
-    u"Sayan_Buy",        u"Sayan_Buy2",         u"PardakhtNovinArian", u"Pardakht_Novin_Arian2",
-    u"SamanKish_Buy",    u"SamanKish_Buy2",     u"Parsian_Buy",        u"Parsian_Buy2",
-    u"Parsian_Buy3",     u"Fanava_Buy",         u"Fanava_Buy2",        u"Pasargad_Buy",
-    u"Pasargad_Buy2",    u"Behpardakht_Buy",    u"Behpardakht_Buy2",   u"IranKish_Buy",
-    u"IranKish_Buy2",    u"Asanpardakht_Buy",   u"Asanpardakht_Buy2",  u"Sadad_Buy",
-    u"Sadad_Buy2",       u"Mabna_Card",         u"Mabna_Card2",        u"Mabna_Card3",
-    u"NavaCo",           u"POS_Send",           u"Pasargad_Cancel_Transaction",
+    u"Sayan_Buy",
+    u"Sayan_Buy2",
+    u"PardakhtNovinArian",
+    u"Pardakht_Novin_Arian2",
+    u"SamanKish_Buy",
+    u"SamanKish_Buy2",
+    u"Parsian_Buy",
+    u"Parsian_Buy2",
+    u"Parsian_Buy3",
+    u"Fanava_Buy",
+    u"Fanava_Buy2",
+    u"Pasargad_Buy",
+    u"Pasargad_Buy2",
+    u"Behpardakht_Buy",
+    u"Behpardakht_Buy2",
+    u"IranKish_Buy",
+    u"IranKish_Buy2",
+    u"Asanpardakht_Buy",
+    u"Asanpardakht_Buy2",
+    u"Sadad_Buy",
+    u"Sadad_Buy2",
+    u"Mabna_Card",
+    u"Mabna_Card2",
+    u"Mabna_Card3",
+    u"NavaCo",
+    u"POS_Send",
+    u"Pasargad_Cancel_Transaction",
 };
 
 // What the host's timer leaves out: the cancels, which end the wait as they
@@ -43,7 +63,8 @@ bool LeftOut(const MemberDesc& m, const ProviderCase& running) {
   return n == u"Pasargad_Cancel_Transaction" && running.company == 6;
 }
 
-const ArgumentSet kTypical = {"typical values", 1, 1500, 0x80000005, 1, VARIANT_TRUE, {u"1500"}, true, false};
+const ArgumentSet kTypical = {"typical values", 1,         1500, 0x80000005, 1,
+                              VARIANT_TRUE,     {u"1500"}, true, false};
 
 using Param = std::tuple<size_t, int>;  // a provider case, a box
 
@@ -56,8 +77,9 @@ class CallsInsideAWait : public SimBenchTest, public testing::WithParamInterface
   void CallEveryOtherMember(IDispatch* disp, const std::vector<MemberDesc>& members) {
     for (const MemberDesc& m : members) {
       if (LeftOut(m, Case())) continue;
-      MemberArgs args = BuildArgs(m, kTypical, [] { return std::optional<std::u16string>(u"1500"); },
-                                  [] { return std::optional<std::u16string>(u"host"); });
+      MemberArgs args = BuildArgs(
+          m, kTypical, [] { return std::optional<std::u16string>(u"1500"); },
+          [] { return std::optional<std::u16string>(u"host"); });
       Variant result;
       EXCEPINFO ex{};
       const HRESULT hr = InvokeMember(disp, m, args, &result, &ex, nullptr);
@@ -86,7 +108,8 @@ class CallsInsideAWait : public SimBenchTest, public testing::WithParamInterface
 
 TEST_P(CallsInsideAWait, LeaveTheWaitingPurchaseItsAnswer) {
   // The terminal answers late: seconds after the request.
-  ASSERT_TRUE(StartBench(std::get<1>(GetParam()), Case().company, Case().model, 0, Case().late_answer_ms));
+  ASSERT_TRUE(
+      StartBench(std::get<1>(GetParam()), Case().company, Case().model, 0, Case().late_answer_ms));
   ASSERT_EQ(Case().prepare(pos_.Get()), S_OK);
   ComPtr<IDispatch> disp;
   ASSERT_EQ(pos_.As(disp), S_OK);
@@ -103,16 +126,19 @@ TEST_P(CallsInsideAWait, LeaveTheWaitingPurchaseItsAnswer) {
     // leave the wait 200 ms between rounds.
     bool purchase_sent = false;
     DWORD last_round = 0;
-    HostTimer host(USER_TIMER_MINIMUM, [&] {
-      if (!purchase_sent) {
-        if (SimControlDll::TerminalSeen().purchases == 0) return;
-        purchase_sent = true;
-      } else if (::GetTickCount() - last_round < 200) {
-        return;
-      }
-      CallEveryOtherMember(disp.Get(), members);
-      last_round = ::GetTickCount();
-    }, true);
+    HostTimer host(
+        USER_TIMER_MINIMUM,
+        [&] {
+          if (!purchase_sent) {
+            if (SimControlDll::TerminalSeen().purchases == 0) return;
+            purchase_sent = true;
+          } else if (::GetTickCount() - last_round < 200) {
+            return;
+          }
+          CallEveryOtherMember(disp.Get(), members);
+          last_round = ::GetTickCount();
+        },
+        true);
     // A lost answer ends the purchase as a cancel, which the case then sees,
     // rather than hanging it.
     const HostCancelTimer lost(pos_.Get(), 60000, Case().cancel);
@@ -133,7 +159,8 @@ TEST_P(CallsInsideAWait, LeaveTheWaitingPurchaseItsAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, CallsInsideAWait,
-                         testing::Combine(testing::Range<size_t>(0, ProviderCases().size()), kSimBoxes),
+                         testing::Combine(testing::Range<size_t>(0, ProviderCases().size()),
+                                          kSimBoxes),
                          [](const testing::TestParamInfo<Param>& info) {
                            return ProviderCaseName(ProviderCases()[std::get<0>(info.param)]) + "_" +
                                   BoxCaseName(std::get<1>(info.param));

@@ -22,8 +22,8 @@ namespace qz::win32::test {
 namespace {
 
 // One IDispatch call by name; arguments in their natural order.
-HRESULT InvokeByName(IDispatch* disp, const wchar_t* name, WORD flags,
-                     std::vector<VARIANT> args, EXCEPINFO& excep) {
+HRESULT InvokeByName(IDispatch* disp, const wchar_t* name, WORD flags, std::vector<VARIANT> args,
+                     EXCEPINFO& excep) {
   DISPID id = DISPID_UNKNOWN;
   auto* names = const_cast<LPOLESTR>(name);
   HRESULT hr = disp->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id);
@@ -63,13 +63,27 @@ std::wstring Text(BSTR b) { return b ? std::wstring(b, ::SysStringLen(b)) : std:
 // Every form property is read, and every device method called, through
 // IDispatch; each answers S_OK.
 void ExpectEveryMemberWorks(IDispatch* disp) {
-  const wchar_t* const kProperties[] = {
-      L"Visible",     L"AutoScroll",  L"AutoSize",       L"AxBorderStyle",
-      L"Caption",     L"Color",       L"Font",           L"KeyPreview",
-      L"PixelsPerInch", L"PrintScale", L"Scaled",        L"Active",
-      L"DropTarget",  L"HelpFile",    L"DoubleBuffered", L"AlignDisabled",
-      L"VisibleDockClientCount",      L"Enabled",        L"Cursor",
-      L"HelpType",    L"HelpKeyword"};
+  const wchar_t* const kProperties[] = {L"Visible",
+                                        L"AutoScroll",
+                                        L"AutoSize",
+                                        L"AxBorderStyle",
+                                        L"Caption",
+                                        L"Color",
+                                        L"Font",
+                                        L"KeyPreview",
+                                        L"PixelsPerInch",
+                                        L"PrintScale",
+                                        L"Scaled",
+                                        L"Active",
+                                        L"DropTarget",
+                                        L"HelpFile",
+                                        L"DoubleBuffered",
+                                        L"AlignDisabled",
+                                        L"VisibleDockClientCount",
+                                        L"Enabled",
+                                        L"Cursor",
+                                        L"HelpType",
+                                        L"HelpKeyword"};
   EXCEPINFO excep{};
   for (const wchar_t* name : kProperties) {
     EXPECT_EQ(InvokeByName(disp, name, DISPATCH_PROPERTYGET, {}, excep), S_OK)

@@ -29,8 +29,8 @@ constexpr DWORD kBoundMs = 60000;
 // as its thread takes messages again).
 std::u16string Text(HWND w) {
   wchar_t buffer[512] = {};
-  ::SendMessageTimeoutW(w, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
-                        kBoundMs, nullptr);
+  ::SendMessageTimeoutW(w, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, kBoundMs,
+                        nullptr);
   return reinterpret_cast<const char16_t*>(buffer);
 }
 
@@ -119,7 +119,8 @@ void Click(HWND button) {
 
 std::vector<std::u16string> BoxTexts(HWND box) {
   std::vector<std::u16string> texts;
-  for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) texts.push_back(Text(c));
+  for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    texts.push_back(Text(c));
   return texts;
 }
 
@@ -139,14 +140,16 @@ class Program {
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    if (::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                         &si, &pi)) {
       process_.Reset(pi.hProcess);
       thread_.Reset(pi.hThread);
       pid_ = pi.dwProcessId;
     }
   }
   ~Program() {
-    if (process_ && ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) ::TerminateProcess(process_.Get(), 99);
+    if (process_ && ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT)
+      ::TerminateProcess(process_.Get(), 99);
   }
   bool Started() const { return static_cast<bool>(process_); }
   DWORD Pid() const { return pid_; }
@@ -243,15 +246,16 @@ TEST(OrvalinExe, VersionIs1000AndNamesNothingElse) {
   EXPECT_EQ(fixed->dwProductVersionLS, 0u);
   for (const wchar_t* key : {L"FileVersion", L"ProductVersion"}) {
     wchar_t* value = nullptr;
-    ASSERT_TRUE(::VerQueryValueW(info.data(), (std::wstring(L"\\StringFileInfo\\040904B0\\") + key).c_str(),
+    ASSERT_TRUE(::VerQueryValueW(info.data(),
+                                 (std::wstring(L"\\StringFileInfo\\040904B0\\") + key).c_str(),
                                  reinterpret_cast<void**>(&value), &n));
     EXPECT_STREQ(value, L"1.0.0.0");
   }
   for (const wchar_t* key : {L"CompanyName", L"ProductName", L"FileDescription", L"LegalCopyright",
                              L"InternalName", L"OriginalFilename", L"Comments"}) {
     void* value = nullptr;
-    EXPECT_FALSE(::VerQueryValueW(info.data(), (std::wstring(L"\\StringFileInfo\\040904B0\\") + key).c_str(),
-                                  &value, &n))
+    EXPECT_FALSE(::VerQueryValueW(
+        info.data(), (std::wstring(L"\\StringFileInfo\\040904B0\\") + key).c_str(), &value, &n))
         << key;
   }
 }

@@ -66,7 +66,8 @@ TEST_F(Host, StartUpCreatesTheControlSiteFirstNewButSizedThenClicksSearchSelectA
   ASSERT_TRUE(StartForm(false));
   // Created and activated in place; nothing of IQZPOS yet, not even once
   // the window shows: the start-up clicks wait in the queue.
-  ASSERT_THAT(Pos().Names(), ElementsAre("SetClientSite", "InitNew", "SetHostNames", "SetExtent", "DoVerb"));
+  ASSERT_THAT(Pos().Names(),
+              ElementsAre("SetClientSite", "InitNew", "SetHostNames", "SetExtent", "DoVerb"));
   EXPECT_EQ(Pos().calls[2].Arg("app")->text, u"QZTALLIX container");
   const RecordedCall& extent = Pos().calls[3];
   EXPECT_EQ(extent.Arg("cx")->number, ::MulDiv(265, 2540, 96));
@@ -181,17 +182,18 @@ TEST_F(Host, PurchasesReadTheirInputsAsTheirMethodsTakeThem) {
     long long number;
     const char16_t* text;
   };
-  for (const Want& w : {Want{"DeviceNO", VT_I2, 3, u""}, Want{"Amount", VT_I4, 1000, u""},
-                        Want{"FactorNO", VT_I2, 15, u""}, Want{"MessageID", VT_I2, 100, u""},
-                        Want{"PortNO", VT_I2, 3, u""}, Want{"Res", VT_I2 | VT_BYREF, VARIANT_FALSE, u""}}) {
+  for (const Want& w :
+       {Want{"DeviceNO", VT_I2, 3, u""}, Want{"Amount", VT_I4, 1000, u""},
+        Want{"FactorNO", VT_I2, 15, u""}, Want{"MessageID", VT_I2, 100, u""},
+        Want{"PortNO", VT_I2, 3, u""}, Want{"Res", VT_I2 | VT_BYREF, VARIANT_FALSE, u""}}) {
     ASSERT_TRUE(buy.Arg(w.name)) << w.name;
     EXPECT_EQ(buy.Arg(w.name)->vt, w.vt) << w.name;
     EXPECT_EQ(buy.Arg(w.name)->number, w.number) << w.name;
   }
   const RecordedCall& buy2 = Only("Sadad_Buy2");
   for (const Want& w : {Want{"DeviceNO", VT_I2, 3, u""}, Want{"Amount", VT_BSTR, 0, u"1000"},
-                        Want{"FactorNO", VT_BSTR, 0, u"0015"}, Want{"MessageID", VT_BSTR, 0, u"100"},
-                        Want{"PortNO", VT_I2, 3, u""}}) {
+                        Want{"FactorNO", VT_BSTR, 0, u"0015"},
+                        Want{"MessageID", VT_BSTR, 0, u"100"}, Want{"PortNO", VT_I2, 3, u""}}) {
     ASSERT_TRUE(buy2.Arg(w.name)) << w.name;
     EXPECT_EQ(buy2.Arg(w.name)->vt, w.vt) << w.name;
     EXPECT_EQ(buy2.Arg(w.name)->number, w.number) << w.name;
@@ -211,14 +213,14 @@ struct PatternCase {
   const char* name;
   const char16_t* button;
   const char* member;
-  short result;           // what the purchase returns
-  HRESULT fail;           // or how it fails
+  short result;  // what the purchase returns
+  HRESULT fail;  // or how it fails
   const char16_t* errorText;
   const char16_t* amount;  // typed into the amount edit
   // What follows.
-  bool called;           // the purchase reached the control
-  bool resultCalled;     // R_Sadad_Buy followed
-  const char* box;       // the one box shown; null: none
+  bool called;        // the purchase reached the control
+  bool resultCalled;  // R_Sadad_Buy followed
+  const char* box;    // the one box shown; null: none
 };
 
 class Pattern : public Host, public testing::WithParamInterface<PatternCase> {};
@@ -227,7 +229,8 @@ TEST_P(Pattern, ButtonOffDuringTheCallAndBackOnAfterAnyEnd) {
   const PatternCase& p = GetParam();
   ASSERT_TRUE(StartForm());
   Type(u"SadadAmountEdit", p.amount);
-  for (const char16_t* edit : {u"SadadResponseEdit", u"SadadTerminalIDEdit"}) Type(edit, u"earlier");
+  for (const char16_t* edit : {u"SadadResponseEdit", u"SadadTerminalIDEdit"})
+    Type(edit, u"earlier");
   bool offDuring = false, otherOn = false;
   Behaviour& b = Set(p.member);
   b.result = p.result;
@@ -235,7 +238,8 @@ TEST_P(Pattern, ButtonOffDuringTheCallAndBackOnAfterAnyEnd) {
   b.errorText = p.errorText ? p.errorText : u"";
   b.during = [&] {
     offDuring = !C(p.button).Enabled();
-    otherOn = C(std::u16string_view(p.button) == u"SadadButton" ? u"Button1" : u"SadadButton").Enabled();
+    otherOn =
+        C(std::u16string_view(p.button) == u"SadadButton" ? u"Button1" : u"SadadButton").Enabled();
     EXPECT_EQ(Form().Form().Status(), kWaitText);
   };
   Set("R_Sadad_Buy").text = u"تراکنش با موفقيت انجام شد";
@@ -253,11 +257,16 @@ TEST_P(Pattern, ButtonOffDuringTheCallAndBackOnAfterAnyEnd) {
     // Each answer edit shows its own field; the in-out texts went in null.
     const RecordedCall& r = Only("R_Sadad_Buy");
     const std::pair<const char16_t*, const char*> fields[] = {
-        {u"SadadResponseEdit", "Response_Code"}, {u"SadadP_AmountEdit", "Amount"},
-        {u"SadadCardNOEdit", "Card_Number"}, {u"SadadProcessingCodeEdit", "Proccessing_Code"},
-        {u"SadadTransactionNoEdit", "Transaction_Number"}, {u"SadadRRNEdit", "RRN"},
-        {u"SadadApprovalCodeEdit", "Approval_Code"}, {u"SadadTransactionDateEdit", "Transaction_Date"},
-        {u"SadadTransactionTimEdit", "Transaction_Time"}, {u"SadadMerchantIDEdit", "Merchant_ID"},
+        {u"SadadResponseEdit", "Response_Code"},
+        {u"SadadP_AmountEdit", "Amount"},
+        {u"SadadCardNOEdit", "Card_Number"},
+        {u"SadadProcessingCodeEdit", "Proccessing_Code"},
+        {u"SadadTransactionNoEdit", "Transaction_Number"},
+        {u"SadadRRNEdit", "RRN"},
+        {u"SadadApprovalCodeEdit", "Approval_Code"},
+        {u"SadadTransactionDateEdit", "Transaction_Date"},
+        {u"SadadTransactionTimEdit", "Transaction_Time"},
+        {u"SadadMerchantIDEdit", "Merchant_ID"},
         {u"SadadTerminalIDEdit", "Terminal_ID"}};
     for (const auto& [edit, field] : fields) {
       EXPECT_EQ(U8(Text(edit)), field);
@@ -282,18 +291,28 @@ std::string Utf8(std::u16string_view s) { return U16ToUtf8(s); }
 const std::string kFailure = Utf8(kFailureText);
 
 const PatternCase kPatternCases[] = {
-    {"TrueClicksTheResult", u"SadadButton", "Sadad_Buy", VARIANT_TRUE, S_OK, nullptr, u"1000", true, true, nullptr},
-    {"FalseShowsTheFailureBox", u"SadadButton", "Sadad_Buy", VARIANT_FALSE, S_OK, nullptr, u"1000", true, false, kFailure.c_str()},
-    {"NotANumberStopsBeforeTheCall", u"SadadButton", "Sadad_Buy", VARIANT_TRUE, S_OK, nullptr, u"12a", false, false, "'12a' is not a valid integer value"},
-    {"EmptyAmountStopsBeforeTheCall", u"SadadButton", "Sadad_Buy", VARIANT_TRUE, S_OK, nullptr, u"", false, false, "'' is not a valid integer value"},
-    {"FailingCallShowsTheControlsText", u"SadadButton", "Sadad_Buy", VARIANT_TRUE, E_INVALIDARG, u"Invalid port", u"1000", true, false, "Invalid port"},
-    {"Buy2TrueClicksTheResult", u"Button1", "Sadad_Buy2", VARIANT_TRUE, S_OK, nullptr, u"1000", true, true, nullptr},
-    {"Buy2PassesAnAmountThatIsNoNumber", u"Button1", "Sadad_Buy2", VARIANT_TRUE, S_OK, nullptr, u"12a", true, true, nullptr},
-    {"Buy2FalseShowsTheFailureBox", u"Button1", "Sadad_Buy2", VARIANT_FALSE, S_OK, nullptr, u"1000", true, false, kFailure.c_str()},
+    {"TrueClicksTheResult", u"SadadButton", "Sadad_Buy", VARIANT_TRUE, S_OK, nullptr, u"1000", true,
+     true, nullptr},
+    {"FalseShowsTheFailureBox", u"SadadButton", "Sadad_Buy", VARIANT_FALSE, S_OK, nullptr, u"1000",
+     true, false, kFailure.c_str()},
+    {"NotANumberStopsBeforeTheCall", u"SadadButton", "Sadad_Buy", VARIANT_TRUE, S_OK, nullptr,
+     u"12a", false, false, "'12a' is not a valid integer value"},
+    {"EmptyAmountStopsBeforeTheCall", u"SadadButton", "Sadad_Buy", VARIANT_TRUE, S_OK, nullptr, u"",
+     false, false, "'' is not a valid integer value"},
+    {"FailingCallShowsTheControlsText", u"SadadButton", "Sadad_Buy", VARIANT_TRUE, E_INVALIDARG,
+     u"Invalid port", u"1000", true, false, "Invalid port"},
+    {"Buy2TrueClicksTheResult", u"Button1", "Sadad_Buy2", VARIANT_TRUE, S_OK, nullptr, u"1000",
+     true, true, nullptr},
+    {"Buy2PassesAnAmountThatIsNoNumber", u"Button1", "Sadad_Buy2", VARIANT_TRUE, S_OK, nullptr,
+     u"12a", true, true, nullptr},
+    {"Buy2FalseShowsTheFailureBox", u"Button1", "Sadad_Buy2", VARIANT_FALSE, S_OK, nullptr, u"1000",
+     true, false, kFailure.c_str()},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tab1, Pattern, testing::ValuesIn(kPatternCases),
-                         [](const testing::TestParamInfo<PatternCase>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<PatternCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST_F(Host, AFailingCallWithoutErrorInformationShowsTheSystemsText) {
   ASSERT_TRUE(StartForm());
@@ -303,7 +322,8 @@ TEST_F(Host, AFailingCallWithoutErrorInformationShowsTheSystemsText) {
   ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                    static_cast<DWORD>(E_ACCESSDENIED), 0, system, 512, nullptr);
   std::u16string want(reinterpret_cast<const char16_t*>(system));
-  while (!want.empty() && (want.back() == u'\n' || want.back() == u'\r' || want.back() == u' ')) want.pop_back();
+  while (!want.empty() && (want.back() == u'\n' || want.back() == u'\r' || want.back() == u' '))
+    want.pop_back();
   ASSERT_FALSE(want.empty());
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, want);
@@ -371,7 +391,8 @@ const RangeCase kRangeCases[] = {
     {u"SadadINEdit", u"4 2", "FactorNO", 0, "'4 2' is not a valid integer value"},
     {u"SadadINEdit", u"$2A", "FactorNO", 0, "'$2A' is not a valid integer value"},
     {u"SadadAmountEdit", u"2147483647", "Amount", 2147483647LL, nullptr},
-    {u"SadadAmountEdit", u"2147483648", "Amount", 0, "'2147483648' is out of range for Payment Amount"},
+    {u"SadadAmountEdit", u"2147483648", "Amount", 0,
+     "'2147483648' is out of range for Payment Amount"},
     {u"SadadAmountEdit", u"-2147483648", "Amount", -2147483648LL, nullptr},
     {u"SadadAmountEdit", u"99999999999999999999999", "Amount", 0,
      "'99999999999999999999999' is out of range for Payment Amount"},
@@ -397,7 +418,8 @@ TEST_F(Host, CancelAndNestedPurchasesRunInsideTheWaitWithoutAHostGuard) {
   Set("R_Sadad_Buy").text = kCancelWaitText;
   const std::size_t mark = Mark();
   UserClick(u"SadadButton");
-  EXPECT_THAT(NamesSince(mark), ElementsAre("Sadad_Buy", "Sadad_Buy2", "Sadad_Cancel", "R_Sadad_Buy"));
+  EXPECT_THAT(NamesSince(mark),
+              ElementsAre("Sadad_Buy", "Sadad_Buy2", "Sadad_Cancel", "R_Sadad_Buy"));
   EXPECT_TRUE(cancelOn);
   EXPECT_TRUE(secondOn);
   EXPECT_THAT(BoxTexts(), ElementsAre(kFailure));
@@ -420,7 +442,8 @@ TEST_F(Host, ClosingDuringAWaitCancelsItAndTheWindowGoesWhenTheCallReturns) {
   };
   const std::size_t mark = Mark();
   UserClick(u"SadadButton");
-  EXPECT_THAT(NamesSince(mark), ElementsAre("Sadad_Buy", "Sadad_Cancel", "InPlaceDeactivate", "Close", "SetClientSite"));
+  EXPECT_THAT(NamesSince(mark), ElementsAre("Sadad_Buy", "Sadad_Cancel", "InPlaceDeactivate",
+                                            "Close", "SetClientSite"));
   EXPECT_TRUE(hiddenAfterClose);
   EXPECT_FALSE(goneDuring);
   EXPECT_FALSE(::IsWindow(window));
@@ -496,7 +519,8 @@ TEST_F(Host, LayoutHoldsAt96AndScalesByHalfAgainAt144) {
   const RECT control96 = RectInParent(Form().Host()->Window());
   RECT suggested{};
   ::GetWindowRect(Form().Window(), &suggested);
-  ::SendMessageW(Form().Window(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ::SendMessageW(Form().Window(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
   ASSERT_EQ(Form().Form().Dpi(), 144);
   EXPECT_THAT(LayoutProblems(Form()), testing::IsEmpty());
   RECT client{};
@@ -508,15 +532,17 @@ TEST_F(Host, LayoutHoldsAt96AndScalesByHalfAgainAt144) {
   EXPECT_EQ(control.left, 24);
   EXPECT_EQ(control.right - control.left, 398);
   EXPECT_EQ(control96.right - control96.left, 265);
-  ::SendMessageW(Form().Window(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+  ::SendMessageW(Form().Window(), WM_DPICHANGED, MAKEWPARAM(96, 96),
+                 reinterpret_cast<LPARAM>(&suggested));
   EXPECT_THAT(LayoutProblems(Form()), testing::IsEmpty());
 }
 
 TEST_F(Host, TabsInOrderWithTab1Shown) {
   ASSERT_TRUE(StartForm());
-  const char16_t* sheets[] = {u"TabSheet1", u"TabSheet2", u"TabSheet3", u"TabSheet4", u"TabSheet5",
-                              u"TabSheet6", u"TabSheet7", u"TabSheet8", u"TabSheet9", u"TabSheet10",
-                              u"TabSheet13", u"TabSheet11", u"TabSheet12"};
+  const char16_t* sheets[] = {u"TabSheet1", u"TabSheet2",  u"TabSheet3",  u"TabSheet4",
+                              u"TabSheet5", u"TabSheet6",  u"TabSheet7",  u"TabSheet8",
+                              u"TabSheet9", u"TabSheet10", u"TabSheet13", u"TabSheet11",
+                              u"TabSheet12"};
   HWND tabs = C(u"PageControl1").Window();
   ASSERT_EQ(::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 13);
   for (int i = 0; i < 13; ++i) {
@@ -568,16 +594,46 @@ using orvalin::ui::Kind;
 constexpr ComponentRow kLayerRows[] = {
     {.name = u"Pages", .kind = Kind::PageControl, .at = {0, 0, 600, 400}},
     {.name = u"Sheet", .kind = Kind::TabSheet, .text = u"برگه"},
-    {.name = u"Box", .kind = Kind::GroupBox, .page = u"Sheet", .text = u"خريد", .at = {8, 8, 560, 340}},
-    {.name = u"Types", .kind = Kind::EditComboBox, .page = u"Sheet", .box = u"Box", .value = u"خريد",
-     .items = u"خريد\nخريد شارژ\n پرداخت قبض", .at = {16, 24, 200, 21}},
-    {.name = u"Choice", .kind = Kind::RadioGroup, .page = u"Sheet", .box = u"Box", .text = u"انتخاب شرکت",
-     .items = u"a\nb\nc\nd\ne\nf\ng", .at = {16, 56, 520, 60}, .columns = 3},
-    {.name = u"Note", .kind = Kind::Memo, .page = u"Sheet", .box = u"Box", .items = u"نکته:\nسطر دوم",
-     .dir = Dir::RightToLeft, .at = {16, 130, 200, 60}},
-    {.name = u"Secret", .kind = Kind::Edit, .page = u"Sheet", .box = u"Box", .text = u"رمز", .limit = 8,
-     .at = {16, 220, 120, 21}, .password = true},
-    {.name = u"Rich", .kind = Kind::RichEdit, .page = u"Sheet", .box = u"Box", .text = u"Text",
+    {.name = u"Box",
+     .kind = Kind::GroupBox,
+     .page = u"Sheet",
+     .text = u"خريد",
+     .at = {8, 8, 560, 340}},
+    {.name = u"Types",
+     .kind = Kind::EditComboBox,
+     .page = u"Sheet",
+     .box = u"Box",
+     .value = u"خريد",
+     .items = u"خريد\nخريد شارژ\n پرداخت قبض",
+     .at = {16, 24, 200, 21}},
+    {.name = u"Choice",
+     .kind = Kind::RadioGroup,
+     .page = u"Sheet",
+     .box = u"Box",
+     .text = u"انتخاب شرکت",
+     .items = u"a\nb\nc\nd\ne\nf\ng",
+     .at = {16, 56, 520, 60},
+     .columns = 3},
+    {.name = u"Note",
+     .kind = Kind::Memo,
+     .page = u"Sheet",
+     .box = u"Box",
+     .items = u"نکته:\nسطر دوم",
+     .dir = Dir::RightToLeft,
+     .at = {16, 130, 200, 60}},
+    {.name = u"Secret",
+     .kind = Kind::Edit,
+     .page = u"Sheet",
+     .box = u"Box",
+     .text = u"رمز",
+     .limit = 8,
+     .at = {16, 220, 120, 21},
+     .password = true},
+    {.name = u"Rich",
+     .kind = Kind::RichEdit,
+     .page = u"Sheet",
+     .box = u"Box",
+     .text = u"Text",
      .at = {240, 220, 200, 60}},
     {.name = u"Bar", .kind = Kind::StatusBar, .at = {0, 0, 200, 20}},
 };

@@ -30,11 +30,16 @@ class PagedHost : public FakeControlTest {
     EXPECT_TRUE(Boxes().empty());
     // Also on the tabs whose result texts once went through the 8-bit page.
     const std::pair<const char*, const char16_t*> marked[] = {
-        {"R_Parsian_Buy2", u"ParsianTrButton"},        {"R_Pasargad_Buy", u"PasargadresultButton"},
-        {"R_BehPardakht_Buy2", u"TranslateResultButton"}, {"R_BehPardakht", u"TranslateResultButton3"},
-        {"R_IranKish_Buy", u"IrankishResultButton"},   {"R_Pardakht_Novin_Buy", u"ArianResultButton"},
-        {"R_AsanPardakht_Buy", u"AsanResultButton"},   {"R_NavaCo", u"NavacoTransResButton"},
-        {"R_Mabna_Card", u"MabnaTRResButton"},         {"POS_Response", u"ResultButton"},
+        {"R_Parsian_Buy2", u"ParsianTrButton"},
+        {"R_Pasargad_Buy", u"PasargadresultButton"},
+        {"R_BehPardakht_Buy2", u"TranslateResultButton"},
+        {"R_BehPardakht", u"TranslateResultButton3"},
+        {"R_IranKish_Buy", u"IrankishResultButton"},
+        {"R_Pardakht_Novin_Buy", u"ArianResultButton"},
+        {"R_AsanPardakht_Buy", u"AsanResultButton"},
+        {"R_NavaCo", u"NavacoTransResButton"},
+        {"R_Mabna_Card", u"MabnaTRResButton"},
+        {"POS_Response", u"ResultButton"},
     };
     for (const auto& [member, button] : marked) {
       Form().Form().SetStatus(u"");

@@ -30,7 +30,8 @@ class OrvalinOnABox : public OrvalinOnABench, public testing::WithParamInterface
 
   // The bench, then the form, then the Sadad model of the terminal.
   void Start(sim::SadadFault fault) {
-    ASSERT_NO_FATAL_FAILURE(StartOnBox(Box(), static_cast<int>(kSadadProvider.company), 1, static_cast<int>(fault)));
+    ASSERT_NO_FATAL_FAILURE(
+        StartOnBox(Box(), static_cast<int>(kSadadProvider.company), 1, static_cast<int>(fault)));
     Pick(u"Sadad_ComboBox", 0);
     UserClick(u"SelectPOSModelButton");
     ASSERT_TRUE(Boxes().empty());
@@ -97,13 +98,14 @@ TEST_P(OrvalinOnABox, WaitEndsWithCancelWaitANestedPurchaseIsRefusedAndClosingCa
 }
 
 std::string BoxName(const testing::TestParamInfo<int>& info) {
-  return info.param == QzSimFeatureBox ? "feature_box"
+  return info.param == QzSimFeatureBox  ? "feature_box"
          : info.param == QzSimReportBox ? "report_box"
                                         : "storage_box";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, OrvalinOnABox,
-                         testing::Values(QzSimFeatureBox, QzSimReportBox, QzSimStorageBox), BoxName);
+                         testing::Values(QzSimFeatureBox, QzSimReportBox, QzSimStorageBox),
+                         BoxName);
 
 }  // namespace
 }  // namespace qz::win32::test

@@ -125,54 +125,85 @@ TEST_P(Wiring, EachButtonCallsItsMethodWithItsInputsInTheirTypes) {
 // The defaults, then a second set of inputs.
 const TabWiring kWiring[] = {
     {"Saman",
-     {{"Defaults", {}, u"Saman", "SamanKish_Buy2",
+     {{"Defaults",
+       {},
+       u"Saman",
+       "SamanKish_Buy2",
        {I2("DeviceNO", 1), S("Amount", u"1000"), S("Date", u"93-04-10"), S("Factor_NO", u"100"),
         S("Customer", u"سامان"), I2("PortNO", 1)}},
       {"EmptyAmountIsAnEmptyText",
        {Typed(u"AmountEdit", u""), Typed(u"FactorEdit", u"0015"), Picked(u"SamanPortNOComboBox", 2),
         Typed(u"DeviceNumberEdit1", u"4")},
-       u"Saman", "SamanKish_Buy2",
+       u"Saman",
+       "SamanKish_Buy2",
        {I2("DeviceNO", 4), S("Amount", u""), S("Date", u"93-04-10"), S("Factor_NO", u"0015"),
         S("Customer", u"سامان"), I2("PortNO", 3)}}}},
     {"FanAva",
-     {{"Defaults", {}, u"FanavaTransactionButton", "Fanava_Buy",
-       {I2("DeviceNO", 1), I4("Amount", 1000), I2("FactorNO", 2222), S("AdditionalText", u"کاسترلون"),
-        I2("PortNO", 1)}},
+     {{"Defaults",
+       {},
+       u"FanavaTransactionButton",
+       "Fanava_Buy",
+       {I2("DeviceNO", 1), I4("Amount", 1000), I2("FactorNO", 2222),
+        S("AdditionalText", u"کاسترلون"), I2("PortNO", 1)}},
       {"Second",
-       {Typed(u"FanAVAInvoiceNOEdit", u"0015"), Typed(u"FanavaAdditinalEdit", u""), Typed(u"FanavaFeeEdit", u"-5"),
-        Picked(u"FanavaPortNOComboBox", 1)},
-       u"FanavaTransactionButton", "Fanava_Buy",
-       {I2("DeviceNO", 1), I4("Amount", -5), I2("FactorNO", 15), S("AdditionalText", u""), I2("PortNO", 2)}}}},
+       {Typed(u"FanAVAInvoiceNOEdit", u"0015"), Typed(u"FanavaAdditinalEdit", u""),
+        Typed(u"FanavaFeeEdit", u"-5"), Picked(u"FanavaPortNOComboBox", 1)},
+       u"FanavaTransactionButton",
+       "Fanava_Buy",
+       {I2("DeviceNO", 1), I4("Amount", -5), I2("FactorNO", 15), S("AdditionalText", u""),
+        I2("PortNO", 2)}}}},
     {"Parsian",
-     {{"Defaults", {}, u"ParsianBuyButton", "Parsian_Buy",
+     {{"Defaults",
+       {},
+       u"ParsianBuyButton",
+       "Parsian_Buy",
        {I2("DeviceNO", 1), S("PreCode", u"000000"), I4("Amount", 1000), S("Currency", u"364"),
-        S("CardHolderReciept", u"aaaa"), S("MerchantReceipt", u"bbbb"), S("CardHolderTitle", u"cccc"),
-        S("MerchantTitle", u"dddd"), S("Service", u""), S("ServiceGroup", u""), S("Date", u"kastrelon"),
-        I2("FactorNO", 2000), S("Customer", u"3000"), I2("PortNO", 1)}},
-      {"Buy2Defaults", {}, u"Button2", "Parsian_Buy2",
+        S("CardHolderReciept", u"aaaa"), S("MerchantReceipt", u"bbbb"),
+        S("CardHolderTitle", u"cccc"), S("MerchantTitle", u"dddd"), S("Service", u""),
+        S("ServiceGroup", u""), S("Date", u"kastrelon"), I2("FactorNO", 2000),
+        S("Customer", u"3000"), I2("PortNO", 1)}},
+      {"Buy2Defaults",
+       {},
+       u"Button2",
+       "Parsian_Buy2",
        {I2("DeviceNO", 1), S("PreCode", u"000000"), I4("Amount", 1000), S("Currency", u"364"),
-        S("CardHolderReciept", u"aaaa"), S("MerchantReceipt", u"bbbb"), S("CardHolderTitle", u"cccc"),
-        S("MerchantTitle", u"dddd"), S("Service", u""), S("ServiceGroup", u""), S("Date", u"kastrelon"),
-        S("FactorNO", u"2000"), S("Customer", u"3000"), I2("PortNO", 1)}},
+        S("CardHolderReciept", u"aaaa"), S("MerchantReceipt", u"bbbb"),
+        S("CardHolderTitle", u"cccc"), S("MerchantTitle", u"dddd"), S("Service", u""),
+        S("ServiceGroup", u""), S("Date", u"kastrelon"), S("FactorNO", u"2000"),
+        S("Customer", u"3000"), I2("PortNO", 1)}},
       {"InvoiceAsTyped",
-       {Typed(u"ParsianFactorEdit", u"0015"), Typed(u"ParsianServiceEdit", u"s1"), Typed(u"ParsianSG", u"g2"),
-        Picked(u"ParsianComboBox", 2), Typed(u"DeviceNumberEdit1", u"2")},
-       u"Button2", "Parsian_Buy2",
+       {Typed(u"ParsianFactorEdit", u"0015"), Typed(u"ParsianServiceEdit", u"s1"),
+        Typed(u"ParsianSG", u"g2"), Picked(u"ParsianComboBox", 2),
+        Typed(u"DeviceNumberEdit1", u"2")},
+       u"Button2",
+       "Parsian_Buy2",
        {I2("DeviceNO", 2), S("PreCode", u"000000"), I4("Amount", 1000), S("Currency", u"364"),
-        S("CardHolderReciept", u"aaaa"), S("MerchantReceipt", u"bbbb"), S("CardHolderTitle", u"cccc"),
-        S("MerchantTitle", u"dddd"), S("Service", u"s1"), S("ServiceGroup", u"g2"), S("Date", u"kastrelon"),
-        S("FactorNO", u"0015"), S("Customer", u"3000"), I2("PortNO", 3)}},
-      {"InvoiceAsNumber", {}, u"ParsianBuyButton", "Parsian_Buy",
+        S("CardHolderReciept", u"aaaa"), S("MerchantReceipt", u"bbbb"),
+        S("CardHolderTitle", u"cccc"), S("MerchantTitle", u"dddd"), S("Service", u"s1"),
+        S("ServiceGroup", u"g2"), S("Date", u"kastrelon"), S("FactorNO", u"0015"),
+        S("Customer", u"3000"), I2("PortNO", 3)}},
+      {"InvoiceAsNumber",
+       {},
+       u"ParsianBuyButton",
+       "Parsian_Buy",
        {I2("DeviceNO", 2), S("PreCode", u"000000"), I4("Amount", 1000), S("Currency", u"364"),
-        S("CardHolderReciept", u"aaaa"), S("MerchantReceipt", u"bbbb"), S("CardHolderTitle", u"cccc"),
-        S("MerchantTitle", u"dddd"), S("Service", u"s1"), S("ServiceGroup", u"g2"), S("Date", u"kastrelon"),
-        I2("FactorNO", 15), S("Customer", u"3000"), I2("PortNO", 3)}}}},
+        S("CardHolderReciept", u"aaaa"), S("MerchantReceipt", u"bbbb"),
+        S("CardHolderTitle", u"cccc"), S("MerchantTitle", u"dddd"), S("Service", u"s1"),
+        S("ServiceGroup", u"g2"), S("Date", u"kastrelon"), I2("FactorNO", 15),
+        S("Customer", u"3000"), I2("PortNO", 3)}}}},
     {"Pasargad",
-     {{"Defaults", {}, u"PasargadBuyButton", "Pasargad_Buy",
+     {{"Defaults",
+       {},
+       u"PasargadBuyButton",
+       "Pasargad_Buy",
        {I2("DeviceNO", 1), I2("ProcessType", 0), I2("Transaction_Type", 0), I2("Estelam_Type", 0),
         I2("RequestNO", 1245), I4("Amount_Charge", 1000), S("Sharge_Code", u""), S("Gabz_ID", u""),
-        S("Pardakht_ID", u""), S("Peygiri_avalie_bargasht", u""), S("Pass_Mojodi", u""), I2("PortNO", 1)}},
-      {"HardwareCancelDefaults", {}, u"HardwareCancelButton", "Pasargad_Cancel_Transaction",
+        S("Pardakht_ID", u""), S("Peygiri_avalie_bargasht", u""), S("Pass_Mojodi", u""),
+        I2("PortNO", 1)}},
+      {"HardwareCancelDefaults",
+       {},
+       u"HardwareCancelButton",
+       "Pasargad_Cancel_Transaction",
        {I2("DeviceNO", 1), I2("PortNO", 1)}},
       {"InsuranceInquiryTypedListText",
        {Picked(u"PasargadTrasacionComboBox", 6), Chosen(u"PasargadRadioGroup", 1),
@@ -181,105 +212,187 @@ const TabWiring kWiring[] = {
         Typed(u"PasargadGabzEdit", u"12345678901234"), Typed(u"Pasargad_S_PEdit", u"43210"),
         Typed(u"Pasargad_S_P_A_BEdit", u"77"), Typed(u"Pasargad_R_P_F_BEdit", u"secret"),
         Picked(u"PasargadPortComboBox", 1), Typed(u"DeviceNumberEdit1", u"3")},
-       u"PasargadBuyButton", "Pasargad_Buy",
+       u"PasargadBuyButton",
+       "Pasargad_Buy",
        {I2("DeviceNO", 3), I2("ProcessType", 1), I2("Transaction_Type", 6), I2("Estelam_Type", -1),
-        I2("RequestNO", 9), I4("Amount_Charge", 250000), S("Sharge_Code", u"12"), S("Gabz_ID", u"12345678901234"),
-        S("Pardakht_ID", u"43210"), S("Peygiri_avalie_bargasht", u"77"), S("Pass_Mojodi", u"secret"),
-        I2("PortNO", 2)}},
-      {"HardwareCancelSecond", {}, u"HardwareCancelButton", "Pasargad_Cancel_Transaction",
+        I2("RequestNO", 9), I4("Amount_Charge", 250000), S("Sharge_Code", u"12"),
+        S("Gabz_ID", u"12345678901234"), S("Pardakht_ID", u"43210"),
+        S("Peygiri_avalie_bargasht", u"77"), S("Pass_Mojodi", u"secret"), I2("PortNO", 2)}},
+      {"HardwareCancelSecond",
+       {},
+       u"HardwareCancelButton",
+       "Pasargad_Cancel_Transaction",
        {I2("DeviceNO", 3), I2("PortNO", 2)}},
       {"BillPaymentWithItsLeadingBlank",
        {Picked(u"PasargadTrasacionComboBox", 4), Picked(u"PasargadEstelamComboBox", 3),
         Chosen(u"PasargadRadioGroup", 0)},
-       u"PasargadBuyButton", "Pasargad_Buy",
+       u"PasargadBuyButton",
+       "Pasargad_Buy",
        {I2("DeviceNO", 3), I2("ProcessType", 0), I2("Transaction_Type", 4), I2("Estelam_Type", 3),
-        I2("RequestNO", 9), I4("Amount_Charge", 250000), S("Sharge_Code", u"12"), S("Gabz_ID", u"12345678901234"),
-        S("Pardakht_ID", u"43210"), S("Peygiri_avalie_bargasht", u"77"), S("Pass_Mojodi", u"secret"),
-        I2("PortNO", 2)}}}},
+        I2("RequestNO", 9), I4("Amount_Charge", 250000), S("Sharge_Code", u"12"),
+        S("Gabz_ID", u"12345678901234"), S("Pardakht_ID", u"43210"),
+        S("Peygiri_avalie_bargasht", u"77"), S("Pass_Mojodi", u"secret"), I2("PortNO", 2)}}}},
     {"Behpardakht",
-     {{"Defaults", {}, u"BehTransButton", "Behpardakht_Buy",
-       {I2("DeviceNO", 1), I4("Amount", 1000), I2("RequestNO", 0), S("Message_Chap", u""), I2("PortNO", 1)}},
-      {"Buy2Defaults", {}, u"BehTransButton2", "Behpardakht_Buy2",
-       {I2("DeviceNO", 1), S("Amount", u"1000"), S("RequestNO", u"0"), S("Message_Chap", u""), I2("PortNO", 1)}},
+     {{"Defaults",
+       {},
+       u"BehTransButton",
+       "Behpardakht_Buy",
+       {I2("DeviceNO", 1), I4("Amount", 1000), I2("RequestNO", 0), S("Message_Chap", u""),
+        I2("PortNO", 1)}},
+      {"Buy2Defaults",
+       {},
+       u"BehTransButton2",
+       "Behpardakht_Buy2",
+       {I2("DeviceNO", 1), S("Amount", u"1000"), S("RequestNO", u"0"), S("Message_Chap", u""),
+        I2("PortNO", 1)}},
       {"ProtocolDefault", {}, u"BehproButton3", "BehPardakht_Protochol", {I2("Select_Type", 3)}},
       {"Buy2AsTyped",
-       {Typed(u"VarizIDEdit", u"0015"), Typed(u"msgedit", u"با تشکر"), Typed(u"BehmellatEdit", u"0200"),
-        Picked(u"BehPardakhtComboBox", 2)},
-       u"BehTransButton2", "Behpardakht_Buy2",
-       {I2("DeviceNO", 1), S("Amount", u"0200"), S("RequestNO", u"0015"), S("Message_Chap", u"با تشکر"),
+       {Typed(u"VarizIDEdit", u"0015"), Typed(u"msgedit", u"با تشکر"),
+        Typed(u"BehmellatEdit", u"0200"), Picked(u"BehPardakhtComboBox", 2)},
+       u"BehTransButton2",
+       "Behpardakht_Buy2",
+       {I2("DeviceNO", 1), S("Amount", u"0200"), S("RequestNO", u"0015"),
+        S("Message_Chap", u"با تشکر"), I2("PortNO", 3)}},
+      {"BuyAsNumbers",
+       {},
+       u"BehTransButton",
+       "Behpardakht_Buy",
+       {I2("DeviceNO", 1), I4("Amount", 200), I2("RequestNO", 15), S("Message_Chap", u"با تشکر"),
         I2("PortNO", 3)}},
-      {"BuyAsNumbers", {}, u"BehTransButton", "Behpardakht_Buy",
-       {I2("DeviceNO", 1), I4("Amount", 200), I2("RequestNO", 15), S("Message_Chap", u"با تشکر"), I2("PortNO", 3)}},
-      {"Protocol1", {Picked(u"BehProComboBox2", 0)}, u"BehproButton3", "BehPardakht_Protochol",
+      {"Protocol1",
+       {Picked(u"BehProComboBox2", 0)},
+       u"BehproButton3",
+       "BehPardakht_Protochol",
        {I2("Select_Type", 1)}}}},
     {"IranKish",
-     {{"Defaults", {}, u"IrankishButton", "IranKish_Buy",
-       {I2("DeviceNO", 1), I4("Amount", 1000), S("SerialNO", u"1234567890"), S("TerminalID", u"12345678"),
-        S("ReceiptionID", u"123456789012345"), I2("PortNO", 1)}},
-      {"EmptyAcceptorId", {Typed(u"Acept_IDEdit", u""), Typed(u"Buy_dataEdit", u"7"), Picked(u"IrankishComboBox", 1)},
-       u"IrankishButton", "IranKish_Buy",
-       {I2("DeviceNO", 1), I4("Amount", 7), S("SerialNO", u"1234567890"), S("TerminalID", u"12345678"),
-        S("ReceiptionID", u""), I2("PortNO", 2)}}}},
+     {{"Defaults",
+       {},
+       u"IrankishButton",
+       "IranKish_Buy",
+       {I2("DeviceNO", 1), I4("Amount", 1000), S("SerialNO", u"1234567890"),
+        S("TerminalID", u"12345678"), S("ReceiptionID", u"123456789012345"), I2("PortNO", 1)}},
+      {"EmptyAcceptorId",
+       {Typed(u"Acept_IDEdit", u""), Typed(u"Buy_dataEdit", u"7"), Picked(u"IrankishComboBox", 1)},
+       u"IrankishButton",
+       "IranKish_Buy",
+       {I2("DeviceNO", 1), I4("Amount", 7), S("SerialNO", u"1234567890"),
+        S("TerminalID", u"12345678"), S("ReceiptionID", u""), I2("PortNO", 2)}}}},
     {"Arian",
-     {{"Defaults", {}, u"ArianBuyButton", "PardakhtNovinArian",
+     {{"Defaults",
+       {},
+       u"ArianBuyButton",
+       "PardakhtNovinArian",
        {I2("DeviceNO", 1), I4("Amount", 1000), I2("PortNO", 1)}},
-      {"Second", {Typed(u"PardkhtnovinEditEdit", u"2147483647"), Picked(u"PardakhtnovinportComboBox", 2)},
-       u"ArianBuyButton", "PardakhtNovinArian", {I2("DeviceNO", 1), I4("Amount", 2147483647), I2("PortNO", 3)}}}},
-    {"Sayan",
-     {{"Defaults", {}, u"SayanBuyButton", "Sayan_Buy", {I2("DeviceNO", 1), I4("Amount", 1000), I2("PortNO", 1)}},
-      {"Second", {Typed(u"mablageditsayan", u"55"), Picked(u"SayanPortNOComboBox", 1), Typed(u"DeviceNumberEdit1", u"6")},
-       u"SayanBuyButton", "Sayan_Buy", {I2("DeviceNO", 6), I4("Amount", 55), I2("PortNO", 2)}}}},
-    {"Asan",
-     {{"Defaults", {}, u"AsanBuyButton", "Asanpardakht_Buy",
-       {I2("DeviceNO", 1), I4("Amount", 1000), I2("FactorNO", 10), I2("MessageID", 11), I2("PortNO", 1)}},
       {"Second",
-       {Typed(u"AsanInvoiceNumberEdit", u"0015"), Typed(u"AsanM_IDEdit", u"32767"), Picked(u"AsanPortComboBox", 2)},
-       u"AsanBuyButton", "Asanpardakht_Buy",
-       {I2("DeviceNO", 1), I4("Amount", 1000), I2("FactorNO", 15), I2("MessageID", 32767), I2("PortNO", 3)}}}},
+       {Typed(u"PardkhtnovinEditEdit", u"2147483647"), Picked(u"PardakhtnovinportComboBox", 2)},
+       u"ArianBuyButton",
+       "PardakhtNovinArian",
+       {I2("DeviceNO", 1), I4("Amount", 2147483647), I2("PortNO", 3)}}}},
+    {"Sayan",
+     {{"Defaults",
+       {},
+       u"SayanBuyButton",
+       "Sayan_Buy",
+       {I2("DeviceNO", 1), I4("Amount", 1000), I2("PortNO", 1)}},
+      {"Second",
+       {Typed(u"mablageditsayan", u"55"), Picked(u"SayanPortNOComboBox", 1),
+        Typed(u"DeviceNumberEdit1", u"6")},
+       u"SayanBuyButton",
+       "Sayan_Buy",
+       {I2("DeviceNO", 6), I4("Amount", 55), I2("PortNO", 2)}}}},
+    {"Asan",
+     {{"Defaults",
+       {},
+       u"AsanBuyButton",
+       "Asanpardakht_Buy",
+       {I2("DeviceNO", 1), I4("Amount", 1000), I2("FactorNO", 10), I2("MessageID", 11),
+        I2("PortNO", 1)}},
+      {"Second",
+       {Typed(u"AsanInvoiceNumberEdit", u"0015"), Typed(u"AsanM_IDEdit", u"32767"),
+        Picked(u"AsanPortComboBox", 2)},
+       u"AsanBuyButton",
+       "Asanpardakht_Buy",
+       {I2("DeviceNO", 1), I4("Amount", 1000), I2("FactorNO", 15), I2("MessageID", 32767),
+        I2("PortNO", 3)}}}},
     {"NavaCo",
-     {{"Defaults", {}, u"NavacoTransButton", "NavaCo",
-       {S("N_Amount", u"1000"), S("N_Merchant_Text", u"test"), S("N_Customer_Text", u"test2"), I2("PortNO", 1)}},
+     {{"Defaults",
+       {},
+       u"NavacoTransButton",
+       "NavaCo",
+       {S("N_Amount", u"1000"), S("N_Merchant_Text", u"test"), S("N_Customer_Text", u"test2"),
+        I2("PortNO", 1)}},
       {"EmptyAmountNoDeviceNumber",
-       {Typed(u"NavacoAmountEdit", u""), Typed(u"NavacoBuyerEdit", u"خريدار"), Picked(u"NavacoP_NOComboBox", 1),
-        Typed(u"DeviceNumberEdit1", u"not a number")},
-       u"NavacoTransButton", "NavaCo",
-       {S("N_Amount", u""), S("N_Merchant_Text", u"test"), S("N_Customer_Text", u"خريدار"), I2("PortNO", 2)}}}},
+       {Typed(u"NavacoAmountEdit", u""), Typed(u"NavacoBuyerEdit", u"خريدار"),
+        Picked(u"NavacoP_NOComboBox", 1), Typed(u"DeviceNumberEdit1", u"not a number")},
+       u"NavacoTransButton",
+       "NavaCo",
+       {S("N_Amount", u""), S("N_Merchant_Text", u"test"), S("N_Customer_Text", u"خريدار"),
+        I2("PortNO", 2)}}}},
     {"Mabna",
-     {{"Defaults", {}, u"MabnaSendButton", "Mabna_Card",
-       {I2("DeviceNO", 1), I4("Trans_Type", 0), I4("Terminal_NO", 12345678), I4("Amount", 2000), I4("Trans_NO", 3),
-        S("Text", u""), I2("PortNO", 1)}},
+     {{"Defaults",
+       {},
+       u"MabnaSendButton",
+       "Mabna_Card",
+       {I2("DeviceNO", 1), I4("Trans_Type", 0), I4("Terminal_NO", 12345678), I4("Amount", 2000),
+        I4("Trans_NO", 3), S("Text", u""), I2("PortNO", 1)}},
       {"BalanceInquiry",
-       {Picked(u"MabnaComboBox", 1), Typed(u"MabnaRichEdit", u"متن"), Typed(u"mabatracenoedit", u"000123"),
-        Picked(u"MabnaP_NOComboBox", 2)},
-       u"MabnaSendButton", "Mabna_Card",
-       {I2("DeviceNO", 1), I4("Trans_Type", 1), I4("Terminal_NO", 12345678), I4("Amount", 2000), I4("Trans_NO", 123),
-        S("Text", u"متن"), I2("PortNO", 3)}},
-      {"TypedTypeIsNone", {Typed(u"MabnaComboBox", u"مانده")}, u"MabnaSendButton", "Mabna_Card",
-       {I2("DeviceNO", 1), I4("Trans_Type", -1), I4("Terminal_NO", 12345678), I4("Amount", 2000), I4("Trans_NO", 123),
-        S("Text", u"متن"), I2("PortNO", 3)}}}},
+       {Picked(u"MabnaComboBox", 1), Typed(u"MabnaRichEdit", u"متن"),
+        Typed(u"mabatracenoedit", u"000123"), Picked(u"MabnaP_NOComboBox", 2)},
+       u"MabnaSendButton",
+       "Mabna_Card",
+       {I2("DeviceNO", 1), I4("Trans_Type", 1), I4("Terminal_NO", 12345678), I4("Amount", 2000),
+        I4("Trans_NO", 123), S("Text", u"متن"), I2("PortNO", 3)}},
+      {"TypedTypeIsNone",
+       {Typed(u"MabnaComboBox", u"مانده")},
+       u"MabnaSendButton",
+       "Mabna_Card",
+       {I2("DeviceNO", 1), I4("Trans_Type", -1), I4("Terminal_NO", 12345678), I4("Amount", 2000),
+        I4("Trans_NO", 123), S("Text", u"متن"), I2("PortNO", 3)}}}},
     {"Companies",
-     {{"NoCompany", {}, u"CompBuyButton", "POS_Send",
-       {S("POS_Company", u"0"), S("Amount", u"1000"), S("Factor_NO", u"1"), S("Prn_Message", u""), I2("PortNO", 1)}},
+     {{"NoCompany",
+       {},
+       u"CompBuyButton",
+       "POS_Send",
+       {S("POS_Company", u"0"), S("Amount", u"1000"), S("Factor_NO", u"1"), S("Prn_Message", u""),
+        I2("PortNO", 1)}},
       {"CancelNoCompany", {}, u"CompButton", "Cancel_Wait", {I2("Company", 0)}},
-      {"IranKishIdsDefaults", {}, u"IrankishSettingButton", "Irankish_Setting",
-       {S("SerialNO", u"1234567890"), S("TerminalID", u"12345678"), S("ReceiptionID", u"123456789012345")}},
-      {"ProtocolDefault", {}, u"SabtBehPardakhtButton", "BehPardakht_Protochol", {I2("Select_Type", 3)}},
+      {"IranKishIdsDefaults",
+       {},
+       u"IrankishSettingButton",
+       "Irankish_Setting",
+       {S("SerialNO", u"1234567890"), S("TerminalID", u"12345678"),
+        S("ReceiptionID", u"123456789012345")}},
+      {"ProtocolDefault",
+       {},
+       u"SabtBehPardakhtButton",
+       "BehPardakht_Protochol",
+       {I2("Select_Type", 3)}},
       {"NavaCoChosen",
-       {Chosen(u"CompRadioGroup", 11), Typed(u"CompBuyEdit", u""), Typed(u"CompFactorEdit", u"0077"),
-        Typed(u"CompMSGEdit", u"پيام"), Picked(u"CompPortComboBox", 2)},
-       u"CompBuyButton", "POS_Send",
-       {S("POS_Company", u"12"), S("Amount", u""), S("Factor_NO", u"0077"), S("Prn_Message", u"پيام"),
-        I2("PortNO", 3)}},
+       {Chosen(u"CompRadioGroup", 11), Typed(u"CompBuyEdit", u""),
+        Typed(u"CompFactorEdit", u"0077"), Typed(u"CompMSGEdit", u"پيام"),
+        Picked(u"CompPortComboBox", 2)},
+       u"CompBuyButton",
+       "POS_Send",
+       {S("POS_Company", u"12"), S("Amount", u""), S("Factor_NO", u"0077"),
+        S("Prn_Message", u"پيام"), I2("PortNO", 3)}},
       {"CancelChosen", {}, u"CompButton", "Cancel_Wait", {I2("Company", 12)}},
       {"IranKishIdsEmpty",
-       {Typed(u"ir_kish_SerialNO", u""), Typed(u"ir_kish_TerminalID", u""), Typed(u"ir_kish_ReceiptionID", u"")},
-       u"IrankishSettingButton", "Irankish_Setting", {S("SerialNO", u""), S("TerminalID", u""), S("ReceiptionID", u"")}},
-      {"Protocol1", {Picked(u"BehProComboBox", 0)}, u"SabtBehPardakhtButton", "BehPardakht_Protochol",
+       {Typed(u"ir_kish_SerialNO", u""), Typed(u"ir_kish_TerminalID", u""),
+        Typed(u"ir_kish_ReceiptionID", u"")},
+       u"IrankishSettingButton",
+       "Irankish_Setting",
+       {S("SerialNO", u""), S("TerminalID", u""), S("ReceiptionID", u"")}},
+      {"Protocol1",
+       {Picked(u"BehProComboBox", 0)},
+       u"SabtBehPardakhtButton",
+       "BehPardakht_Protochol",
        {I2("Select_Type", 1)}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tab, Wiring, testing::ValuesIn(kWiring),
-                         [](const testing::TestParamInfo<TabWiring>& i) { return std::string(i.param.tab); });
+                         [](const testing::TestParamInfo<TabWiring>& i) {
+                           return std::string(i.param.tab);
+                         });
 
 TEST_F(Tabs, ChoosingACompanyShowsItsNumber) {
   ASSERT_TRUE(StartForm());
@@ -300,9 +413,9 @@ struct Mapping {
   const char16_t* button;
   const char* member;
   std::vector<std::pair<const char16_t*, const char*>> fields;  // edit, its in-out text
-  std::vector<const char*> notShown;                            // in-out texts fetched, shown nowhere
-  std::vector<const char16_t*> untouched;                       // edits the button leaves as they are
-  const char16_t* alsoTo = nullptr;                             // where the result text goes too
+  std::vector<const char*> notShown;       // in-out texts fetched, shown nowhere
+  std::vector<const char16_t*> untouched;  // edits the button leaves as they are
+  const char16_t* alsoTo = nullptr;        // where the result text goes too
 };
 
 void PrintTo(const Mapping& m, std::ostream* os) { *os << m.name; }
@@ -349,82 +462,196 @@ TEST_P(Results, EachEditShowsItsOwnTextWholeAndEveryListedEditIsWritten) {
 }
 
 const Mapping kMappings[] = {
-    {"Saman", u"SamanTRButton", "R_Samankish_Buy",
-     {{u"SNEdit", "TransactionID"}, {u"AffectedAmountEdit", "Affected_Amount"}, {u"AmountEditRes", "Amount"},
-      {u"TraceNumberEdit", "Trace_Number"}, {u"RRNEdit", "RRN"}, {u"CardNumberEdit", "CardNumber"},
-      {u"TerminalIDEdit", "TerminalID"}, {u"ResponseCodeEdit", "Response_Code"}, {u"DateandtimeEdit", "Date_Time"},
+    {"Saman",
+     u"SamanTRButton",
+     "R_Samankish_Buy",
+     {{u"SNEdit", "TransactionID"},
+      {u"AffectedAmountEdit", "Affected_Amount"},
+      {u"AmountEditRes", "Amount"},
+      {u"TraceNumberEdit", "Trace_Number"},
+      {u"RRNEdit", "RRN"},
+      {u"CardNumberEdit", "CardNumber"},
+      {u"TerminalIDEdit", "TerminalID"},
+      {u"ResponseCodeEdit", "Response_Code"},
+      {u"DateandtimeEdit", "Date_Time"},
       {u"BatchNumberEdit", "BatchNumber"}},
-     {"SN"}, {}},
-    {"FanAva", u"FanavaResultButton", "R_Fanava_Buy",
-     {{u"FanavaReasonCodeEdit", "ResponseCode"}, {u"FanAvaActionCodeEdit", "ActionCode"}, {u"FanAvaPRNEdit", "RRN"},
-      {u"FanAvaTerminalCodeEdit", "Terminal_Code"}, {u"FanAvaCardNOEdit", "Card_Number"},
-      {u"FanAvaTransactionTerminalEdit", "Transaction_Terminal"}, {u"FanAvaDateTimEdit", "Date_Time"},
+     {"SN"},
+     {}},
+    {"FanAva",
+     u"FanavaResultButton",
+     "R_Fanava_Buy",
+     {{u"FanavaReasonCodeEdit", "ResponseCode"},
+      {u"FanAvaActionCodeEdit", "ActionCode"},
+      {u"FanAvaPRNEdit", "RRN"},
+      {u"FanAvaTerminalCodeEdit", "Terminal_Code"},
+      {u"FanAvaCardNOEdit", "Card_Number"},
+      {u"FanAvaTransactionTerminalEdit", "Transaction_Terminal"},
+      {u"FanAvaDateTimEdit", "Date_Time"},
       {u"FanAvaMablagEdit", "Amount"}},
-     {}, {}},
-    {"Parsian", u"ParsianTrButton", "R_Parsian_Buy2",
-     {{u"ParsianTREdit", "Transaction_SN"}, {u"P_TraceNumberEdit", "Trace_NO"}, {u"ParsianAFEdit", "Affected_Amount"},
-      {u"ParsianAMEdit", "Amount"}, {u"ParsianRNEdit", "RRN"}, {u"ParsianPNEdit", "Card_Number"},
-      {u"ParsianTerEdit", "Terminal_ID"}, {u"ParsianREEdit", "Response_Code"}},
-     {}, {}},
-    {"Pasargad", u"PasargadresultButton", "R_Pasargad_Buy",
-     {{u"shomarehdarkhast", "Request_Number"}, {u"vaziat", "Transaction_Status"}, {u"mablag", "Amount"},
-      {u"shomarekart", "Card_Number"}, {u"shomarehpeygiri", "Transaction_SN"}, {u"datvatime", "Date_Time"},
-      {u"codemarja", "RRN"}, {u"shomarepayane", "Terminal_Number"}, {u"shenaseforoshgah", "Market_ID"},
-      {u"verpos", "Software_Ver"}, {u"Shomarepeigiri", "Unic_Transaction_SN"}},
-     {}, {}},
+     {},
+     {}},
+    {"Parsian",
+     u"ParsianTrButton",
+     "R_Parsian_Buy2",
+     {{u"ParsianTREdit", "Transaction_SN"},
+      {u"P_TraceNumberEdit", "Trace_NO"},
+      {u"ParsianAFEdit", "Affected_Amount"},
+      {u"ParsianAMEdit", "Amount"},
+      {u"ParsianRNEdit", "RRN"},
+      {u"ParsianPNEdit", "Card_Number"},
+      {u"ParsianTerEdit", "Terminal_ID"},
+      {u"ParsianREEdit", "Response_Code"}},
+     {},
+     {}},
+    {"Pasargad",
+     u"PasargadresultButton",
+     "R_Pasargad_Buy",
+     {{u"shomarehdarkhast", "Request_Number"},
+      {u"vaziat", "Transaction_Status"},
+      {u"mablag", "Amount"},
+      {u"shomarekart", "Card_Number"},
+      {u"shomarehpeygiri", "Transaction_SN"},
+      {u"datvatime", "Date_Time"},
+      {u"codemarja", "RRN"},
+      {u"shomarepayane", "Terminal_Number"},
+      {u"shenaseforoshgah", "Market_ID"},
+      {u"verpos", "Software_Ver"},
+      {u"Shomarepeigiri", "Unic_Transaction_SN"}},
+     {},
+     {}},
     // Way 2 starts with Response_Code, has no trace number and leaves PaygiryEdit.
-    {"BehpardakhtWay2", u"TranslateResultButton", "R_BehPardakht_Buy2",
-     {{u"ResponseLabeledEdit", "Response_Code"}, {u"S_Tedit", "Transaction_SN"}, {u"M_TEdit", "Amount"},
-      {u"SS_TEdit", "RRN"}, {u"DT_Edit", "Trans_Date"}, {u"ST_Edit", "Terminal_ID"}, {u"SC_Edit", "Card_Number"},
-      {u"T_TEdit", "Trans_Time"}, {u"SH_Edit", "Shomare_Hesab"}},
-     {}, {u"PaygiryEdit"}},
-    {"BehpardakhtWay3", u"TranslateResultButton3", "R_BehPardakht",
-     {{u"ResponseLabeledEdit", "Response_Code"}, {u"S_Tedit", "Transaction_SN"}, {u"M_TEdit", "Amount"},
-      {u"SS_TEdit", "RRN"}, {u"DT_Edit", "Trans_Date"}, {u"ST_Edit", "Terminal_ID"}, {u"SC_Edit", "Card_Number"},
-      {u"T_TEdit", "Trans_Time"}, {u"SH_Edit", "Shomare_Hesab"}, {u"PaygiryEdit", "Trace_Number"}},
-     {}, {}},
-    {"IranKish", u"IrankishResultButton", "R_IranKish_Buy",
-     {{u"P_NOEdit", "Peygiri_NO"}, {u"RefCodeEdit", "RRN"}, {u"ResCodeEdit", "Response_Code"}, {u"I_S_NOEdit", "SN"},
-      {u"T_DateEdit", "Transaction_Date"}, {u"T_TimeEdit", "Transaction_Time"}, {u"BuyAmountEdit", "Amount"},
-      {u"AC_IDEdit", "Receiption_ID"}, {u"T_NOEdit", "Terminal_ID"}, {u"C_NOEdit", "Card_NO"}},
-     {}, {}},
-    {"Arian", u"ArianResultButton", "R_Pardakht_Novin_Buy",
-     {{u"ReasonCodeEdit", "Response_Code"}, {u"ActionCodeEdit", "Action_Code"}, {u"PRNEdit", "RRN"},
-      {u"TerminalCodeEdit", "Terminal_ID"}, {u"CardNOEdit", "Card_Number"},
-      {u"TransactionTerminalEdit", "Transaction_Terminal"}, {u"DateTimEdit", "Date_Time"}, {u"MablagEdit", "Amount"}},
-     {}, {}},
-    {"Sayan", u"SayanResultButton", "R_SayanCard_Buy",
-     {{u"S_ResCodeEdit", "Response_Code"}, {u"ReferenceNumEditsayan", "RRN"},
-      {u"TraceNumbereditsayan", "Trace_Number"}, {u"DateandtimeEditsayan", "Date_Time"}},
-     {}, {}},
-    {"Asan", u"AsanResultButton", "R_AsanPardakht_Buy",
-     {{u"AsanResCodeEdit", "Response_Code"}, {u"AsanAmountEdit", "Amount"}, {u"AsanRRNEdit", "RRN"},
-      {u"AsanTraceNOEdit", "Trace_NO"}, {u"AsanDateTimEdit", "Date_Time"}, {u"AsanMerchantIDEdit", "Merchant_ID"},
-      {u"AsanTerminalIDEdit", "Terminal_ID"}, {u"AsanCardNOEdit", "Card_Number"}, {u"AsanMessageIDEdit", "Message_ID"}},
-     {}, {}},
-    {"NavaCo", u"NavacoTransResButton", "R_NavaCo",
-     {{u"NavacoR_Trans_Code_Edit", "NavacoR_Trans_Code"}, {u"NavacoR_STAN_Edit", "NavacoR_STAN"},
-      {u"NavacoR_RRN_Edit", "NavacoR_RRN"}, {u"NavacoR_Terminal_Edit", "NavacoR_Terminal"},
-      {u"NavacoR_Merchant_Edit", "NavacoR_Merchant"}, {u"NavacoR_PAN_Edit", "NavacoR_PAN"},
-      {u"NavacoR_Amount_Edit", "NavacoR_Amount"}, {u"NavacoR_Dat_Edit", "NavacoR_Dat"},
-      {u"NavacoR_Tim_Edit", "NavacoR_Tim"}, {u"NavacoR_transactionStatus_Edit", "NavacoR_transactionStatus"}},
-     {}, {}, u"NavacoResEdit"},
-    {"Mabna", u"MabnaTRResButton", "R_Mabna_Card",
-     {{u"MabnaBankEdit", "Application_Name"}, {u"MabnaTTEdit", "Message_Type"}, {u"MabnaRCEdit", "ApplicationResponse_Code"},
-      {u"MabnaCREdit", "Switch_Response_code"}, {u"MabnaRTNOEdit", "Terminal_ID"}, {u"MabnaR_AmountEdit", "Amount"},
-      {u"MabnaTNOEdit", "STAN"}, {u"MabnaCardEdit", "Primary_Account_Number"}, {u"MabnaTimEdit", "Time_Local_Trans"},
-      {u"MabnaDateEdit", "Date_Local_Trans"}, {u"MabnaRRNEdit", "System_Trace_Number"}, {u"MabnaACEdit", "Approval_Code"},
+    {"BehpardakhtWay2",
+     u"TranslateResultButton",
+     "R_BehPardakht_Buy2",
+     {{u"ResponseLabeledEdit", "Response_Code"},
+      {u"S_Tedit", "Transaction_SN"},
+      {u"M_TEdit", "Amount"},
+      {u"SS_TEdit", "RRN"},
+      {u"DT_Edit", "Trans_Date"},
+      {u"ST_Edit", "Terminal_ID"},
+      {u"SC_Edit", "Card_Number"},
+      {u"T_TEdit", "Trans_Time"},
+      {u"SH_Edit", "Shomare_Hesab"}},
+     {},
+     {u"PaygiryEdit"}},
+    {"BehpardakhtWay3",
+     u"TranslateResultButton3",
+     "R_BehPardakht",
+     {{u"ResponseLabeledEdit", "Response_Code"},
+      {u"S_Tedit", "Transaction_SN"},
+      {u"M_TEdit", "Amount"},
+      {u"SS_TEdit", "RRN"},
+      {u"DT_Edit", "Trans_Date"},
+      {u"ST_Edit", "Terminal_ID"},
+      {u"SC_Edit", "Card_Number"},
+      {u"T_TEdit", "Trans_Time"},
+      {u"SH_Edit", "Shomare_Hesab"},
+      {u"PaygiryEdit", "Trace_Number"}},
+     {},
+     {}},
+    {"IranKish",
+     u"IrankishResultButton",
+     "R_IranKish_Buy",
+     {{u"P_NOEdit", "Peygiri_NO"},
+      {u"RefCodeEdit", "RRN"},
+      {u"ResCodeEdit", "Response_Code"},
+      {u"I_S_NOEdit", "SN"},
+      {u"T_DateEdit", "Transaction_Date"},
+      {u"T_TimeEdit", "Transaction_Time"},
+      {u"BuyAmountEdit", "Amount"},
+      {u"AC_IDEdit", "Receiption_ID"},
+      {u"T_NOEdit", "Terminal_ID"},
+      {u"C_NOEdit", "Card_NO"}},
+     {},
+     {}},
+    {"Arian",
+     u"ArianResultButton",
+     "R_Pardakht_Novin_Buy",
+     {{u"ReasonCodeEdit", "Response_Code"},
+      {u"ActionCodeEdit", "Action_Code"},
+      {u"PRNEdit", "RRN"},
+      {u"TerminalCodeEdit", "Terminal_ID"},
+      {u"CardNOEdit", "Card_Number"},
+      {u"TransactionTerminalEdit", "Transaction_Terminal"},
+      {u"DateTimEdit", "Date_Time"},
+      {u"MablagEdit", "Amount"}},
+     {},
+     {}},
+    {"Sayan",
+     u"SayanResultButton",
+     "R_SayanCard_Buy",
+     {{u"S_ResCodeEdit", "Response_Code"},
+      {u"ReferenceNumEditsayan", "RRN"},
+      {u"TraceNumbereditsayan", "Trace_Number"},
+      {u"DateandtimeEditsayan", "Date_Time"}},
+     {},
+     {}},
+    {"Asan",
+     u"AsanResultButton",
+     "R_AsanPardakht_Buy",
+     {{u"AsanResCodeEdit", "Response_Code"},
+      {u"AsanAmountEdit", "Amount"},
+      {u"AsanRRNEdit", "RRN"},
+      {u"AsanTraceNOEdit", "Trace_NO"},
+      {u"AsanDateTimEdit", "Date_Time"},
+      {u"AsanMerchantIDEdit", "Merchant_ID"},
+      {u"AsanTerminalIDEdit", "Terminal_ID"},
+      {u"AsanCardNOEdit", "Card_Number"},
+      {u"AsanMessageIDEdit", "Message_ID"}},
+     {},
+     {}},
+    {"NavaCo",
+     u"NavacoTransResButton",
+     "R_NavaCo",
+     {{u"NavacoR_Trans_Code_Edit", "NavacoR_Trans_Code"},
+      {u"NavacoR_STAN_Edit", "NavacoR_STAN"},
+      {u"NavacoR_RRN_Edit", "NavacoR_RRN"},
+      {u"NavacoR_Terminal_Edit", "NavacoR_Terminal"},
+      {u"NavacoR_Merchant_Edit", "NavacoR_Merchant"},
+      {u"NavacoR_PAN_Edit", "NavacoR_PAN"},
+      {u"NavacoR_Amount_Edit", "NavacoR_Amount"},
+      {u"NavacoR_Dat_Edit", "NavacoR_Dat"},
+      {u"NavacoR_Tim_Edit", "NavacoR_Tim"},
+      {u"NavacoR_transactionStatus_Edit", "NavacoR_transactionStatus"}},
+     {},
+     {},
+     u"NavacoResEdit"},
+    {"Mabna",
+     u"MabnaTRResButton",
+     "R_Mabna_Card",
+     {{u"MabnaBankEdit", "Application_Name"},
+      {u"MabnaTTEdit", "Message_Type"},
+      {u"MabnaRCEdit", "ApplicationResponse_Code"},
+      {u"MabnaCREdit", "Switch_Response_code"},
+      {u"MabnaRTNOEdit", "Terminal_ID"},
+      {u"MabnaR_AmountEdit", "Amount"},
+      {u"MabnaTNOEdit", "STAN"},
+      {u"MabnaCardEdit", "Primary_Account_Number"},
+      {u"MabnaTimEdit", "Time_Local_Trans"},
+      {u"MabnaDateEdit", "Date_Local_Trans"},
+      {u"MabnaRRNEdit", "System_Trace_Number"},
+      {u"MabnaACEdit", "Approval_Code"},
       {u"MabnaPosSEdit", "Pos_Serial"}},
-     {}, {}},
-    {"Companies", u"ResultButton", "POS_Response",
-     {{u"CompResponseLabeledEdit", "Response_Code"}, {u"CompCardNumberLabeledEdit", "Card_Number"},
-      {u"CompActionCodeLabeledEdit", "Action_Code"}, {u"CompRRNLabeledEdit", "RRN"}, {u"CompTraceLabeledEdit", "Trace_NO"},
-      {u"TerminalIDLabeledEdit", "Terminal_ID"}, {u"CompSNLabeledEdit", "S_N"}},
-     {}, {}},
+     {},
+     {}},
+    {"Companies",
+     u"ResultButton",
+     "POS_Response",
+     {{u"CompResponseLabeledEdit", "Response_Code"},
+      {u"CompCardNumberLabeledEdit", "Card_Number"},
+      {u"CompActionCodeLabeledEdit", "Action_Code"},
+      {u"CompRRNLabeledEdit", "RRN"},
+      {u"CompTraceLabeledEdit", "Trace_NO"},
+      {u"TerminalIDLabeledEdit", "Terminal_ID"},
+      {u"CompSNLabeledEdit", "S_N"}},
+     {},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tab, Results, testing::ValuesIn(kMappings),
-                         [](const testing::TestParamInfo<Mapping>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<Mapping>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // --- The purchase pattern on every purchase button ----------------------------------
 
@@ -432,13 +659,13 @@ struct PurchaseCase {
   const char* name;
   const char16_t* button;
   const char* member;
-  const char16_t* off;      // the button off during the call
-  const char16_t* stays;    // a buy button of the tab that stays on (none: null)
-  const char* result;       // the result method on True
+  const char16_t* off;         // the button off during the call
+  const char16_t* stays;       // a buy button of the tab that stays on (none: null)
+  const char* result;          // the result method on True
   const char16_t* resultEdit;  // an edit the result fills
-  const char16_t* cancel;   // its "Cancel Wait"
+  const char16_t* cancel;      // its "Cancel Wait"
   const char* cancelMember;
-  const char16_t* number;   // a number input, to make not a number (none: null)
+  const char16_t* number;  // a number input, to make not a number (none: null)
 };
 
 void PrintTo(const PurchaseCase& p, std::ostream* os) { *os << p.name; }
@@ -531,41 +758,49 @@ TEST_P(Purchases, OffDuringTheCallResultOnTrueFailureBoxOnFalseBackOnAfterEveryE
 }
 
 const PurchaseCase kPurchaseCases[] = {
-    {"Saman", u"Saman", "SamanKish_Buy2", u"Saman", nullptr, "R_Samankish_Buy", u"SNEdit", u"SamanCancelButton",
-     "Saman_Cancel", u"DeviceNumberEdit1"},
-    {"FanAva", u"FanavaTransactionButton", "Fanava_Buy", u"FanavaTransactionButton", nullptr, "R_Fanava_Buy",
-     u"FanavaReasonCodeEdit", u"FanavaCancelButton", "FanAva_Cancel", u"FanAVAInvoiceNOEdit"},
-    {"Parsian", u"ParsianBuyButton", "Parsian_Buy", u"ParsianBuyButton", u"Button2", "R_Parsian_Buy2",
-     u"ParsianREEdit", u"ParsianCancelButton", "Parsian_Cancel", u"ParsianFactorEdit"},
+    {"Saman", u"Saman", "SamanKish_Buy2", u"Saman", nullptr, "R_Samankish_Buy", u"SNEdit",
+     u"SamanCancelButton", "Saman_Cancel", u"DeviceNumberEdit1"},
+    {"FanAva", u"FanavaTransactionButton", "Fanava_Buy", u"FanavaTransactionButton", nullptr,
+     "R_Fanava_Buy", u"FanavaReasonCodeEdit", u"FanavaCancelButton", "FanAva_Cancel",
+     u"FanAVAInvoiceNOEdit"},
+    {"Parsian", u"ParsianBuyButton", "Parsian_Buy", u"ParsianBuyButton", u"Button2",
+     "R_Parsian_Buy2", u"ParsianREEdit", u"ParsianCancelButton", "Parsian_Cancel",
+     u"ParsianFactorEdit"},
     // The second buy button turns the first off, not itself.
     {"ParsianBuy2", u"Button2", "Parsian_Buy2", u"ParsianBuyButton", u"Button2", "R_Parsian_Buy2",
      u"ParsianREEdit", u"ParsianCancelButton", "Parsian_Cancel", u"ParsianAmountEdit"},
-    {"Pasargad", u"PasargadBuyButton", "Pasargad_Buy", u"PasargadBuyButton", nullptr, "R_Pasargad_Buy",
-     u"vaziat", u"PasargadCancelButton", "Pasargad_Cancel", u"DarkhastLabeledEdit"},
+    {"Pasargad", u"PasargadBuyButton", "Pasargad_Buy", u"PasargadBuyButton", nullptr,
+     "R_Pasargad_Buy", u"vaziat", u"PasargadCancelButton", "Pasargad_Cancel",
+     u"DarkhastLabeledEdit"},
     // Both Behpardakht buys end with way 3.
-    {"Behpardakht", u"BehTransButton", "Behpardakht_Buy", u"BehTransButton", u"BehTransButton2", "R_BehPardakht",
-     u"PaygiryEdit", u"BehPardakhtCancelButton", "BehPardakht_Cancel", u"VarizIDEdit"},
-    {"BehpardakhtBuy2", u"BehTransButton2", "Behpardakht_Buy2", u"BehTransButton", u"BehTransButton2",
-     "R_BehPardakht", u"PaygiryEdit", u"BehPardakhtCancelButton", "BehPardakht_Cancel", u"DeviceNumberEdit1"},
-    {"IranKish", u"IrankishButton", "IranKish_Buy", u"IrankishButton", nullptr, "R_IranKish_Buy", u"ResCodeEdit",
-     u"IranCancelButton", "IranKish_Cancel", u"Buy_dataEdit"},
-    {"Arian", u"ArianBuyButton", "PardakhtNovinArian", u"ArianBuyButton", nullptr, "R_Pardakht_Novin_Buy",
-     u"ReasonCodeEdit", u"PardakhtNovinButton", "PardakhtNovin_Cancel", u"PardkhtnovinEditEdit"},
+    {"Behpardakht", u"BehTransButton", "Behpardakht_Buy", u"BehTransButton", u"BehTransButton2",
+     "R_BehPardakht", u"PaygiryEdit", u"BehPardakhtCancelButton", "BehPardakht_Cancel",
+     u"VarizIDEdit"},
+    {"BehpardakhtBuy2", u"BehTransButton2", "Behpardakht_Buy2", u"BehTransButton",
+     u"BehTransButton2", "R_BehPardakht", u"PaygiryEdit", u"BehPardakhtCancelButton",
+     "BehPardakht_Cancel", u"DeviceNumberEdit1"},
+    {"IranKish", u"IrankishButton", "IranKish_Buy", u"IrankishButton", nullptr, "R_IranKish_Buy",
+     u"ResCodeEdit", u"IranCancelButton", "IranKish_Cancel", u"Buy_dataEdit"},
+    {"Arian", u"ArianBuyButton", "PardakhtNovinArian", u"ArianBuyButton", nullptr,
+     "R_Pardakht_Novin_Buy", u"ReasonCodeEdit", u"PardakhtNovinButton", "PardakhtNovin_Cancel",
+     u"PardkhtnovinEditEdit"},
     // Sayan's result is fetched before its button comes back on.
-    {"Sayan", u"SayanBuyButton", "Sayan_Buy", u"SayanBuyButton", nullptr, "R_SayanCard_Buy", u"S_ResCodeEdit",
-     u"CancelTransactionButton", "Sayan_Cancel", u"mablageditsayan"},
+    {"Sayan", u"SayanBuyButton", "Sayan_Buy", u"SayanBuyButton", nullptr, "R_SayanCard_Buy",
+     u"S_ResCodeEdit", u"CancelTransactionButton", "Sayan_Cancel", u"mablageditsayan"},
     {"Asan", u"AsanBuyButton", "Asanpardakht_Buy", u"AsanBuyButton", nullptr, "R_AsanPardakht_Buy",
      u"AsanResCodeEdit", u"AsanCancelButton", "Asan_Cancel", u"AsanM_IDEdit"},
-    {"NavaCo", u"NavacoTransButton", "NavaCo", u"NavacoTransButton", nullptr, "R_NavaCo", u"NavacoResEdit",
-     u"CancelWaitButton", "Navaco_Cancel", nullptr},
-    {"Mabna", u"MabnaSendButton", "Mabna_Card", u"MabnaSendButton", nullptr, "R_Mabna_Card", u"MabnaRCEdit",
-     u"CancelSendButton", "Mabna_Cancel", u"mabatracenoedit"},
+    {"NavaCo", u"NavacoTransButton", "NavaCo", u"NavacoTransButton", nullptr, "R_NavaCo",
+     u"NavacoResEdit", u"CancelWaitButton", "Navaco_Cancel", nullptr},
+    {"Mabna", u"MabnaSendButton", "Mabna_Card", u"MabnaSendButton", nullptr, "R_Mabna_Card",
+     u"MabnaRCEdit", u"CancelSendButton", "Mabna_Cancel", u"mabatracenoedit"},
     {"Companies", u"CompBuyButton", "POS_Send", u"CompBuyButton", nullptr, "POS_Response",
      u"CompResponseLabeledEdit", u"CompButton", "Cancel_Wait", nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tab, Purchases, testing::ValuesIn(kPurchaseCases),
-                         [](const testing::TestParamInfo<PurchaseCase>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<PurchaseCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST_F(Tabs, PasargadsTerminalCancelRunsAtOnceInAWaitShowingAndTurningOffNothing) {
   ASSERT_TRUE(StartForm());
@@ -602,7 +837,9 @@ TEST_F(Tabs, PasargadsTerminalCancelRunsAtOnceInAWaitShowingAndTurningOffNothing
 TEST_F(Tabs, ACompanyPurchasesResultIsAskedForItsCompanyAndAClickForTheCurrentOne) {
   ASSERT_TRUE(StartForm());
   Do(Chosen(u"CompRadioGroup", 4));  // Fan Ava, 5
-  Set("POS_Send").during = [&] { Do(Chosen(u"CompRadioGroup", 8)); };  // Asan Pardakht, 9, meanwhile
+  Set("POS_Send").during = [&] {
+    Do(Chosen(u"CompRadioGroup", 8));
+  };  // Asan Pardakht, 9, meanwhile
   UserClick(u"CompBuyButton");
   EXPECT_EQ(Last("POS_Send").Arg("POS_Company")->text, u"5");
   EXPECT_EQ(Last("POS_Response").Arg("Company")->number, 5);
@@ -657,7 +894,8 @@ std::u16string FaceOf(HWND w) {
     return reinterpret_cast<const char16_t*>(cf.szFaceName);
   }
   LOGFONTW lf{};
-  if (HFONT f = reinterpret_cast<HFONT>(::SendMessageW(w, WM_GETFONT, 0, 0))) ::GetObjectW(f, sizeof(lf), &lf);
+  if (HFONT f = reinterpret_cast<HFONT>(::SendMessageW(w, WM_GETFONT, 0, 0)))
+    ::GetObjectW(f, sizeof(lf), &lf);
   return reinterpret_cast<const char16_t*>(lf.lfFaceName);
 }
 
@@ -665,7 +903,8 @@ bool Tahoma8Arabic(HWND w) {
   LOGFONTW lf{};
   HFONT f = reinterpret_cast<HFONT>(::SendMessageW(w, WM_GETFONT, 0, 0));
   if (!f || !::GetObjectW(f, sizeof(lf), &lf)) return false;
-  return std::wstring(lf.lfFaceName) == L"Tahoma" && lf.lfCharSet == ARABIC_CHARSET && lf.lfHeight == -11;
+  return std::wstring(lf.lfFaceName) == L"Tahoma" && lf.lfCharSet == ARABIC_CHARSET &&
+         lf.lfHeight == -11;
 }
 
 std::vector<std::u16string> Split(std::u16string_view s) {
@@ -680,7 +919,8 @@ std::vector<std::u16string> Split(std::u16string_view s) {
 }
 
 bool IsDigits(std::u16string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
 TEST_F(Tabs, EveryComponentReadsBackFromItsWindowsAsDescribed) {
@@ -716,7 +956,7 @@ TEST_F(Tabs, EveryComponentReadsBackFromItsWindowsAsDescribed) {
       case Kind::TabSheet:
       case Kind::Label:
       case Kind::Button:
-        EXPECT_EQ(ClassOf(w), d.kind == Kind::GroupBox ? u"TGROUPBOX"
+        EXPECT_EQ(ClassOf(w), d.kind == Kind::GroupBox   ? u"TGROUPBOX"
                               : d.kind == Kind::TabSheet ? u"TTABSHEET"
                               : d.kind == Kind::Label    ? u"STATIC"
                                                          : u"BUTTON");
@@ -752,8 +992,10 @@ TEST_F(Tabs, EveryComponentReadsBackFromItsWindowsAsDescribed) {
           EXPECT_EQ(text, d.value);
         }
         const LRESULT limit = ::SendMessageW(w, EM_GETLIMITTEXT, 0, 0);
-        if (d.limit) EXPECT_EQ(limit, d.limit);
-        else EXPECT_GE(limit, 30000);
+        if (d.limit)
+          EXPECT_EQ(limit, d.limit);
+        else
+          EXPECT_GE(limit, 30000);
         EXPECT_EQ((Style(w) & ES_PASSWORD) != 0, d.password);
         if (d.password) {
           EXPECT_NE(::SendMessageW(w, EM_GETPASSWORDCHAR, 0, 0), 0);
@@ -767,7 +1009,8 @@ TEST_F(Tabs, EveryComponentReadsBackFromItsWindowsAsDescribed) {
         EXPECT_TRUE(Style(w) & ES_RIGHT);
         {
           std::u16string lines;
-          for (const std::u16string& l : Split(d.items)) lines += (lines.empty() ? u"" : u"\r\n") + l;
+          for (const std::u16string& l : Split(d.items))
+            lines += (lines.empty() ? u"" : u"\r\n") + l;
           EXPECT_EQ(text, lines);
         }
         break;
@@ -829,7 +1072,8 @@ TEST_F(Tabs, EveryComponentReadsBackFromItsWindowsAsDescribed) {
   }
   // Nothing on the form that is not described.
   for (const auto& c : Form().Form().Components())
-    EXPECT_TRUE(described.count(std::u16string(c->row.name))) << U8(c->row.name) << " is not described";
+    EXPECT_TRUE(described.count(std::u16string(c->row.name)))
+        << U8(c->row.name) << " is not described";
 }
 
 TEST_F(Tabs, OurIdDefaultsAreTheSameOnTheIranKishAndAllCompaniesTabs) {
@@ -847,13 +1091,17 @@ TEST(FixedTexts, EncodeToWindows1256WithoutLoss) {
     const auto* w = reinterpret_cast<const wchar_t*>(s.data());
     const int n = static_cast<int>(s.size());
     BOOL usedDefault = FALSE;
-    const int bytes = ::WideCharToMultiByte(1256, WC_NO_BEST_FIT_CHARS, w, n, nullptr, 0, nullptr, &usedDefault);
+    const int bytes =
+        ::WideCharToMultiByte(1256, WC_NO_BEST_FIT_CHARS, w, n, nullptr, 0, nullptr, &usedDefault);
     if (bytes <= 0 || usedDefault) return false;
     std::string narrow(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(1256, WC_NO_BEST_FIT_CHARS, w, n, narrow.data(), bytes, nullptr, &usedDefault);
+    ::WideCharToMultiByte(1256, WC_NO_BEST_FIT_CHARS, w, n, narrow.data(), bytes, nullptr,
+                          &usedDefault);
     std::wstring back(static_cast<std::size_t>(n) + 1, L'\0');
-    const int m = ::MultiByteToWideChar(1256, MB_ERR_INVALID_CHARS, narrow.data(), bytes, back.data(), n + 1);
-    return !usedDefault && m == n && std::u16string_view(reinterpret_cast<const char16_t*>(back.data()), m) == s;
+    const int m =
+        ::MultiByteToWideChar(1256, MB_ERR_INVALID_CHARS, narrow.data(), bytes, back.data(), n + 1);
+    return !usedDefault && m == n &&
+           std::u16string_view(reinterpret_cast<const char16_t*>(back.data()), m) == s;
   };
   int texts = 0;
   for (const PartComponent& d : PartComponents()) {
@@ -864,8 +1112,10 @@ TEST(FixedTexts, EncodeToWindows1256WithoutLoss) {
   }
   for (const orvalin::Tables* t : orvalin::FormTables())
     for (const orvalin::ui::ComponentRow& r : t->components)
-      for (std::u16string_view s : {r.text, r.value, r.items}) EXPECT_TRUE(roundTrips(s)) << U8(r.name);
-  for (std::u16string_view s : {orvalin::kWaitText, orvalin::kFailureText, orvalin::MainForm::kCaption})
+      for (std::u16string_view s : {r.text, r.value, r.items})
+        EXPECT_TRUE(roundTrips(s)) << U8(r.name);
+  for (std::u16string_view s :
+       {orvalin::kWaitText, orvalin::kFailureText, orvalin::MainForm::kCaption})
     EXPECT_TRUE(roundTrips(s)) << U8(s);
   EXPECT_GT(texts, 300);
   // And a text outside the page is caught.

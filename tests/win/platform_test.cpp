@@ -65,11 +65,11 @@ TEST_F(RawDrive, ReadsExactlyTheBytesAtEachOffset) {
   } cases[] = {
       {0, kSector},
       {kSector, kSector},
-      {7 * kSector, 2 * kSector},          // a marked sector and the one after it
-      {128 * kSector, 65536},              // one whole staging chunk
-      {2047 * kSector, kSector},           // the last sector
-      {10 * kSector, 37 * kSector},        // not a multiple of the pattern's phase
-      {0, kSector},                        // back to the start after moving away
+      {7 * kSector, 2 * kSector},    // a marked sector and the one after it
+      {128 * kSector, 65536},        // one whole staging chunk
+      {2047 * kSector, kSector},     // the last sector
+      {10 * kSector, 37 * kSector},  // not a multiple of the pattern's phase
+      {0, kSector},                  // back to the start after moving away
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "offset " << c.offset << " size " << c.size);
@@ -122,8 +122,8 @@ TEST_F(RawDrive, GeometryCallIsNotSupportedOnAnImage) {
   ASSERT_NE(h, kInvalidHandle);
   uint8_t out[kDiskGeometrySize] = {};
   uint32_t returned = 99;
-  EXPECT_FALSE(os.IoControl(h, winval::kIoctlDiskGetDriveGeometry, nullptr, 0, out, sizeof out,
-                            returned));
+  EXPECT_FALSE(
+      os.IoControl(h, winval::kIoctlDiskGetDriveGeometry, nullptr, 0, out, sizeof out, returned));
   EXPECT_EQ(os.LastError(), winval::kErrorNotSupported);
   EXPECT_EQ(returned, 0u);
   os.Close(h);
@@ -189,8 +189,8 @@ TEST(WinDiskPlatform, InvalidHandleIsRefused) {
   EXPECT_FALSE(os.Write(kInvalidHandle, buf, sizeof buf, n));
   EXPECT_EQ(n, 0u);
   n = 7;
-  EXPECT_FALSE(os.IoControl(kInvalidHandle, winval::kIoctlStorageCheckVerify, nullptr, 0, nullptr,
-                            0, n));
+  EXPECT_FALSE(
+      os.IoControl(kInvalidHandle, winval::kIoctlStorageCheckVerify, nullptr, 0, nullptr, 0, n));
   EXPECT_EQ(n, 0u);
   EXPECT_EQ(os.LastError(), static_cast<uint32_t>(ERROR_INVALID_HANDLE));
   os.Close(kInvalidHandle);  // -1 is the process's own pseudo handle: left alone
@@ -269,7 +269,10 @@ TEST(Utf8, RoundTripsAndReplacesWhatIsMalformed) {
   const std::string persian = "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xdb\x8c";  // "salam" and yeh
   EXPECT_EQ(WidenUtf8(persian), std::wstring(L"\x0633\x0644\x0627\x0645 \x06CC"));
   EXPECT_EQ(NarrowUtf8(WidenUtf8(persian)), persian);
-  EXPECT_EQ(WidenUtf8("a\xff" "b"), std::wstring(L"a\xFFFD" L"b"));
+  EXPECT_EQ(WidenUtf8("a\xff"
+                      "b"),
+            std::wstring(L"a\xFFFD"
+                         L"b"));
   EXPECT_EQ(WidenUtf8(""), std::wstring());
   EXPECT_EQ(NarrowUtf8(L""), std::string());
 }

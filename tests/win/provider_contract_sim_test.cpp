@@ -47,7 +47,8 @@ std::vector<Param> CasesOf(Wanted wanted, Boxes boxes) {
 }
 
 std::string CaseName(const testing::TestParamInfo<Param>& info) {
-  return ProviderCaseName(ProviderCases()[std::get<0>(info.param)]) + "_" + BoxCaseName(std::get<1>(info.param));
+  return ProviderCaseName(ProviderCases()[std::get<0>(info.param)]) + "_" +
+         BoxCaseName(std::get<1>(info.param));
 }
 
 class ProviderContract : public SimBenchTest, public testing::WithParamInterface<Param> {
@@ -186,20 +187,25 @@ TEST_P(PurchaseThroughIDispatch, ReadsBackLateBound) {
 
 INSTANTIATE_TEST_SUITE_P(Providers, PurchaseAnsweredThroughCom,
                          testing::ValuesIn(CasesOf([](const ProviderCase&) { return true; },
-                                                   [](const ProviderCase&) { return unsigned{kOnEveryBox}; })),
+                                                   [](const ProviderCase&) {
+                                                     return unsigned{kOnEveryBox};
+                                                   })),
                          CaseName);
-INSTANTIATE_TEST_SUITE_P(Providers, DeclineThroughCom,
-                         testing::ValuesIn(CasesOf([](const ProviderCase& c) { return c.declined.fault != 0; },
-                                                   [](const ProviderCase& c) { return c.declined.boxes; })),
-                         CaseName);
-INSTANTIATE_TEST_SUITE_P(Providers, WaitCancelledThroughCom,
-                         testing::ValuesIn(CasesOf([](const ProviderCase& c) { return c.cancelled.fault != 0; },
-                                                   [](const ProviderCase&) { return unsigned{kOnEveryBox}; })),
-                         CaseName);
-INSTANTIATE_TEST_SUITE_P(Providers, PurchaseThroughIDispatch,
-                         testing::ValuesIn(CasesOf([](const ProviderCase& c) { return c.dispatch.purchase != nullptr; },
-                                                   [](const ProviderCase& c) { return c.dispatch.boxes; })),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Providers, DeclineThroughCom,
+    testing::ValuesIn(CasesOf([](const ProviderCase& c) { return c.declined.fault != 0; },
+                              [](const ProviderCase& c) { return c.declined.boxes; })),
+    CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Providers, WaitCancelledThroughCom,
+    testing::ValuesIn(CasesOf([](const ProviderCase& c) { return c.cancelled.fault != 0; },
+                              [](const ProviderCase&) { return unsigned{kOnEveryBox}; })),
+    CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Providers, PurchaseThroughIDispatch,
+    testing::ValuesIn(CasesOf([](const ProviderCase& c) { return c.dispatch.purchase != nullptr; },
+                              [](const ProviderCase& c) { return c.dispatch.boxes; })),
+    CaseName);
 
 }  // namespace
 }  // namespace qz::win32::test

@@ -97,7 +97,8 @@ std::map<std::string, std::string> SourcesBelow(const std::string& relative) {
   std::map<std::string, std::string> out;
   const std::optional<std::string> root = SourceRoot();
   if (!root) return out;
-  std::vector<std::pair<std::wstring, std::string>> folders = {{BuildFilePath(*root + "/" + relative), ""}};
+  std::vector<std::pair<std::wstring, std::string>> folders = {
+      {BuildFilePath(*root + "/" + relative), ""}};
   while (!folders.empty()) {
     const auto [folder, prefix] = folders.back();
     folders.pop_back();
@@ -111,7 +112,8 @@ std::map<std::string, std::string> SourcesBelow(const std::string& relative) {
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         folders.emplace_back(folder + L"\\" + wname, prefix + name + "/");
       } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".cpp") == 0) {
-        if (std::optional<std::string> text = ReadFileAt(folder + L"\\" + wname)) out[prefix + name] = *text;
+        if (std::optional<std::string> text = ReadFileAt(folder + L"\\" + wname))
+          out[prefix + name] = *text;
       }
     } while (::FindNextFileW(find, &found));
     ::FindClose(find);
@@ -132,7 +134,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The lines of the fenced block that follows the marker of `name`; none
 // (and a failure) unless the marker is there once with a fence right after.
-std::optional<std::vector<std::string>> Example(const std::string& readme, const std::string& name) {
+std::optional<std::vector<std::string>> Example(const std::string& readme,
+                                                const std::string& name) {
   const std::string marker = "<!-- example: " + name + " -->";
   const std::vector<std::string> lines = Lines(readme);
   std::vector<size_t> at;
@@ -196,7 +199,8 @@ std::optional<Library> LoadLibraryOfControl() {
     TYPEKIND kind{};
     Bstr typeName;
     if (FAILED(lib->GetTypeInfoType(i, &kind)) ||
-        FAILED(lib->GetDocumentation(static_cast<INT>(i), typeName.Put(), nullptr, nullptr, nullptr)))
+        FAILED(
+            lib->GetDocumentation(static_cast<INT>(i), typeName.Put(), nullptr, nullptr, nullptr)))
       continue;
     if (kind == TKIND_DISPATCH || kind == TKIND_INTERFACE) out.interfaces.insert(typeName.Text());
     if (kind != TKIND_COCLASS) continue;
@@ -219,7 +223,8 @@ std::optional<Library> LoadLibraryOfControl() {
     ADD_FAILURE() << "no coclass with a default interface";
     return std::nullopt;
   }
-  for (MemberDesc& m : ReadMembers(defaultInterface.Get())) out.members[m.name].push_back(std::move(m));
+  for (MemberDesc& m : ReadMembers(defaultInterface.Get()))
+    out.members[m.name].push_back(std::move(m));
   return out;
 }
 
@@ -254,8 +259,8 @@ std::string CodeOnly(const std::string& src) {
 
 struct Call {
   std::string member;
-  bool called = false;         // with parentheses, else a property's use
-  std::vector<bool> refs;      // per argument: passed with `ref` or `out`
+  bool called = false;     // with parentheses, else a property's use
+  std::vector<bool> refs;  // per argument: passed with `ref` or `out`
 };
 
 // The arguments of the call whose "(" is at `open`: one flag an argument.
@@ -268,7 +273,8 @@ std::optional<std::vector<bool>> Arguments(const std::string& code, size_t open)
     if (c == ')' || c == ']' || c == '}') {
       if (depth == 0) {
         std::vector<bool> refs;
-        if (args.size() == 1 && args[0].find_first_not_of(" \t\r\n") == std::string::npos) return refs;
+        if (args.size() == 1 && args[0].find_first_not_of(" \t\r\n") == std::string::npos)
+          return refs;
         static const std::regex kRef(R"(^\s*(ref|out)\s)");
         for (const std::string& a : args) refs.push_back(std::regex_search(a, kRef));
         return refs;
@@ -285,9 +291,9 @@ std::optional<std::vector<bool>> Arguments(const std::string& code, size_t open)
 }
 
 struct CSharpUse {
-  std::vector<std::string> usings;                   // using directives, outside System
+  std::vector<std::string> usings;                             // using directives, outside System
   std::vector<std::pair<std::string, std::string>> qualified;  // namespace.type of a created object
-  std::vector<Call> calls;                           // on the objects made so
+  std::vector<Call> calls;                                     // on the objects made so
 };
 
 CSharpUse ReadCSharp(const std::string& source) {
@@ -380,7 +386,8 @@ TEST_F(ReadmeExamples, AScriptHostPassesNoVariableForAnInOutParameterAndLiterals
     ASSERT_TRUE(member != lib->members.end() && !member->second.empty());
     const size_t count = member->second[0].params.size();
     ASSERT_GT(count, 0u);
-    const std::regex literals(R"(^\s*"[^"]*"(\s*,\s*"[^"]*"){)" + std::to_string(count - 1) + R"(}\s*$)");
+    const std::regex literals(R"(^\s*"[^"]*"(\s*,\s*"[^"]*"){)" + std::to_string(count - 1) +
+                              R"(}\s*$)");
     EXPECT_TRUE(std::regex_match(std::string(m[1]), literals)) << line;
   }
   ASSERT_FALSE(literalCall.empty()) << "the script does not read R_Sadad_Buy";
@@ -392,7 +399,8 @@ TEST_F(ReadmeExamples, AScriptHostPassesNoVariableForAnInOutParameterAndLiterals
   std::vector<std::string> names;
   for (const auto& [name, forms] : lib->members) {
     for (const MemberDesc& m : forms) {
-      if (m.invkind != INVOKE_FUNC || std::none_of(m.params.begin(), m.params.end(), IsInOut)) continue;
+      if (m.invkind != INVOKE_FUNC || std::none_of(m.params.begin(), m.params.end(), IsInOut))
+        continue;
       names.push_back(Utf8(name));
       std::string args, init;
       int v = 0;
@@ -493,7 +501,8 @@ TEST_F(ReadmeExamples, EveryMemberTheCSharpHostCallsIsInTheTypeLibraryWithItsArg
     ASSERT_TRUE(method != found->second.end()) << c.member << " is called and is no method";
     ASSERT_EQ(c.refs.size(), method->params.size()) << "arguments of " << c.member;
     for (size_t i = 0; i < c.refs.size(); ++i) {
-      EXPECT_EQ(c.refs[i], IsInOut(method->params[i])) << "argument " << i + 1 << " of " << c.member;
+      EXPECT_EQ(c.refs[i], IsInOut(method->params[i]))
+          << "argument " << i + 1 << " of " << c.member;
     }
   }
   // It does what the section says: searches, selects, buys, reads the
@@ -506,15 +515,17 @@ TEST_F(ReadmeExamples, EveryMemberTheCSharpHostCallsIsInTheTypeLibraryWithItsArg
   EXPECT_NE(code.find(".Tick +="), std::string::npos);
 }
 
-
 // --- The VBScript host over simulated boxes ------------------------------------------
 
 // `text` as a program writes it to a pipe in code page `cp`.
 std::string InPage(const std::u16string& text, UINT cp) {
   const std::wstring w(text.begin(), text.end());
-  const int n = ::WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  const int n = ::WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                      nullptr, nullptr);
   std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
-  if (n > 0) ::WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
+  if (n > 0)
+    ::WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr,
+                          nullptr);
   return out;
 }
 
@@ -526,8 +537,8 @@ class SimulatedBoxesRegistered {
   explicit SimulatedBoxesRegistered(const std::string& bench) {
     wchar_t system[MAX_PATH] = {};
     ::GetSystemDirectoryW(system, MAX_PATH);
-    const std::optional<ProgramRun> run =
-        RunProgram(std::wstring(system) + L"\\regsvr32.exe", L"/s \"" + SimControlDllPath() + L"\"");
+    const std::optional<ProgramRun> run = RunProgram(std::wstring(system) + L"\\regsvr32.exe",
+                                                     L"/s \"" + SimControlDllPath() + L"\"");
     registered_ = run && run->exitCode == 0;
     ::SetEnvironmentVariableA("QZ_SIM_BENCH", bench.c_str());
   }
@@ -543,9 +554,9 @@ class SimulatedBoxesRegistered {
 
 struct ScriptBench {
   std::string name;
-  int box;                 // a QzSimBox
-  sim::SadadFault fault;   // of the Sadad terminal behind it
-  bool listed;             // the search lists it
+  int box;                // a QzSimBox
+  sim::SadadFault fault;  // of the Sadad terminal behind it
+  bool listed;            // the search lists it
   // The answer's message the script shows; none: it says the purchase did
   // not go through.
   std::optional<std::u16string> answer;
@@ -577,14 +588,16 @@ TEST_F(ReadmeExamples, TheVbScriptHostShowsTheTerminalsAnswerOverSimulatedBoxes)
   const std::wstring server = L"CLSID\\" + GuidString(CLSID_QZPOS) + L"\\InprocServer32";
   for (const ScriptBench& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string bench = std::to_string(c.box) + "," + std::to_string(kSadadProvider.Number()) +
-                              ",1," + std::to_string(static_cast<int>(c.fault));
+    const std::string bench = std::to_string(c.box) + "," +
+                              std::to_string(kSadadProvider.Number()) + ",1," +
+                              std::to_string(static_cast<int>(c.fault));
     std::optional<ProgramRun> run;
     {
       SimulatedBoxesRegistered sim(bench);
       ASSERT_TRUE(sim.registered());
       const std::optional<std::wstring> dll = ClassesRootValue(server);
-      ASSERT_TRUE(dll && SameText(*dll, SimControlDllPath())) << "the class is not the simulated-box DLL's";
+      ASSERT_TRUE(dll && SameText(*dll, SimControlDllPath()))
+          << "the class is not the simulated-box DLL's";
       run = RunVbScript(JoinCrLf(*script), L"qz_readme_sim");
     }
     ASSERT_TRUE(run) << "cscript could not be run or did not end";
@@ -600,9 +613,9 @@ TEST_F(ReadmeExamples, TheVbScriptHostShowsTheTerminalsAnswerOverSimulatedBoxes)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("Box 1 of 1: ", 0), 0u) << lines[0];
     ASSERT_TRUE(c.answer);
-    EXPECT_TRUE(std::any_of(pages.begin(), pages.end(),
-                            [&](UINT cp) { return lines[1] == "Answer: " + InPage(*c.answer, cp); }))
-        << lines[1];
+    EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [&](UINT cp) {
+      return lines[1] == "Answer: " + InPage(*c.answer, cp);
+    })) << lines[1];
   }
 }
 
@@ -618,7 +631,8 @@ std::vector<std::string> Part(const std::string& readme, const std::string& head
   for (const std::string& line : lines) {
     if (in) {
       const size_t hashes = line.find_first_not_of('#');
-      if (hashes > 0 && hashes != std::string::npos && hashes <= level && line[hashes] == ' ') break;
+      if (hashes > 0 && hashes != std::string::npos && hashes <= level && line[hashes] == ' ')
+        break;
       part.push_back(line);
     } else if (line == heading) {
       in = true;
@@ -645,7 +659,8 @@ std::vector<std::string> MemberNames(const std::string& cell) {
   }
   std::vector<std::string> names;
   static const std::regex kName(R"(`([A-Za-z_]\w*)`)");
-  for (std::sregex_iterator it(outside.begin(), outside.end(), kName), end; it != end; ++it) names.push_back((*it)[1]);
+  for (std::sregex_iterator it(outside.begin(), outside.end(), kName), end; it != end; ++it)
+    names.push_back((*it)[1]);
   return names;
 }
 
@@ -673,9 +688,11 @@ std::vector<TableRow> ProviderTable(const std::vector<std::string>& part) {
     row.push_back(Trim(body.substr(start)));
     cells.push_back(std::move(row));
   }
-  const std::vector<std::string> kColumns = {"provider", "company", "purchase", "result", "cancel", "settings"};
+  const std::vector<std::string> kColumns = {"provider", "company", "purchase",
+                                             "result",   "cancel",  "settings"};
   if (cells.size() < 2 || cells[0] != kColumns) {
-    ADD_FAILURE() << "no table with the columns provider, company, purchase, result, cancel, settings";
+    ADD_FAILURE()
+        << "no table with the columns provider, company, purchase, result, cancel, settings";
     return rows;
   }
   for (size_t i = 2; i < cells.size(); ++i) {
@@ -684,7 +701,8 @@ std::vector<TableRow> ProviderTable(const std::vector<std::string>& part) {
       ADD_FAILURE() << "row " << i - 1 << " of the table has " << c.size() << " cells";
       continue;
     }
-    rows.push_back({c[0], c[1], MemberNames(c[2]), MemberNames(c[3]), MemberNames(c[4]), MemberNames(c[5])});
+    rows.push_back(
+        {c[0], c[1], MemberNames(c[2]), MemberNames(c[3]), MemberNames(c[4]), MemberNames(c[5])});
   }
   return rows;
 }
@@ -695,7 +713,8 @@ struct Definition {
   std::vector<std::string> files;
   std::string body;
 };
-Definition DefinitionOf(const std::map<std::string, std::string>& sources, const std::string& member) {
+Definition DefinitionOf(const std::map<std::string, std::string>& sources,
+                        const std::string& member) {
   Definition d;
   const std::regex def(R"(\bTQZPOS::)" + member + R"(\s*\([^)]*\)\s*\{)");
   for (const auto& [file, text] : sources) {
@@ -730,7 +749,8 @@ std::map<int, ProviderSource> ProviderSources() {
     return out;
   }
   static const std::regex kInclude(R"re(#include "control/providers/(\w+)/\1_provider\.h")re");
-  static const std::regex kDescriptor(R"(\bCompanyInfo\s+k(\w+)Provider\s*\{\s*Company\s*\{\s*(\d+)\s*\})");
+  static const std::regex kDescriptor(
+      R"(\bCompanyInfo\s+k(\w+)Provider\s*\{\s*Company\s*\{\s*(\d+)\s*\})");
   for (std::sregex_iterator it(list->begin(), list->end(), kInclude), e; it != e; ++it) {
     const std::string folder = (*it)[1];
     const std::optional<std::string> header =
@@ -816,7 +836,8 @@ TEST_F(ReadmeExamples, TheTableOfEachProvidersMembersIsTheTypeLibrarysAndTheCont
     for (const std::string& name : row.cancel) {
       const Definition d = DefinitionOf(sources, name);
       EXPECT_EQ(d.files.size(), 1u) << name << " is defined " << d.files.size() << " times";
-      EXPECT_NE(d.body.find("Cancel(k" + source->second.name + "Provider.company)"), std::string::npos)
+      EXPECT_NE(d.body.find("Cancel(k" + source->second.name + "Provider.company)"),
+                std::string::npos)
           << name << " does not cancel company " << number << ": " << d.body;
     }
     // Its settings are defined once.
@@ -834,12 +855,12 @@ TEST_F(ReadmeExamples, TheTableOfEachProvidersMembersIsTheTypeLibrarysAndTheCont
   std::set<std::string> named;
   static const std::regex kQuoted(R"(`([A-Za-z_]\w*)`)");
   for (const std::string& line : Part(*readme, "## Using the control in a point-of-sale program"))
-    for (std::sregex_iterator it(line.begin(), line.end(), kQuoted), e; it != e; ++it) named.insert((*it)[1]);
+    for (std::sregex_iterator it(line.begin(), line.end(), kQuoted), e; it != e; ++it)
+      named.insert((*it)[1]);
   size_t own = 0;
   for (const auto& [name, forms] : lib->members) {
-    if (std::none_of(forms.begin(), forms.end(), [](const MemberDesc& m) {
-          return m.invkind == INVOKE_FUNC && m.id > 200;
-        }))
+    if (std::none_of(forms.begin(), forms.end(),
+                     [](const MemberDesc& m) { return m.invkind == INVOKE_FUNC && m.id > 200; }))
       continue;
     ++own;
     EXPECT_EQ(named.count(Utf8(name)), 1u) << Utf8(name) << " is not named in the section";

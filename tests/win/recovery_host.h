@@ -89,14 +89,14 @@ class ViewsProgram {
     window_.OnNotify(kTree, [this](const NMHDR& n) { return treeWindow_->Notify(n); });
     window_.OnNotify(kList, [this](const NMHDR& n) { return listWindow_->Notify(n); });
     tree.OnExpanding = [this](TTreeNode& node) {
-      if (TCustomDirectory* dir = node.Directory()) dir->AddDirToTree(&tree, &node, InDeleted(node));
+      if (TCustomDirectory* dir = node.Directory())
+        dir->AddDirToTree(&tree, &node, InDeleted(node));
     };
     tree.OnChange = [this](TTreeNode* node) { ShowItems(node); };
     list.OnColumnClick = [this](int column) {
       if (shown_ != nullptr)
-        list.CustomSort([&](TListItem& a, TListItem& b) {
-          return shown_->CompareChildren(&a, &b, column);
-        });
+        list.CustomSort(
+            [&](TListItem& a, TListItem& b) { return shown_->CompareChildren(&a, &b, column); });
     };
   }
 

@@ -28,7 +28,6 @@
 namespace qz::win32 {
 namespace {
 
-
 // Runs `user` once from the message loop that runs by then, as a user would
 // act on the window showing.
 class UserAt {
@@ -89,7 +88,7 @@ TEST(FindForm, ComponentsStandWhereTheyBelong) {
     int id;
     const wchar_t* cls;
     const wchar_t* text;
-    LONG style;  // bits that must be set
+    LONG style;      // bits that must be set
     int x, y, w, h;  // w 0: fitted to its text
   };
   const Row rows[] = {
@@ -150,12 +149,14 @@ TEST(FindForm, WaitsForStartOrCancelWithItsOwnerDisabled) {
   // search runs, with the mask and Start disabled.
   bool ownerWasEnabled = true, dialogWasVisible = false;
   {
-    UserAt user([&] {
-      ownerWasEnabled = ::IsWindowEnabled(main.Window()) != FALSE;
-      dialogWasVisible = ::IsWindowVisible(f) != FALSE;
-      ::SetWindowTextW(form.Control(kFindEditName), L"*.TXT");
-      ::SendMessageW(form.Control(kFindButtonStart), BM_CLICK, 0, 0);
-    }, 50);
+    UserAt user(
+        [&] {
+          ownerWasEnabled = ::IsWindowEnabled(main.Window()) != FALSE;
+          dialogWasVisible = ::IsWindowVisible(f) != FALSE;
+          ::SetWindowTextW(form.Control(kFindEditName), L"*.TXT");
+          ::SendMessageW(form.Control(kFindButtonStart), BM_CLICK, 0, 0);
+        },
+        50);
     FILETIME c, e, k0, u0, k1, u1;
     ::GetProcessTimes(::GetCurrentProcess(), &c, &e, &k0, &u0);
     EXPECT_TRUE(ExecuteFindDialog(dialog));
@@ -221,11 +222,12 @@ TEST(FindForm, SearchesADriveAndCancelActsWhileItRuns) {
   }
   EXPECT_FALSE(::IsWindowVisible(form.Window()));
   EXPECT_TRUE(::IsWindowEnabled(main.Window()));
-  const std::vector<std::wstring> want = {L"_ELETED.TXT", L"_SED.TXT", L"_NEINOLD.TXT",
-                                          L"_ERO.TXT", L"README.TXT", L"Long name.txt",
-                                          L"INNER.TXT", L"DEEP.TXT"};
+  const std::vector<std::wstring> want = {L"_ELETED.TXT", L"_SED.TXT",   L"_NEINOLD.TXT",
+                                          L"_ERO.TXT",    L"README.TXT", L"Long name.txt",
+                                          L"INNER.TXT",   L"DEEP.TXT"};
   ASSERT_EQ(::SendMessageW(box, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(want.size()));
-  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(ListBoxLine(box, static_cast<int>(i)), want[i]);
+  for (size_t i = 0; i < want.size(); ++i)
+    EXPECT_EQ(ListBoxLine(box, static_cast<int>(i)), want[i]);
   EXPECT_EQ(TextOf(form.Control(kFindLabelHits)), L"8");
   EXPECT_EQ(::SendMessageW(box, LB_GETTOPINDEX, 0, 0), 3);  // the last five show
   EXPECT_TRUE(::GetWindowLongW(box, GWL_STYLE) & WS_VSCROLL);
@@ -337,7 +339,8 @@ TEST(RecoveryViews, ControlsStandWhereTheyBelong) {
     EXPECT_EQ(r.bottom - r.top, Px(p.h));
   }
   // Seven pictures for both views.
-  auto images = reinterpret_cast<HIMAGELIST>(::SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+  auto images =
+      reinterpret_cast<HIMAGELIST>(::SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
   ASSERT_NE(images, nullptr);
   EXPECT_EQ(ImageList_GetImageCount(images), kRecoveryImages);
   EXPECT_EQ(reinterpret_cast<HIMAGELIST>(::SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0)),
@@ -347,8 +350,8 @@ TEST(RecoveryViews, ControlsStandWhereTheyBelong) {
   const struct {
     const wchar_t* caption;
     int width;
-  } columns[] = {{L"Name", 150},    {L"Size", 60},      {L"Date modified", 100},
-                 {L"Cluster", 60},  {L"Condition", 60}, {L"Type", 100}};
+  } columns[] = {{L"Name", 150},   {L"Size", 60},      {L"Date modified", 100},
+                 {L"Cluster", 60}, {L"Condition", 60}, {L"Type", 100}};
   HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
   EXPECT_EQ(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 6);
   for (int i = 0; i < 6; ++i) {
@@ -417,21 +420,21 @@ TEST(RecoveryViews, ExpandingSelectingAndSortingAsAProgramDoes) {
   ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(deletedItem));
   EXPECT_EQ(program.tree.Selected(), deletedNode);
   EXPECT_EQ(Column(list, 0), (std::vector<std::wstring>{L"SUB", L"_ELETED.TXT", L"_SED.TXT",
-                                                       L"_LDDIR", L"_ERO.TXT"}));
+                                                        L"_LDDIR", L"_ERO.TXT"}));
   EXPECT_EQ(Column(list, 1), (std::vector<std::wstring>{L"", L"50", L"20", L"", L"5"}));
   EXPECT_EQ(Column(list, 3), (std::vector<std::wstring>{L"5", L"7", L"3", L"8", L"0"}));
   EXPECT_EQ(Column(list, 4), (std::vector<std::wstring>{L"", L"good", L"poor", L"", L"poor"}));
 
   // Column clicks sort: directories first, then by the column.
   ClickColumn(list, 1);
-  EXPECT_EQ(Column(list, 0), (std::vector<std::wstring>{L"SUB", L"_LDDIR", L"_ERO.TXT",
-                                                       L"_SED.TXT", L"_ELETED.TXT"}));
+  EXPECT_EQ(Column(list, 0), (std::vector<std::wstring>{L"SUB", L"_LDDIR", L"_ERO.TXT", L"_SED.TXT",
+                                                        L"_ELETED.TXT"}));
   ClickColumn(list, 3);
-  EXPECT_EQ(Column(list, 0), (std::vector<std::wstring>{L"SUB", L"_LDDIR", L"_ERO.TXT",
-                                                       L"_SED.TXT", L"_ELETED.TXT"}));
+  EXPECT_EQ(Column(list, 0), (std::vector<std::wstring>{L"SUB", L"_LDDIR", L"_ERO.TXT", L"_SED.TXT",
+                                                        L"_ELETED.TXT"}));
   ClickColumn(list, 0);
   EXPECT_EQ(Column(list, 0), (std::vector<std::wstring>{L"_LDDIR", L"SUB", L"_ELETED.TXT",
-                                                       L"_ERO.TXT", L"_SED.TXT"}));
+                                                        L"_ERO.TXT", L"_SED.TXT"}));
   // The model's order is the control's.
   for (size_t i = 0; i < program.list.Count(); ++i)
     EXPECT_EQ(CellText(list, static_cast<int>(i), 0),

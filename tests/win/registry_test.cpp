@@ -16,9 +16,9 @@ const char* const kTestKey = "Software\\QZTest\\Registry";
 const wchar_t* const kTestKeyW = L"Software\\QZTest\\Registry";
 
 // "سلام دنیا" ("hello world" in Persian).
-const char* const kPersianUtf8 = "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD8\xAF\xD9\x86\xDB\x8C\xD8\xA7";
-const wchar_t* const kPersianUtf16 =
-    L"\x0633\x0644\x0627\x0645 \x062F\x0646\x06CC\x0627";
+const char* const kPersianUtf8 =
+    "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD8\xAF\xD9\x86\xDB\x8C\xD8\xA7";
+const wchar_t* const kPersianUtf16 = L"\x0633\x0644\x0627\x0645 \x062F\x0646\x06CC\x0627";
 
 // Raw reads and writes through the API, to check the adapter against.
 std::wstring RawString(HKEY root, const wchar_t* path, const wchar_t* name) {
@@ -113,8 +113,7 @@ TEST_F(WinRegistryTest, OddlyStoredValuesAreCheckedNotTrusted) {
   const wchar_t unterminated[3] = {L'a', L'b', L'c'};
   ASSERT_EQ(RawSet(HKEY_CURRENT_USER, kTestKeyW, L"Short", REG_DWORD, two, 2), ERROR_SUCCESS);
   ASSERT_EQ(RawSet(HKEY_CURRENT_USER, kTestKeyW, L"Wide", REG_QWORD, &eight, 8), ERROR_SUCCESS);
-  ASSERT_EQ(RawSet(HKEY_CURRENT_USER, kTestKeyW, L"Bare", REG_SZ, unterminated, 6),
-            ERROR_SUCCESS);
+  ASSERT_EQ(RawSet(HKEY_CURRENT_USER, kTestKeyW, L"Bare", REG_SZ, unterminated, 6), ERROR_SUCCESS);
   auto key = reg.OpenKey(kHkcu, kTestKey, false, nullptr);
   ASSERT_NE(key, nullptr);
   uint32_t d = 0;
@@ -143,7 +142,7 @@ TEST_F(WinRegistryTest, DeleteTreeRemovesSubkeysAndRefusesTheRoot) {
   EXPECT_TRUE(reg.DeleteTree(kHkcu, kTestKey, &error)) << error;
   EXPECT_FALSE(RawExists(HKEY_CURRENT_USER, kTestKeyW));
   EXPECT_TRUE(RawExists(HKEY_CURRENT_USER, L"Software\\QZTest"));  // the parent stays
-  EXPECT_TRUE(reg.DeleteTree(kHkcu, kTestKey, &error));          // gone already
+  EXPECT_TRUE(reg.DeleteTree(kHkcu, kTestKey, &error));            // gone already
   EXPECT_FALSE(reg.DeleteTree(kHkcu, "", &error));
   EXPECT_TRUE(RawExists(HKEY_CURRENT_USER, L"Software"));
 }
@@ -163,8 +162,7 @@ TEST(WinRegistryViews, ThirtyTwoBitViewIsRedirected) {
 
   EXPECT_TRUE(RawExists(HKEY_LOCAL_MACHINE, pathW, KEY_WOW64_32KEY));
   EXPECT_FALSE(RawExists(HKEY_LOCAL_MACHINE, pathW, KEY_WOW64_64KEY));
-  EXPECT_TRUE(RawExists(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\QZTestView",
-                        KEY_WOW64_64KEY));
+  EXPECT_TRUE(RawExists(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\QZTestView", KEY_WOW64_64KEY));
   EXPECT_EQ(view64.OpenKey(RegRoot::LocalMachine, path, false, nullptr), nullptr);
 
   EXPECT_TRUE(view32.DeleteTree(RegRoot::LocalMachine, path, &error)) << error;
@@ -242,8 +240,8 @@ TEST_F(OptionsThroughWinRegistry, SaveThenReadGivesTheSameValues) {
   ASSERT_TRUE(RawExists(HKEY_CURRENT_USER, pathW));
 
   DWORD d = 0, cb = sizeof d;
-  ASSERT_EQ(::RegGetValueW(HKEY_CURRENT_USER, pathW, L"FileListFontSize", RRF_RT_REG_DWORD,
-                           nullptr, &d, &cb),
+  ASSERT_EQ(::RegGetValueW(HKEY_CURRENT_USER, pathW, L"FileListFontSize", RRF_RT_REG_DWORD, nullptr,
+                           &d, &cb),
             ERROR_SUCCESS);
   EXPECT_EQ(d, 10u);
   EXPECT_EQ(RawString(HKEY_CURRENT_USER, pathW, L"DeletedCharMultibyte"), L"\x062E\x062E");
@@ -277,7 +275,8 @@ TEST_F(OptionsThroughWinRegistry, AMistypedValueShowsWhichOne) {
             ERROR_SUCCESS);
   o.ReadOptions(reg, prompt);
   ASSERT_EQ(prompt.shown.size(), 2u);
-  EXPECT_EQ(prompt.shown[1].text, "Could not read from registry: Failed to get data for 'UseINT25'");
+  EXPECT_EQ(prompt.shown[1].text,
+            "Could not read from registry: Failed to get data for 'UseINT25'");
 }
 
 }  // namespace

@@ -66,11 +66,11 @@ TEST_F(SadadCom, PurchaseThroughIDispatchReturnsFalseWithoutABox) {
   // Arguments in reverse order; the result comes back as the return value.
   VARIANT args[5];
   for (VARIANT& v : args) ::VariantInit(&v);
-  args[4].vt = VT_I2, args[4].iVal = 1;    // DeviceNO
-  args[3].vt = VT_I4, args[3].lVal = 1500; // Amount
-  args[2].vt = VT_I2, args[2].iVal = 7;    // FactorNO
-  args[1].vt = VT_I2, args[1].iVal = 1;    // MessageID
-  args[0].vt = VT_I2, args[0].iVal = 1;    // PortNO
+  args[4].vt = VT_I2, args[4].iVal = 1;     // DeviceNO
+  args[3].vt = VT_I4, args[3].lVal = 1500;  // Amount
+  args[2].vt = VT_I2, args[2].iVal = 7;     // FactorNO
+  args[1].vt = VT_I2, args[1].iVal = 1;     // MessageID
+  args[0].vt = VT_I2, args[0].iVal = 1;     // PortNO
   DISPPARAMS params{args, nullptr, 5, 0};
   Variant result;
   ASSERT_EQ(disp->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result.Put(),
@@ -89,11 +89,13 @@ TEST_F(SadadCom, ResultMethodWithNothingToReadKeepsTheHostsTexts) {
     *p[i] = ::SysAllocString(L"host");
   }
   Bstr res;
-  ASSERT_EQ(pos_->R_Sadad_Buy(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], res.Put()),
+  ASSERT_EQ(pos_->R_Sadad_Buy(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10],
+                              res.Put()),
             S_OK);
   EXPECT_EQ(res.Text(), u"");
   for (Bstr& t : texts) EXPECT_EQ(t.Text(), u"host");
-  EXPECT_EQ(pos_->R_Sadad_Buy(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], nullptr, res.Put()),
+  EXPECT_EQ(pos_->R_Sadad_Buy(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], nullptr,
+                              res.Put()),
             E_POINTER);
 }
 

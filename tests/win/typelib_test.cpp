@@ -79,7 +79,8 @@ const Member kMembers[] = {
     {L"Sayan_Buy", kMethod, 206, 4, "I2 I4 I2 >BOOL"},
     {L"PardakhtNovinArian", kMethod, 207, 4, "I2 I4 I2 >BOOL"},
     {L"SamanKish_Buy", kMethod, 208, 7, "I2 I4 BSTR I2 BSTR I2 >BOOL"},
-    {L"Parsian_Buy", kMethod, 209, 15, "I2 BSTR I4 BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR I2 BSTR I2 >BOOL"},
+    {L"Parsian_Buy", kMethod, 209, 15,
+     "I2 BSTR I4 BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR I2 BSTR I2 >BOOL"},
     {L"Fanava_Buy", kMethod, 210, 6, "I2 I4 I2 BSTR I2 >BOOL"},
     {L"Pasargad_Buy", kMethod, 211, 13, "I2 I2 I2 I2 I2 I4 BSTR BSTR BSTR BSTR BSTR I2 >BOOL"},
     {L"Pasargad_Cancel_Transaction", kMethod, 212, 3, "I2 I2 >BOOL"},
@@ -87,16 +88,23 @@ const Member kMembers[] = {
     {L"IranKish_Buy", kMethod, 214, 7, "I2 I4 BSTR BSTR BSTR I2 >BOOL"},
     {L"Asanpardakht_Buy", kMethod, 215, 6, "I2 I4 I2 I2 I2 >BOOL"},
     {L"Sadad_Buy", kMethod, 216, 6, "I2 I4 I2 I2 I2 >BOOL"},
-    {L"R_Samankish_Buy", kMethod, 217, 12, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
+    {L"R_Samankish_Buy", kMethod, 217, 12,
+     "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
     {L"R_Fanava_Buy", kMethod, 218, 9, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
     {L"R_Parsian_Buy", kMethod, 219, 8, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
-    {L"R_BehPardakht_Buy", kMethod, 220, 9, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
-    {L"R_Pasargad_Buy", kMethod, 221, 12, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
-    {L"R_IranKish_Buy", kMethod, 222, 11, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
-    {L"R_Pardakht_Novin_Buy", kMethod, 223, 9, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
+    {L"R_BehPardakht_Buy", kMethod, 220, 9,
+     "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
+    {L"R_Pasargad_Buy", kMethod, 221, 12,
+     "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
+    {L"R_IranKish_Buy", kMethod, 222, 11,
+     "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
+    {L"R_Pardakht_Novin_Buy", kMethod, 223, 9,
+     "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
     {L"R_SayanCard_Buy", kMethod, 224, 5, "&BSTR &BSTR &BSTR &BSTR >BSTR"},
-    {L"R_AsanPardakht_Buy", kMethod, 225, 10, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
-    {L"R_Sadad_Buy", kMethod, 226, 12, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
+    {L"R_AsanPardakht_Buy", kMethod, 225, 10,
+     "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
+    {L"R_Sadad_Buy", kMethod, 226, 12,
+     "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
     {L"Set_Baud", kMethod, 227, 4, "I4 I4 I4 >BOOL"},
     {L"Sayan_Cancel", kMethod, 228, 0, ""},
     {L"Asan_Cancel", kMethod, 229, 0, ""},
@@ -110,20 +118,24 @@ const Member kMembers[] = {
     {L"PardakhtNovin_Cancel", kMethod, 237, 0, ""},
     {L"R_Parsian_Buy2", kMethod, 238, 9, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
     {L"Mabna_Card", kMethod, 239, 8, "I2 I4 I4 I4 I4 BSTR I2 >BOOL"},
-    {L"R_Mabna_Card", kMethod, 240, 14, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
+    {L"R_Mabna_Card", kMethod, 240, 14,
+     "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
     {L"Mabna_Cancel", kMethod, 241, 0, ""},
     {L"Get_S_N", kMethod, 242, 1, ">BSTR"},
     {L"POS_Ver", kMethod, 243, 1, ">BSTR"},
-    {L"R_BehPardakht_Buy2", kMethod, 244, 10, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
+    {L"R_BehPardakht_Buy2", kMethod, 244, 10,
+     "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
     {L"Asanpardakht_Buy2", kMethod, 245, 6, "I2 BSTR BSTR BSTR I2 >BOOL"},
     {L"Sadad_Buy2", kMethod, 246, 6, "I2 BSTR BSTR BSTR I2 >BOOL"},
-    {L"Parsian_Buy2", kMethod, 247, 15, "I2 BSTR I4 BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR I2 >BOOL"},
+    {L"Parsian_Buy2", kMethod, 247, 15,
+     "I2 BSTR I4 BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR I2 >BOOL"},
     {L"SamanKish_Buy2", kMethod, 248, 7, "I2 BSTR BSTR BSTR BSTR I2 >BOOL"},
     {L"Fanava_Buy2", kMethod, 249, 6, "I2 BSTR BSTR BSTR I2 >BOOL"},
     {L"Pasargad_Buy2", kMethod, 250, 13, "I2 I2 I2 I2 BSTR BSTR BSTR BSTR BSTR BSTR BSTR I2 >BOOL"},
     {L"Behpardakht_Buy2", kMethod, 251, 6, "I2 BSTR BSTR BSTR I2 >BOOL"},
     {L"Mabna_Card2", kMethod, 252, 8, "I2 I4 I4 BSTR BSTR BSTR I2 >BOOL"},
-    {L"Parsian_Buy3", kMethod, 253, 15, "I2 BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR I2 >BOOL"},
+    {L"Parsian_Buy3", kMethod, 253, 15,
+     "I2 BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR BSTR I2 >BOOL"},
     {L"TAL_LIX_Soft_Ver", kMethod, 254, 1, ">BSTR"},
     {L"POS_Send", kMethod, 255, 6, "BSTR BSTR BSTR BSTR I2 >BOOL"},
     {L"Sayan_Buy2", kMethod, 257, 4, "I2 BSTR I2 >BOOL"},
@@ -135,11 +147,13 @@ const Member kMembers[] = {
     {L"Cancel_Wait", kMethod, 256, 2, "I2 >BOOL"},
     {L"Irankish_Setting", kMethod, 263, 3, "BSTR BSTR BSTR"},
     {L"BehPardakht_Protochol", kMethod, 264, 1, "I2"},
-    {L"R_BehPardakht", kMethod, 265, 11, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
+    {L"R_BehPardakht", kMethod, 265, 11,
+     "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
     {L"POS_Response2", kMethod, 266, 9, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
     {L"Set_Mabna_Version", kMethod, 267, 1, "I2"},
     {L"NavaCo", kMethod, 268, 5, "BSTR BSTR BSTR I2 >BOOL"},
-    {L"R_NavaCo", kMethod, 269, 11, "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
+    {L"R_NavaCo", kMethod, 269, 11,
+     "&BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR &BSTR >BSTR"},
     {L"Navaco_Cancel", kMethod, 270, 0, ""},
     {L"Sadad_POS_Type", kMethod, 271, 1, "I2"},
     {L"R_Last_Data", kMethod, 272, 3, "&I4 &BSTR >BOOL"},
@@ -148,10 +162,14 @@ const Member kMembers[] = {
 
 INVOKEKIND InvokeKind(Kind k) {
   switch (k) {
-    case kGet: return INVOKE_PROPERTYGET;
-    case kPut: return INVOKE_PROPERTYPUT;
-    case kPutref: return INVOKE_PROPERTYPUTREF;
-    default: return INVOKE_FUNC;
+    case kGet:
+      return INVOKE_PROPERTYGET;
+    case kPut:
+      return INVOKE_PROPERTYPUT;
+    case kPutref:
+      return INVOKE_PROPERTYPUTREF;
+    default:
+      return INVOKE_FUNC;
   }
 }
 
@@ -162,11 +180,16 @@ std::string Narrow(const wchar_t* s) {
 // A type as the signature strings write it.
 std::string TypeName(ITypeInfo* info, const TYPEDESC& t) {
   switch (t.vt) {
-    case VT_I2: return "I2";
-    case VT_I4: return "I4";
-    case VT_BSTR: return "BSTR";
-    case VT_BOOL: return "BOOL";
-    case VT_PTR: return TypeName(info, *t.lptdesc) + "*";
+    case VT_I2:
+      return "I2";
+    case VT_I4:
+      return "I4";
+    case VT_BSTR:
+      return "BSTR";
+    case VT_BOOL:
+      return "BOOL";
+    case VT_PTR:
+      return TypeName(info, *t.lptdesc) + "*";
     case VT_USERDEFINED: {
       ComPtr<ITypeInfo> ref;
       if (FAILED(info->GetRefTypeInfo(t.hreftype, ref.Put()))) return "?";
@@ -174,7 +197,8 @@ std::string TypeName(ITypeInfo* info, const TYPEDESC& t) {
       ref->GetDocumentation(MEMBERID_NIL, name.Put(), nullptr, nullptr, nullptr);
       return Narrow(name.Get());
     }
-    default: return "vt" + std::to_string(t.vt);
+    default:
+      return "vt" + std::to_string(t.vt);
   }
 }
 
@@ -320,8 +344,8 @@ TEST_F(TypeLibrary, TheDeviceSelectionAndTheLastMemberSitAtTheirSlots) {
   struct {
     const wchar_t* name;
     int slot;
-  } const slots[] = {{L"POS_Select_Device", 48}, {L"Sadad_POS_Type", 118},
-                     {L"Check_Interval", 120}};
+  } const slots[] = {
+      {L"POS_Select_Device", 48}, {L"Sadad_POS_Type", 118}, {L"Check_Interval", 120}};
   for (const auto& s : slots) {
     SCOPED_TRACE(Narrow(s.name));
     MEMBERID id = 0;
@@ -367,8 +391,8 @@ TEST_F(TypeLibrary, IQZPOSEventsHasTheEightEvents) {
     DISPID id;
     const char* signature;
   } const events[] = {
-      {u"OnActivate", 1, ""},     {u"OnClick", 2, ""},     {u"OnCreate", 3, ""},
-      {u"OnDblClick", 5, ""},     {u"OnDestroy", 6, ""},   {u"OnDeactivate", 7, ""},
+      {u"OnActivate", 1, ""},     {u"OnClick", 2, ""},   {u"OnCreate", 3, ""},
+      {u"OnDblClick", 5, ""},     {u"OnDestroy", 6, ""}, {u"OnDeactivate", 7, ""},
       {u"OnKeyPress", 11, "&I2"}, {u"OnPaint", 16, ""},
   };
   ASSERT_EQ(a->cFuncs, 8);
@@ -424,8 +448,8 @@ TEST_F(TypeLibrary, TheFourEnumerationsHaveTheirMembers) {
     std::vector<std::pair<std::u16string, LONG>> members;
   };
   const Enum enums[] = {
-      {u"TxActiveFormBorderStyle", {{u"afbNone", 0}, {u"afbSingle", 1}, {u"afbSunken", 2},
-                                    {u"afbRaised", 3}}},
+      {u"TxActiveFormBorderStyle",
+       {{u"afbNone", 0}, {u"afbSingle", 1}, {u"afbSunken", 2}, {u"afbRaised", 3}}},
       {u"TxPrintScale", {{u"poNone", 0}, {u"poProportional", 1}, {u"poPrintToFit", 2}}},
       {u"TxMouseButton", {{u"mbLeft", 0}, {u"mbRight", 1}, {u"mbMiddle", 2}}},
       {u"TxHelpType", {{u"htKeyword", 0}, {u"htContext", 1}}},

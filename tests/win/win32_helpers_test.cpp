@@ -102,8 +102,8 @@ TEST(UniqueAny, RealHandlesAreClosedAndWindowsDestroyedOnce) {
   EXPECT_FALSE(UniqueFile());
   EXPECT_FALSE(UniqueHandle());
 
-  UniqueWindow window(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                        nullptr, nullptr, nullptr));
+  UniqueWindow window(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                        nullptr, nullptr));
   ASSERT_TRUE(window);
   const HWND hwnd = window.Get();
   window.Reset();
@@ -172,13 +172,13 @@ TEST(ReplaceTexts, AFailureToMakeAnyTextLeavesEveryHostTextAsItWas) {
     const std::array<BSTR, 3> original = host.before;
     g_made = 0;
     g_failAt = failAt;
-    EXPECT_EQ(FailureOf([&] {
-                ReplaceTexts(host.params, kNewTexts, &host.out, u"result", &MakeOrFail);
-              }),
-              E_OUTOFMEMORY);
+    EXPECT_EQ(
+        FailureOf([&] { ReplaceTexts(host.params, kNewTexts, &host.out, u"result", &MakeOrFail); }),
+        E_OUTOFMEMORY);
     EXPECT_EQ(host.before, original);
     for (size_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(FromBstr(host.before[i]), u"host " + std::u16string(1, static_cast<char16_t>(u'1' + i)));
+      EXPECT_EQ(FromBstr(host.before[i]),
+                u"host " + std::u16string(1, static_cast<char16_t>(u'1' + i)));
     }
     EXPECT_EQ(host.out, nullptr);
   }
@@ -201,10 +201,9 @@ TEST(ReplaceTexts, ANullPointerFailsBeforeAnythingIsMade) {
   host.params[2] = nullptr;
   g_made = 0;
   g_failAt = 0;
-  EXPECT_EQ(FailureOf([&] {
-              ReplaceTexts(host.params, kNewTexts, &host.out, u"result", &MakeOrFail);
-            }),
-            E_POINTER);
+  EXPECT_EQ(
+      FailureOf([&] { ReplaceTexts(host.params, kNewTexts, &host.out, u"result", &MakeOrFail); }),
+      E_POINTER);
   EXPECT_EQ(g_made, 0);
   EXPECT_EQ(host.out, nullptr);
 }
@@ -235,8 +234,14 @@ TEST(CodePageText, ConvertsThroughTheGivenPageAndRefusesWhatIsNotValidThere) {
   EXPECT_EQ(FromUtf16(1256, persian), "\xD3\xE1\xC7\xE3");
   EXPECT_EQ(ToUtf16(1256, "\xD3\xE1\xC7\xE3"), persian);
   // Malformed UTF-8: replaced, or refused when asked to be strict.
-  EXPECT_EQ(Utf8ToU16("a\xFF" "b"), u"a\uFFFDb");
-  EXPECT_EQ(ToUtf16(CP_UTF8, "a\xFF" "b", MB_ERR_INVALID_CHARS), u"");
+  EXPECT_EQ(Utf8ToU16("a\xFF"
+                      "b"),
+            u"a\uFFFDb");
+  EXPECT_EQ(ToUtf16(CP_UTF8,
+                    "a\xFF"
+                    "b",
+                    MB_ERR_INVALID_CHARS),
+            u"");
   EXPECT_EQ(ToUtf16(CP_UTF8, ""), u"");
   EXPECT_EQ(FromUtf16(CP_UTF8, u""), "");
 }

@@ -21,13 +21,12 @@ void Field(ByteWriter& out, std::string_view value, size_t length) {
 }
 
 // A code field as a signed 32-bit number; kNoCode when it is not one.
-int32_t CodeOf(std::string_view field) {
-  return ParseDecimal32(field).value_or(kNoCode);
-}
+int32_t CodeOf(std::string_view field) { return ParseDecimal32(field).value_or(kNoCode); }
 
 }  // namespace
 
-bool BuildArianRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount, std::u16string_view Message) {
+bool BuildArianRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount,
+                       std::u16string_view Message) {
   out.Bytes(kMarker);
   Field(out, "1", 1);
   Field(out, "", 0);
@@ -95,7 +94,8 @@ std::u16string ParseArianAnswer(std::string_view a, ArianFields& fields, std::u1
   fields.response_code = CodeOf(field[5]);
   fields.Card_Number = cp.ToUnicode(field[6]);
   fields.Date_Time = cp.ToUnicode(field[7]);
-  if (const auto text = ArianCodeText(fields.action_code, fields.response_code)) last_text = std::u16string(*text);
+  if (const auto text = ArianCodeText(fields.action_code, fields.response_code))
+    last_text = std::u16string(*text);
   return last_text;
 }
 

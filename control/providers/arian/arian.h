@@ -43,7 +43,8 @@ inline constexpr uint32_t kSliceMs = 100;
 // The first request form for `Amount` and `Message` (empty for
 // PardakhtNovinArian, the print message for POS_Send): each length the
 // number of characters of its text, at least two digits.
-bool BuildArianRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount, std::u16string_view Message);
+bool BuildArianRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount,
+                       std::u16string_view Message);
 // The second form's handshake and purchase frame (the amount's length byte
 // holds the low 8 bits of its byte count).
 bool BuildArianHandshake(ByteWriter& out);
@@ -61,7 +62,7 @@ std::optional<std::u16string_view> ArianCodeText(int32_t action_code, int32_t re
 // marker, at least 46 bytes and eight fields, puts the text of its codes (if
 // they have a row) into `last_text`, and returns `last_text`. Never reads
 // past the answer, never throws; the field scan always ends.
-std::u16string ParseArianAnswer(std::string_view answer, ArianFields& fields, std::u16string& last_text,
-                                CodePage& cp);
+std::u16string ParseArianAnswer(std::string_view answer, ArianFields& fields,
+                                std::u16string& last_text, CodePage& cp);
 
 }  // namespace qz

@@ -10,7 +10,8 @@ namespace {
 WaitTag ArianWait() { return kArianProvider.Wait(); }
 
 // Sends a purchase request (either form), then waits for its answer.
-bool SendAndWait(ExchangeContext& ctx, ProviderResults& results, uint8_t port, const std::string& request) {
+bool SendAndWait(ExchangeContext& ctx, ProviderResults& results, uint8_t port,
+                 const std::string& request) {
   if (!ctx.SendToPort(port, request, 0, 0)) return false;
   // From here on nothing of an earlier sale shows.
   ArianSlots& slots = results.Of<ArianSlots>();
@@ -25,7 +26,8 @@ bool SendAndWait(ExchangeContext& ctx, ProviderResults& results, uint8_t port, c
 AnswerParser ArianParser(ExchangeContext& ctx, ProviderResults& results) {
   return [&ctx, &results](std::string_view raw) {
     ArianSlots& slots = results.Of<ArianSlots>();
-    return ParseOutcome{ParseArianAnswer(raw, slots.result, slots.last_text, ctx.Codepage()), false};
+    return ParseOutcome{ParseArianAnswer(raw, slots.result, slots.last_text, ctx.Codepage()),
+                        false};
   };
 }
 
@@ -35,8 +37,9 @@ bool ArianPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
   if (!port) return false;
   ExchangeScope exchange(ctx, ArianWait());
   if (!exchange) return false;
-  const auto request =
-      LayOutRequest(buffer, 0, [&](ByteWriter& w) { return BuildArianRequest(w, ctx.Codepage(), Amount, Message); });
+  const auto request = LayOutRequest(buffer, 0, [&](ByteWriter& w) {
+    return BuildArianRequest(w, ctx.Codepage(), Amount, Message);
+  });
   return request && SendAndWait(ctx, results, *port, *request);
 }
 
@@ -55,7 +58,8 @@ bool ArianPurchase2(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults
   if (!handshake || !ctx.SendToPort(*port, *handshake, 0, 0)) return false;
   // The wait marks any answer as the acknowledgement; a cancel ends the
   // purchase here as well.
-  if (!RunHandshakeWait(ctx, ArianWait(), arian::kHandshakeWaitMs, ArianParser(ctx, results)) || !ctx.AckSeen())
+  if (!RunHandshakeWait(ctx, ArianWait(), arian::kHandshakeWaitMs, ArianParser(ctx, results)) ||
+      !ctx.AckSeen())
     return false;
 
   const auto frame = LayOutRequest(buffer, 0, build_frame);
@@ -66,9 +70,11 @@ std::u16string ArianResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                  const std::array<std::u16string*, 8>& params) {
   ArianFields& f = results.Of<ArianSlots>().result;
   // The texts in the order of the result fields; the two codes besides.
-  const std::array<std::u16string*, 6> texts{params[3], params[5], params[2], params[7], params[4], params[6]};
+  const std::array<std::u16string*, 6> texts{params[3], params[5], params[2],
+                                             params[7], params[4], params[6]};
   const std::u16string text =
-      RunResultMethod(ctx, results.Of<ArianSlots>(), ArianWait(), kArianProvider.result_slice_ms, ArianParser(ctx, results), texts);
+      RunResultMethod(ctx, results.Of<ArianSlots>(), ArianWait(), kArianProvider.result_slice_ms,
+                      ArianParser(ctx, results), texts);
   if (!text.empty()) {
     *params[0] = DecimalText(f.response_code);
     *params[1] = DecimalText(f.action_code);
@@ -84,16 +90,18 @@ std::u16string ArianResultMethod(ExchangeContext& ctx, ProviderResults& results,
 namespace {
 
 bool Purchase(ProviderCall& call, const CommonPurchase& args) {
-  return ArianPurchase(call.ctx, call.buffer, call.results, args.amount, args.prn_message, args.port);
+  return ArianPurchase(call.ctx, call.buffer, call.results, args.amount, args.prn_message,
+                       args.port);
 }
 
 AnswerParser Parser(ProviderCall& call) { return ArianParser(call.ctx, call.results); }
 
 void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
   const ArianFields& f = results.Of<ArianSlots>().result;
-  const std::u16string response = DecimalText(f.response_code), action = DecimalText(f.action_code), blank = u" ";
-  const std::u16string* from[] = {&response, &f.Card_Number, &action, &f.RRN, &f.Transaction_Terminal,
-                                  &f.Terminal_ID, &blank};
+  const std::u16string response = DecimalText(f.response_code), action = DecimalText(f.action_code),
+                       blank = u" ";
+  const std::u16string* from[] = {
+      &response, &f.Card_Number, &action, &f.RRN, &f.Transaction_Terminal, &f.Terminal_ID, &blank};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
 

@@ -15,7 +15,8 @@ namespace qz {
 
 extern const ProviderEntry kArianEntry;
 
-inline constexpr CompanyInfo kArianProvider{Company{2}, "ARIAN", "Pardakht Novin Arian", false, 100, true, &kArianEntry};
+inline constexpr CompanyInfo kArianProvider{
+    Company{2}, "ARIAN", "Pardakht Novin Arian", false, 100, true, &kArianEntry};
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct ArianFields {
@@ -35,6 +36,5 @@ struct ArianSlots : ProviderSlots<ArianFields> {
 extern const CodeTable kArianAction2Codes;
 // Pardakht Novin Arian, action code 1: the response code; no row, no text.
 extern const CodeTable kArianAction1Codes;
-
 
 }  // namespace qz

@@ -1,6 +1,5 @@
 #include "control/providers/asan/asan.h"
 
-
 namespace qz {
 
 using namespace asan;
@@ -9,14 +8,19 @@ AsanPurchaseArgs AsanBuyArgs(int32_t Amount, int16_t FactorNO, int16_t MessageID
   return {DecimalText(Amount), DecimalText(FactorNO), DecimalText(MessageID), PortNO};
 }
 
-AsanPurchaseArgs AsanBuy2Args(std::u16string Amount, std::u16string FactorNO, std::u16string MessageID,
-                              int16_t PortNO) {
+AsanPurchaseArgs AsanBuy2Args(std::u16string Amount, std::u16string FactorNO,
+                              std::u16string MessageID, int16_t PortNO) {
   return {std::move(Amount), std::move(FactorNO), std::move(MessageID), PortNO};
 }
 
-bool BuildAsanPurchase(ByteWriter& out, CodePage& cp, std::u16string_view Amount, std::u16string_view FactorNO,
-                       std::u16string_view MessageID, const LocalDateTime& now) {
-  out.Bytes(kRequestStart).Bytes(cp.FromUnicode(Amount)).Byte(',').Bytes(cp.FromUnicode(MessageID)).Byte(',');
+bool BuildAsanPurchase(ByteWriter& out, CodePage& cp, std::u16string_view Amount,
+                       std::u16string_view FactorNO, std::u16string_view MessageID,
+                       const LocalDateTime& now) {
+  out.Bytes(kRequestStart)
+      .Bytes(cp.FromUnicode(Amount))
+      .Byte(',')
+      .Bytes(cp.FromUnicode(MessageID))
+      .Byte(',');
   out.Decimal(now.year, 4).Decimal(now.month, 2).Decimal(now.day, 2);
   out.Decimal(now.hour, 2).Decimal(now.minute, 2).Decimal(now.second, 2);
   out.Byte(',').Bytes(cp.FromUnicode(FactorNO)).Bytes(",0");
@@ -26,8 +30,8 @@ bool BuildAsanPurchase(ByteWriter& out, CodePage& cp, std::u16string_view Amount
   return out.ok();
 }
 
-ParseOutcome ParseAsanAnswer(std::string_view answer, const std::string& sent_message_id, AsanFields& fields,
-                             CodePage& cp) {
+ParseOutcome ParseAsanAnswer(std::string_view answer, const std::string& sent_message_id,
+                             AsanFields& fields, CodePage& cp) {
   ParseOutcome out;
   if (answer.find("\r\n") == std::string_view::npos) return out;
   std::string rest(answer);

@@ -15,12 +15,13 @@ namespace qz {
 
 extern const ProviderEntry kAsanEntry;
 
-inline constexpr CompanyInfo kAsanProvider{Company{9}, "ASANPARDAKHT", "Asan Pardakht", true, 100, false, &kAsanEntry};
+inline constexpr CompanyInfo kAsanProvider{Company{9}, "ASANPARDAKHT", "Asan Pardakht", true,
+                                           100,        false,          &kAsanEntry};
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct AsanFields {
-  std::u16string Response_Code, Amount, RRN, Trace_NO, Date_Time, Merchant_ID, Terminal_ID, Card_Number,
-      Message_ID;
+  std::u16string Response_Code, Amount, RRN, Trace_NO, Date_Time, Merchant_ID, Terminal_ID,
+      Card_Number, Message_ID;
   std::array<std::u16string*, 9> Texts() {
     return {&Response_Code, &Amount,      &RRN,         &Trace_NO,  &Date_Time,
             &Merchant_ID,   &Terminal_ID, &Card_Number, &Message_ID};

@@ -12,10 +12,12 @@ namespace qz {
 
 using namespace behpardakht;
 
-uint8_t BehpardakhtProtocolOf(int16_t select_type) { return select_type == 1 ? kProtocol1 : kProtocol3; }
+uint8_t BehpardakhtProtocolOf(int16_t select_type) {
+  return select_type == 1 ? kProtocol1 : kProtocol3;
+}
 
-BehpardakhtPurchaseArgs BehpardakhtBuyArgs(int32_t Amount, int16_t RequestNO, std::u16string Message_Chap,
-                                           int16_t PortNO) {
+BehpardakhtPurchaseArgs BehpardakhtBuyArgs(int32_t Amount, int16_t RequestNO,
+                                           std::u16string Message_Chap, int16_t PortNO) {
   return {DecimalText(Amount), DecimalText(RequestNO), std::move(Message_Chap), PortNO};
 }
 
@@ -48,7 +50,8 @@ constexpr std::array<uint16_t, 256> MakeCrc16ArcTable() {
   std::array<uint16_t, 256> table{};
   for (unsigned i = 0; i < 256; ++i) {
     uint16_t c = static_cast<uint16_t>(i);
-    for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : (c >> 1);
+    for (int bit = 0; bit < 8; ++bit)
+      c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : (c >> 1);
     table[i] = c;
   }
   return table;
@@ -122,20 +125,44 @@ ParseOutcome ParseProtocol3(std::string_view answer, BehpardakhtFields& fields, 
   for (size_t p = 4; p + 1 < body.size();) {
     const uint8_t tag = static_cast<uint8_t>(body[p]);
     switch (tag) {
-      case kTagCode: code = CodeOfLetters(ReadTaggedField(body, p, false)); break;
-      case kTagAmount: amount = ReadTaggedField(body, p, true); break;
-      case kTagSerial: serial = ReadTaggedField(body, p, true); break;
-      case kTagRrn: rrn = ReadTaggedField(body, p, true); break;
-      case kTagDate: date = ReadTaggedField(body, p, false); break;
-      case kTagTime: time = ReadTaggedField(body, p, false); break;
-      case kTagCard: card = ReadTaggedField(body, p, true); break;
-      case kTagTerminal: terminal = ReadTaggedField(body, p, true); break;
-      case kTagAccount: account = ReadTaggedField(body, p, true); break;
+      case kTagCode:
+        code = CodeOfLetters(ReadTaggedField(body, p, false));
+        break;
+      case kTagAmount:
+        amount = ReadTaggedField(body, p, true);
+        break;
+      case kTagSerial:
+        serial = ReadTaggedField(body, p, true);
+        break;
+      case kTagRrn:
+        rrn = ReadTaggedField(body, p, true);
+        break;
+      case kTagDate:
+        date = ReadTaggedField(body, p, false);
+        break;
+      case kTagTime:
+        time = ReadTaggedField(body, p, false);
+        break;
+      case kTagCard:
+        card = ReadTaggedField(body, p, true);
+        break;
+      case kTagTerminal:
+        terminal = ReadTaggedField(body, p, true);
+        break;
+      case kTagAccount:
+        account = ReadTaggedField(body, p, true);
+        break;
       case 0xA2:
-      case 0xB1: ReadTaggedField(body, p, true); break;
+      case 0xB1:
+        ReadTaggedField(body, p, true);
+        break;
       case 0xA4:
-      case 0xC6: ReadTaggedField(body, p, false); break;
-      default: ++p; break;
+      case 0xC6:
+        ReadTaggedField(body, p, false);
+        break;
+      default:
+        ++p;
+        break;
     }
   }
   fields.Response_Code = code ? cp.ToUnicode(*code) : std::u16string();
@@ -168,7 +195,8 @@ uint64_t HexTextToInt64(std::u16string_view text) {
 }
 
 uint16_t Crc16Arc(uint16_t crc, std::span<const uint8_t> bytes) {
-  for (uint8_t b : bytes) crc = static_cast<uint16_t>((crc >> 8) ^ kCrc16ArcTable[(crc ^ b) & 0xFF]);
+  for (uint8_t b : bytes)
+    crc = static_cast<uint16_t>((crc >> 8) ^ kCrc16ArcTable[(crc ^ b) & 0xFF]);
   return crc;
 }
 
@@ -187,7 +215,8 @@ bool BuildBehpardakht3Purchase(ByteWriter& out, std::u16string_view Amount) {
   out.Byte(0xA2).Byte(0x01).Byte(0x01);
   out.Byte(0xA4).Byte(0x01).Byte('1');
   // k in decimal, read as BCD.
-  out.Byte(kTagAmount).Byte(static_cast<uint8_t>(HexTextToInt64(DecimalText(static_cast<int64_t>(k)))));
+  out.Byte(kTagAmount)
+      .Byte(static_cast<uint8_t>(HexTextToInt64(DecimalText(static_cast<int64_t>(k)))));
   for (size_t i = 0; i < k; ++i) {
     const int high = HexDigitValue(digits[2 * i]), low = HexDigitValue(digits[2 * i + 1]);
     if (high < 0 || low < 0) {
@@ -219,8 +248,8 @@ std::u16string BehpardakhtCodeText1(std::u16string_view code, BehpardakhtFields&
 
 std::u16string BehpardakhtCodeText3(int64_t code) { return kBehpardakht3Codes.TextOr(code, {}); }
 
-ParseOutcome ParseBehpardakhtAnswer(std::string_view answer, uint8_t protocol, BehpardakhtFields& fields,
-                                    CodePage& cp, bool& ack_seen) {
+ParseOutcome ParseBehpardakhtAnswer(std::string_view answer, uint8_t protocol,
+                                    BehpardakhtFields& fields, CodePage& cp, bool& ack_seen) {
   ack_seen = true;
   if (protocol == kProtocol1) return ParseProtocol1(answer, fields, cp);
   return ParseProtocol3(answer, fields, cp);
@@ -407,7 +436,8 @@ constexpr CodeRow kBehpardakht3CodesRows[] = {
 
 }  // namespace
 
-const TextCodeTable kBehpardakht1Codes{"behp1", kBehpardakht1CodesRows, CodeFallback::ErrorWithCode};
+const TextCodeTable kBehpardakht1Codes{"behp1", kBehpardakht1CodesRows,
+                                       CodeFallback::ErrorWithCode};
 const CodeTable kBehpardakht3Codes{"behp3", kBehpardakht3CodesRows, CodeFallback::Empty};
 
 }  // namespace qz

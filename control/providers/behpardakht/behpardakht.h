@@ -55,8 +55,8 @@ struct BehpardakhtPurchaseArgs {
   int16_t PortNO = 0;
 };
 // Behpardakht_Buy: the integer arguments as signed decimal texts.
-BehpardakhtPurchaseArgs BehpardakhtBuyArgs(int32_t Amount, int16_t RequestNO, std::u16string Message_Chap,
-                                           int16_t PortNO);
+BehpardakhtPurchaseArgs BehpardakhtBuyArgs(int32_t Amount, int16_t RequestNO,
+                                           std::u16string Message_Chap, int16_t PortNO);
 // Behpardakht_Buy2: the texts as given.
 BehpardakhtPurchaseArgs BehpardakhtBuy2Args(std::u16string Amount, std::u16string RequestNO,
                                             std::u16string Message_Chap, int16_t PortNO);
@@ -95,8 +95,8 @@ std::string ReadTaggedField(std::string_view answer, size_t& p, bool hex);
 // yet as long as its length field gives the empty text and stores nothing.
 // Reads nothing past the answer (protocol 3: past its length field), never
 // throws, and never consumes the answer.
-ParseOutcome ParseBehpardakhtAnswer(std::string_view answer, uint8_t protocol, BehpardakhtFields& fields,
-                                    CodePage& cp, bool& ack_seen);
+ParseOutcome ParseBehpardakhtAnswer(std::string_view answer, uint8_t protocol,
+                                    BehpardakhtFields& fields, CodePage& cp, bool& ack_seen);
 // Protocol 1's code text: stores the code in Response_Code; a code without
 // a row gives the error text followed by the code.
 std::u16string BehpardakhtCodeText1(std::u16string_view code, BehpardakhtFields& fields);

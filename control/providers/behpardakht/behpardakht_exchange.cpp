@@ -16,8 +16,9 @@ void SelectBehpardakhtProtocol(ProviderResults& results, int16_t select_type) {
 
 AnswerParser BehpardakhtParser(ExchangeContext& ctx, ProviderResults& results) {
   return [&ctx, &results](std::string_view raw) {
-    return ParseBehpardakhtAnswer(raw, results.Of<BehpardakhtSlots>().protocol, results.Of<BehpardakhtSlots>().result,
-                                  ctx.Codepage(), ctx.AckSeen());
+    return ParseBehpardakhtAnswer(raw, results.Of<BehpardakhtSlots>().protocol,
+                                  results.Of<BehpardakhtSlots>().result, ctx.Codepage(),
+                                  ctx.AckSeen());
   };
 }
 
@@ -27,7 +28,8 @@ bool SendBehpardakhtRequest1(ExchangeContext& ctx, MessageBuffer& buffer, Provid
   const auto port = BridgePortOf(args.PortNO);
   if (!port) return false;
   auto build = [&](ByteWriter& w) {
-    return BuildBehpardakht1Purchase(w, ctx.Codepage(), args.Amount, args.RequestNO, args.Message_Chap);
+    return BuildBehpardakht1Purchase(w, ctx.Codepage(), args.Amount, args.RequestNO,
+                                     args.Message_Chap);
   };
   // Check the purchase request before the ready query goes out.
   if (!RequestFits(0, build)) return false;
@@ -42,16 +44,19 @@ bool SendBehpardakhtRequest1(ExchangeContext& ctx, MessageBuffer& buffer, Provid
   ctx.AckSeen() = false;
   if (!ctx.SendToPort(*port, *query, 0, 0)) return false;
   // Any answer to the query acknowledges it; a cancel ends the purchase.
-  slots.last_text = ctx.PollAnswer(Behpardakht().Wait(), behpardakht::kReadyWaitMs, BehpardakhtParser(ctx, results));
+  slots.last_text = ctx.PollAnswer(Behpardakht().Wait(), behpardakht::kReadyWaitMs,
+                                   BehpardakhtParser(ctx, results));
   if (!ctx.AckSeen() || slots.last_text == kCancelWaitText) return false;
 
   const auto request = LayOutRequest(buffer, 0, build);
   if (!request || !ctx.SendToPort(*port, *request, 0, 0)) return false;
-  RunWaitLoop(ctx, slots, Behpardakht().Wait(), behpardakht::kSliceMs, BehpardakhtParser(ctx, results));
+  RunWaitLoop(ctx, slots, Behpardakht().Wait(), behpardakht::kSliceMs,
+              BehpardakhtParser(ctx, results));
   return true;
 }
 
-bool SendBehpardakhtRequest3(ExchangeContext& ctx, ProviderResults& results, const BehpardakhtPurchaseArgs& args) {
+bool SendBehpardakhtRequest3(ExchangeContext& ctx, ProviderResults& results,
+                             const BehpardakhtPurchaseArgs& args) {
   const auto port = BridgePortOf(args.PortNO);
   if (!port) return false;
   // Built in storage of its own and sent as its bytes.
@@ -63,7 +68,8 @@ bool SendBehpardakhtRequest3(ExchangeContext& ctx, ProviderResults& results, con
   BehpardakhtSlots& slots = results.Of<BehpardakhtSlots>();
   SetAllTexts(slots.result, u"");
   if (!ctx.SendToPort(*port, request.writer().Text(), 0, 0)) return false;
-  RunWaitLoop(ctx, slots, Behpardakht().Wait(), behpardakht::kSliceMs, BehpardakhtParser(ctx, results));
+  RunWaitLoop(ctx, slots, Behpardakht().Wait(), behpardakht::kSliceMs,
+              BehpardakhtParser(ctx, results));
   return true;
 }
 
@@ -85,8 +91,8 @@ std::u16string BehpardakhtResultMethod(ExchangeContext& ctx, ProviderResults& re
                                       nullptr,    nullptr, nullptr, nullptr, &unused[1]};
   const size_t first = N == 8 ? 1 : 0;
   for (size_t i = 0; i < N; ++i) all[first + i] = params[i];
-  return RunResultMethod(ctx, results.Of<BehpardakhtSlots>(), Behpardakht().Wait(), Behpardakht().result_slice_ms,
-                         BehpardakhtParser(ctx, results), all);
+  return RunResultMethod(ctx, results.Of<BehpardakhtSlots>(), Behpardakht().Wait(),
+                         Behpardakht().result_slice_ms, BehpardakhtParser(ctx, results), all);
 }
 
 template std::u16string BehpardakhtResultMethod<8>(ExchangeContext&, ProviderResults&,
@@ -104,8 +110,9 @@ template std::u16string BehpardakhtResultMethod<10>(ExchangeContext&, ProviderRe
 namespace {
 
 bool Purchase(ProviderCall& call, const CommonPurchase& args) {
-  return BehpardakhtPurchase(call.ctx, call.buffer, call.results,
-                             BehpardakhtBuy2Args(args.amount, args.factor_no, args.prn_message, args.port));
+  return BehpardakhtPurchase(
+      call.ctx, call.buffer, call.results,
+      BehpardakhtBuy2Args(args.amount, args.factor_no, args.prn_message, args.port));
 }
 
 AnswerParser Parser(ProviderCall& call) { return BehpardakhtParser(call.ctx, call.results); }
@@ -113,8 +120,9 @@ AnswerParser Parser(ProviderCall& call) { return BehpardakhtParser(call.ctx, cal
 void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
   const BehpardakhtFields& f = results.Of<BehpardakhtSlots>().result;
   const std::u16string none;
-  const std::u16string* from[] = {&f.Response_Code, &f.Card_Number, &none,           &f.RRN,
-                                  &f.Trace_Number,  &f.Terminal_ID, &f.Transaction_SN};
+  const std::u16string* from[] = {&f.Response_Code, &f.Card_Number,  &none,
+                                  &f.RRN,           &f.Trace_Number, &f.Terminal_ID,
+                                  &f.Transaction_SN};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
 

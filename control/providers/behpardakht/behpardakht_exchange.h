@@ -29,7 +29,8 @@ bool BehpardakhtPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderRe
 bool SendBehpardakhtRequest1(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                              const BehpardakhtPurchaseArgs& args);
 // Protocol 3: the request number and message are not part of its request.
-bool SendBehpardakhtRequest3(ExchangeContext& ctx, ProviderResults& results, const BehpardakhtPurchaseArgs& args);
+bool SendBehpardakhtRequest3(ExchangeContext& ctx, ProviderResults& results,
+                             const BehpardakhtPurchaseArgs& args);
 
 // R_BehPardakht_Buy (8 texts, Transaction_SN to Shomare_Hesab),
 // R_BehPardakht_Buy2 (9, Response_Code first) and R_BehPardakht (10, ending

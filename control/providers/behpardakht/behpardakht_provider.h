@@ -15,12 +15,13 @@ namespace qz {
 
 extern const ProviderEntry kBehpardakhtEntry;
 
-inline constexpr CompanyInfo kBehpardakhtProvider{Company{7}, "BEHPARDAKHT", "Behpardakht Mellat", true, 10, false, &kBehpardakhtEntry};
+inline constexpr CompanyInfo kBehpardakhtProvider{
+    Company{7}, "BEHPARDAKHT", "Behpardakht Mellat", true, 10, false, &kBehpardakhtEntry};
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct BehpardakhtFields {
-  std::u16string Response_Code, Transaction_SN, Amount, RRN, Trans_Date, Terminal_ID, Card_Number, Trans_Time,
-      Shomare_Hesab, Trace_Number;
+  std::u16string Response_Code, Transaction_SN, Amount, RRN, Trans_Date, Terminal_ID, Card_Number,
+      Trans_Time, Shomare_Hesab, Trace_Number;
   std::array<std::u16string*, 10> Texts() {
     return {&Response_Code, &Transaction_SN, &Amount,     &RRN,           &Trans_Date,
             &Terminal_ID,   &Card_Number,    &Trans_Time, &Shomare_Hesab, &Trace_Number};
@@ -36,6 +37,5 @@ struct BehpardakhtSlots : ProviderSlots<BehpardakhtFields> {
 extern const TextCodeTable kBehpardakht1Codes;
 // Behpardakht protocol 3: the code number; a code without a row keeps the purchase waiting.
 extern const CodeTable kBehpardakht3Codes;
-
 
 }  // namespace qz

@@ -11,7 +11,9 @@ const CompanyInfo* FindCompany(int number) {
   return &list[static_cast<size_t>(number) - 1];
 }
 
-const CompanyInfo& CompanyOf(Company company) { return Companies()[static_cast<size_t>(company) - 1]; }
+const CompanyInfo& CompanyOf(Company company) {
+  return Companies()[static_cast<size_t>(company) - 1];
+}
 
 const CompanyInfo* FindCompanyByTag(std::string_view tag) {
   for (const CompanyInfo& c : Companies())
@@ -29,7 +31,8 @@ bool CancelProvider(ProviderResults& results, int company, bool& stop_wait) {
 
 std::vector<const CodeTable*> AllCodeTables() {
   std::vector<const CodeTable*> tables;
-  for (const CompanyInfo& c : Companies()) tables.insert(tables.end(), c.entry->code_tables.begin(), c.entry->code_tables.end());
+  for (const CompanyInfo& c : Companies())
+    tables.insert(tables.end(), c.entry->code_tables.begin(), c.entry->code_tables.end());
   return tables;
 }
 
@@ -42,7 +45,8 @@ std::vector<const TextCodeTable*> AllTextCodeTables() {
 
 std::vector<std::u16string_view> ProviderFixedTexts() {
   std::vector<std::u16string_view> texts{kErrorWithCodeText, kCancelWaitText, kTestText};
-  for (const CompanyInfo& c : Companies()) texts.insert(texts.end(), c.entry->fixed_texts.begin(), c.entry->fixed_texts.end());
+  for (const CompanyInfo& c : Companies())
+    texts.insert(texts.end(), c.entry->fixed_texts.begin(), c.entry->fixed_texts.end());
   return texts;
 }
 

@@ -18,7 +18,8 @@ std::u16string NotANumberText(std::u16string_view text) {
   return message;
 }
 
-PosSendOutcome PosSend(ProviderCall& call, std::u16string_view company_text, const CommonPurchase& args) {
+PosSendOutcome PosSend(ProviderCall& call, std::u16string_view company_text,
+                       const CommonPurchase& args) {
   const auto number = CompanyNumberOf(company_text);
   if (!number) return {PosSendOutcome::Kind::NotANumber};
   const CompanyInfo* company = FindCompany(*number);
@@ -37,7 +38,8 @@ std::u16string PosResponse(ProviderCall& call, int16_t number, const CommonField
     if (!busy.empty()) return std::u16string(busy);
   }
 
-  std::u16string text = ResultWait(call.ctx, company->Wait(), company->result_slice_ms, entry.parser(call));
+  std::u16string text =
+      ResultWait(call.ctx, company->Wait(), company->result_slice_ms, entry.parser(call));
   const std::u16string& last_text = *results.LastText(number);
   if (text.empty()) text = last_text;
   if (!text.empty()) entry.copy_common(results, texts);

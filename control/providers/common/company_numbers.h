@@ -32,7 +32,8 @@ struct PosSendOutcome {
 
 // POS_Send: the company's purchase with the common arguments, laid out for
 // it by its descriptor's entry.
-PosSendOutcome PosSend(ProviderCall& call, std::u16string_view company_text, const CommonPurchase& args);
+PosSendOutcome PosSend(ProviderCall& call, std::u16string_view company_text,
+                       const CommonPurchase& args);
 
 // POS_Response: while the company's purchase waits (its entry's
 // response_busy), the busy text and nothing polled or copied; otherwise one

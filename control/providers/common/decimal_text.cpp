@@ -36,7 +36,8 @@ std::optional<int64_t> Parse(std::basic_string_view<Char> text) {
 template <typename Char>
 std::optional<int32_t> Parse32(std::basic_string_view<Char> text) {
   const auto value = Parse(text);
-  if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
+  if (!value || *value < std::numeric_limits<int32_t>::min() ||
+      *value > std::numeric_limits<int32_t>::max())
     return std::nullopt;
   return static_cast<int32_t>(*value);
 }

@@ -20,9 +20,9 @@ namespace qz {
 // request is sent (False when delivery certainly failed) and the wait loop
 // runs until a result text or a cancel; then True.
 template <typename Fields, typename Build>
-bool RequestAndWait(ExchangeContext& ctx, MessageBuffer& buffer, ProviderSlots<Fields>& slots, int16_t port_no,
-                    bool needs_device_ready, Build&& build, const WaitTag& wait, uint32_t slice_ms,
-                    const AnswerParser& parse, size_t first_slot = 0) {
+bool RequestAndWait(ExchangeContext& ctx, MessageBuffer& buffer, ProviderSlots<Fields>& slots,
+                    int16_t port_no, bool needs_device_ready, Build&& build, const WaitTag& wait,
+                    uint32_t slice_ms, const AnswerParser& parse, size_t first_slot = 0) {
   PurchaseStart start(ctx, wait, needs_device_ready, port_no, buffer, first_slot, build);
   if (!start) return false;
 

@@ -36,12 +36,14 @@ struct Rule {
 
 // The first rule that holds chooses the message.
 constexpr Rule kRules[] = {
-    {0, 1, RrnLength::Twelve, 0},       {0, 0, RrnLength::NotTwelve, 1}, {3, 0, RrnLength::Any, 2},
-    {4, 0, RrnLength::Any, 15},         {1, 0, RrnLength::NotTwelve, 3}, {227, 4, RrnLength::Any, 4},
-    {203, 4, RrnLength::Any, 5},        {226, 4, RrnLength::Any, 6},     {234, 4, RrnLength::Any, 7},
-    {231, 4, RrnLength::Any, 8},        {182, 4, RrnLength::Any, 9},     {224, 7, RrnLength::Any, 10},
-    {208, 4, RrnLength::Any, 11},       {202, 4, RrnLength::Any, 12},    {101, 4, RrnLength::Any, 13},
-    {kAnyCode, kAnyCode, RrnLength::Any, 99},
+    {0, 1, RrnLength::Twelve, 0},    {0, 0, RrnLength::NotTwelve, 1},
+    {3, 0, RrnLength::Any, 2},       {4, 0, RrnLength::Any, 15},
+    {1, 0, RrnLength::NotTwelve, 3}, {227, 4, RrnLength::Any, 4},
+    {203, 4, RrnLength::Any, 5},     {226, 4, RrnLength::Any, 6},
+    {234, 4, RrnLength::Any, 7},     {231, 4, RrnLength::Any, 8},
+    {182, 4, RrnLength::Any, 9},     {224, 7, RrnLength::Any, 10},
+    {208, 4, RrnLength::Any, 11},    {202, 4, RrnLength::Any, 12},
+    {101, 4, RrnLength::Any, 13},    {kAnyCode, kAnyCode, RrnLength::Any, 99},
 };
 
 bool CodeHolds(int wanted, const std::optional<int64_t>& code) {
@@ -50,8 +52,8 @@ bool CodeHolds(int wanted, const std::optional<int64_t>& code) {
 
 }  // namespace
 
-bool BuildFanavaRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount, std::u16string_view FactorNO,
-                        std::u16string_view AdditionalText) {
+bool BuildFanavaRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount,
+                        std::u16string_view FactorNO, std::u16string_view AdditionalText) {
   const std::string amount = cp.FromUnicode(Amount);
   out.Bytes(kFrameMarker);
   out.Byte(0x02).Byte(kFieldMark).BigEndian(amount.size(), 1).Bytes(amount);
@@ -66,10 +68,12 @@ bool BuildFanavaRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amoun
   return out.ok();
 }
 
-std::u16string FanavaCodeText(int64_t number) { return kFanavaMessages.TextOr(number, DecimalText(number)); }
+std::u16string FanavaCodeText(int64_t number) {
+  return kFanavaMessages.TextOr(number, DecimalText(number));
+}
 
-std::optional<int> FanavaMessageNumber(std::u16string_view ResponseCode, std::u16string_view ActionCode,
-                                       size_t rrn_length) {
+std::optional<int> FanavaMessageNumber(std::u16string_view ResponseCode,
+                                       std::u16string_view ActionCode, size_t rrn_length) {
   const std::optional<int64_t> rc = ParseDecimal(ResponseCode), ac = ParseDecimal(ActionCode);
   for (const Rule& r : kRules) {
     if (!CodeHolds(r.response_code, rc) || !CodeHolds(r.action_code, ac)) continue;
@@ -92,13 +96,26 @@ ParseOutcome ParseFanavaAnswer(std::string_view answer, FanavaFields& f, CodePag
   auto store = [&](uint8_t id, std::string_view value) {
     std::u16string* field = nullptr;
     switch (id) {
-      case 1: field = &f.RRN; break;
-      case 2: field = &f.Amount; break;
-      case 3: field = &f.Terminal_Code; break;
-      case 5: field = &f.Transaction_Terminal; break;
-      case 8: field = &f.Card_Number; break;
-      case 13: field = &f.Date_Time; break;
-      default: return;  // read and dropped
+      case 1:
+        field = &f.RRN;
+        break;
+      case 2:
+        field = &f.Amount;
+        break;
+      case 3:
+        field = &f.Terminal_Code;
+        break;
+      case 5:
+        field = &f.Transaction_Terminal;
+        break;
+      case 8:
+        field = &f.Card_Number;
+        break;
+      case 13:
+        field = &f.Date_Time;
+        break;
+      default:
+        return;  // read and dropped
     }
     *field = cp.ToUnicode(value);
   };
@@ -135,7 +152,8 @@ ParseOutcome ParseFanavaAnswer(std::string_view answer, FanavaFields& f, CodePag
     }
   }
 
-  const std::optional<int> message = FanavaMessageNumber(f.ResponseCode, f.ActionCode, f.RRN.size());
+  const std::optional<int> message =
+      FanavaMessageNumber(f.ResponseCode, f.ActionCode, f.RRN.size());
   return ParseOutcome{message ? FanavaCodeText(*message) : std::u16string(), false};
 }
 

@@ -45,8 +45,8 @@ void ResetFanavaResult(FanavaFields& fields);
 // amount. AdditionalText and FactorNO take their first 24 bytes, filled up
 // with blanks. Returns false and leaves the writer failed for an amount over
 // 255 bytes (its one length byte) or storage that is too small.
-bool BuildFanavaRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount, std::u16string_view FactorNO,
-                        std::u16string_view AdditionalText);
+bool BuildFanavaRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount,
+                        std::u16string_view FactorNO, std::u16string_view AdditionalText);
 
 // The parser of the tag "FANAVA": resets the fields when the answer is
 // opened and closed by "@@@" (otherwise they are overwritten field by
@@ -56,8 +56,8 @@ bool BuildFanavaRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amoun
 // cut there. Never consumes the answer.
 ParseOutcome ParseFanavaAnswer(std::string_view answer, FanavaFields& fields, CodePage& cp);
 // The message number of the first rule that holds; nothing when none does.
-std::optional<int> FanavaMessageNumber(std::u16string_view ResponseCode, std::u16string_view ActionCode,
-                                       size_t rrn_length);
+std::optional<int> FanavaMessageNumber(std::u16string_view ResponseCode,
+                                       std::u16string_view ActionCode, size_t rrn_length);
 // The text of a message number (17: the empty text); one without a row
 // gives the error text followed by the number.
 std::u16string FanavaCodeText(int64_t number);

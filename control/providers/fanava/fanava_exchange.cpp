@@ -11,14 +11,18 @@ WaitTag FanavaWait() { return kFanavaProvider.Wait(); }
 }  // namespace
 
 AnswerParser FanavaParser(ExchangeContext& ctx, FanavaFields& fields) {
-  return [&ctx, &fields](std::string_view raw) { return ParseFanavaAnswer(raw, fields, ctx.Codepage()); };
+  return [&ctx, &fields](std::string_view raw) {
+    return ParseFanavaAnswer(raw, fields, ctx.Codepage());
+  };
 }
 
 bool FanavaPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                     const FanavaPurchaseArgs& args) {
-  PurchaseStart start(ctx, FanavaWait(), kFanavaProvider.needs_device_ready, args.PortNO, buffer, 1, [&](ByteWriter& w) {
-    return BuildFanavaRequest(w, ctx.Codepage(), args.Amount, args.FactorNO, args.AdditionalText);
-  });
+  PurchaseStart start(ctx, FanavaWait(), kFanavaProvider.needs_device_ready, args.PortNO, buffer, 1,
+                      [&](ByteWriter& w) {
+                        return BuildFanavaRequest(w, ctx.Codepage(), args.Amount, args.FactorNO,
+                                                  args.AdditionalText);
+                      });
   if (!start) return false;
 
   FanavaSlots& slots = results.Of<FanavaSlots>();
@@ -33,7 +37,8 @@ bool FanavaPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults
 
 std::u16string FanavaResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                   const std::array<std::u16string*, 8>& params) {
-  return RunResultMethod(ctx, results.Of<FanavaSlots>(), FanavaWait(), kFanavaProvider.result_slice_ms,
+  return RunResultMethod(ctx, results.Of<FanavaSlots>(), FanavaWait(),
+                         kFanavaProvider.result_slice_ms,
                          FanavaParser(ctx, results.Of<FanavaSlots>().result), params);
 }
 
@@ -45,16 +50,19 @@ std::u16string FanavaResultMethod(ExchangeContext& ctx, ProviderResults& results
 namespace {
 
 bool Purchase(ProviderCall& call, const CommonPurchase& args) {
-  return FanavaPurchase(call.ctx, call.buffer, call.results,
-                        FanavaPurchaseArgs{u"1", args.amount, args.factor_no, args.prn_message, args.port});
+  return FanavaPurchase(
+      call.ctx, call.buffer, call.results,
+      FanavaPurchaseArgs{u"1", args.amount, args.factor_no, args.prn_message, args.port});
 }
 
-AnswerParser Parser(ProviderCall& call) { return FanavaParser(call.ctx, call.results.Of<FanavaSlots>().result); }
+AnswerParser Parser(ProviderCall& call) {
+  return FanavaParser(call.ctx, call.results.Of<FanavaSlots>().result);
+}
 
 void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
   const FanavaFields& f = results.Of<FanavaSlots>().result;
-  const std::u16string* from[] = {&f.ResponseCode, &f.Card_Number, &f.ActionCode, &f.RRN,
-                                  &f.Transaction_Terminal, &f.Terminal_Code};
+  const std::u16string* from[] = {&f.ResponseCode, &f.Card_Number,          &f.ActionCode,
+                                  &f.RRN,          &f.Transaction_Terminal, &f.Terminal_Code};
   for (size_t i = 0; i < std::size(from); ++i) *texts[i] = *from[i];  // S_N is kept
 }
 

@@ -15,7 +15,8 @@ namespace qz {
 
 extern const ProviderEntry kFanavaEntry;
 
-inline constexpr CompanyInfo kFanavaProvider{Company{5}, "FANAVA", "Fan Ava", true, 100, false, &kFanavaEntry};
+inline constexpr CompanyInfo kFanavaProvider{Company{5}, "FANAVA", "Fan Ava",    true,
+                                             100,        false,    &kFanavaEntry};
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct FanavaFields {
@@ -34,6 +35,5 @@ struct FanavaSlots : ProviderSlots<FanavaFields> {
 
 // Fan Ava: the message number chosen from the action and response codes (17 has the empty text).
 extern const CodeTable kFanavaMessages;
-
 
 }  // namespace qz

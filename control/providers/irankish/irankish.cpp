@@ -9,7 +9,8 @@ using namespace irankish;
 
 IranKishRequest IranKishBuyArgs(int32_t Amount, std::u16string SerialNO, std::u16string TerminalID,
                                 std::u16string ReceiptionID, int16_t PortNO) {
-  return {DecimalText(Amount), std::move(SerialNO), std::move(TerminalID), std::move(ReceiptionID), PortNO};
+  return {DecimalText(Amount), std::move(SerialNO), std::move(TerminalID), std::move(ReceiptionID),
+          PortNO};
 }
 
 bool BuildIranKishRequest(ByteWriter& out, CodePage& cp, const IranKishRequest& r) {
@@ -58,10 +59,12 @@ ParseOutcome ParseIranKishAnswer(std::string_view answer, IranKishFields& fields
   if (*code == 0) {
     // YYYYMMDDhhmmss
     const std::string_view t = f[4];
-    fields.Transaction_Date = cp.ToUnicode(std::string(SliceUpTo(t, 0, 4)) + "/" + std::string(SliceUpTo(t, 4, 2)) +
-                                           "/" + std::string(SliceUpTo(t, 6, 2)));
-    fields.Transaction_Time = cp.ToUnicode(std::string(SliceUpTo(t, 8, 2)) + ":" +
-                                           std::string(SliceUpTo(t, 10, 2)) + ":" + std::string(SliceUpTo(t, 12, 2)));
+    fields.Transaction_Date =
+        cp.ToUnicode(std::string(SliceUpTo(t, 0, 4)) + "/" + std::string(SliceUpTo(t, 4, 2)) + "/" +
+                     std::string(SliceUpTo(t, 6, 2)));
+    fields.Transaction_Time =
+        cp.ToUnicode(std::string(SliceUpTo(t, 8, 2)) + ":" + std::string(SliceUpTo(t, 10, 2)) +
+                     ":" + std::string(SliceUpTo(t, 12, 2)));
   } else {
     fields.Transaction_Date.clear();
     fields.Transaction_Time.clear();

@@ -11,19 +11,24 @@ WaitTag IranKishWait() { return kIranKishProvider.Wait(); }
 }  // namespace
 
 AnswerParser IranKishParser(ExchangeContext& ctx, IranKishFields& fields) {
-  return [&ctx, &fields](std::string_view raw) { return ParseIranKishAnswer(raw, fields, ctx.Codepage()); };
+  return [&ctx, &fields](std::string_view raw) {
+    return ParseIranKishAnswer(raw, fields, ctx.Codepage());
+  };
 }
 
 bool IranKishPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                       const IranKishRequest& request) {
   auto build = [&](ByteWriter& w) { return BuildIranKishRequest(w, ctx.Codepage(), request); };
-  return RequestAndWait(ctx, buffer, results.Of<IranKishSlots>(), request.PortNO, kIranKishProvider.needs_device_ready,
-                        build, IranKishWait(), irankish::kSliceMs, IranKishParser(ctx, results.Of<IranKishSlots>().result));
+  return RequestAndWait(ctx, buffer, results.Of<IranKishSlots>(), request.PortNO,
+                        kIranKishProvider.needs_device_ready, build, IranKishWait(),
+                        irankish::kSliceMs,
+                        IranKishParser(ctx, results.Of<IranKishSlots>().result));
 }
 
 std::u16string IranKishResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                     const std::array<std::u16string*, 10>& params) {
-  return RunResultMethod(ctx, results.Of<IranKishSlots>(), IranKishWait(), kIranKishProvider.result_slice_ms,
+  return RunResultMethod(ctx, results.Of<IranKishSlots>(), IranKishWait(),
+                         kIranKishProvider.result_slice_ms,
                          IranKishParser(ctx, results.Of<IranKishSlots>().result), params);
 }
 
@@ -43,9 +48,9 @@ namespace {
 
 bool Purchase(ProviderCall& call, const CommonPurchase& args) {
   const IranKishSlots& s = call.results.Of<IranKishSlots>();
-  return IranKishPurchase(call.ctx, call.buffer, call.results,
-                          IranKishRequest{args.amount, s.serial, s.terminal, s.acceptor,
-                                          args.port});
+  return IranKishPurchase(
+      call.ctx, call.buffer, call.results,
+      IranKishRequest{args.amount, s.serial, s.terminal, s.acceptor, args.port});
 }
 
 AnswerParser Parser(ProviderCall& call) {

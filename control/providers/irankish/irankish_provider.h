@@ -15,14 +15,15 @@ namespace qz {
 
 extern const ProviderEntry kIranKishEntry;
 
-inline constexpr CompanyInfo kIranKishProvider{Company{8}, "IRANKISH", "Iran Kish", true, 100, false, &kIranKishEntry};
+inline constexpr CompanyInfo kIranKishProvider{Company{8}, "IRANKISH", "Iran Kish",    true,
+                                               100,        false,      &kIranKishEntry};
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct IranKishFields {
-  std::u16string Peygiri_NO, RRN, Response_Code, SN, Transaction_Date, Transaction_Time, Amount, Receiption_ID,
-      Terminal_ID, Card_NO;
+  std::u16string Peygiri_NO, RRN, Response_Code, SN, Transaction_Date, Transaction_Time, Amount,
+      Receiption_ID, Terminal_ID, Card_NO;
   std::array<std::u16string*, 10> Texts() {
-    return {&Peygiri_NO, &RRN,    &Response_Code, &SN,          &Transaction_Date,
+    return {&Peygiri_NO,       &RRN,    &Response_Code, &SN,          &Transaction_Date,
             &Transaction_Time, &Amount, &Receiption_ID, &Terminal_ID, &Card_NO};
   }
 };
@@ -34,6 +35,5 @@ struct IranKishSlots : ProviderSlots<IranKishFields> {
 
 // Iran Kish: the response code as a number; the fallback appends the code as received.
 extern const CodeTable kIranKishCodes;
-
 
 }  // namespace qz

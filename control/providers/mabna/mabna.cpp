@@ -6,20 +6,27 @@ namespace qz {
 
 using namespace mabna;
 
-MabnaRequest MabnaCardArgs(int32_t Trans_Type, int32_t Terminal_NO, int32_t Amount, int32_t Trans_NO,
-                           std::u16string Text, int16_t PortNO) {
-  return {Trans_Type, DecimalText(Terminal_NO), DecimalText(Amount), DecimalText(Trans_NO), std::move(Text), PortNO};
+MabnaRequest MabnaCardArgs(int32_t Trans_Type, int32_t Terminal_NO, int32_t Amount,
+                           int32_t Trans_NO, std::u16string Text, int16_t PortNO) {
+  return {Trans_Type,          DecimalText(Terminal_NO),
+          DecimalText(Amount), DecimalText(Trans_NO),
+          std::move(Text),     PortNO};
 }
 
-MabnaRequest MabnaCard2Args(int32_t Trans_Type, int32_t Terminal_NO, std::u16string Amount, std::u16string Trans_NO,
-                            std::u16string Text, int16_t PortNO) {
-  return {Trans_Type, DecimalText(Terminal_NO), std::move(Amount), std::move(Trans_NO), std::move(Text), PortNO};
+MabnaRequest MabnaCard2Args(int32_t Trans_Type, int32_t Terminal_NO, std::u16string Amount,
+                            std::u16string Trans_NO, std::u16string Text, int16_t PortNO) {
+  return {Trans_Type,          DecimalText(Terminal_NO), std::move(Amount),
+          std::move(Trans_NO), std::move(Text),          PortNO};
 }
 
 MabnaRequest MabnaCard3Args(int16_t Trans_Type, std::u16string Terminal_NO, std::u16string Amount,
                             std::u16string Trans_NO, std::u16string Text, int16_t PortNO) {
-  return {static_cast<int32_t>(Trans_Type), std::move(Terminal_NO), std::move(Amount), std::move(Trans_NO),
-          std::move(Text), PortNO};
+  return {static_cast<int32_t>(Trans_Type),
+          std::move(Terminal_NO),
+          std::move(Amount),
+          std::move(Trans_NO),
+          std::move(Text),
+          PortNO};
 }
 
 std::optional<std::string_view> MabnaTypeCode(int32_t Trans_Type) {
@@ -56,7 +63,8 @@ std::string SentDataBlock() {
 
 }  // namespace
 
-bool BuildMabnaRequest(ByteWriter& out, CodePage& cp, int32_t version, const MabnaRequest& request) {
+bool BuildMabnaRequest(ByteWriter& out, CodePage& cp, int32_t version,
+                       const MabnaRequest& request) {
   out.Bytes(kOpening);
   if (const auto code = MabnaTypeCode(request.Trans_Type)) out.Bytes(*code);
   out.Bytes(PadAndCut(cp.FromUnicode(request.Terminal_NO), kTerminalWidth, '0', Align::Right));
@@ -72,7 +80,8 @@ bool BuildMabnaRequest(ByteWriter& out, CodePage& cp, int32_t version, const Mab
   return out.ok();
 }
 
-std::u16string MabnaCodeText(std::u16string_view application_code, std::u16string_view switch_code) {
+std::u16string MabnaCodeText(std::u16string_view application_code,
+                             std::u16string_view switch_code) {
   // The switch code is read only when the application code is 0.
   const auto application = ParseDecimal(application_code);
   if (!application) return std::u16string(kMabnaSendErrorText);
@@ -84,7 +93,8 @@ std::u16string MabnaCodeText(std::u16string_view application_code, std::u16strin
 
 ParseOutcome ParseMabnaAnswer(std::string_view answer, MabnaFields& fields, CodePage& cp) {
   std::string_view a = answer;
-  if ((a.size() >= 1 && a[0] == kLeadingR && (a.size() == 1 || a[1] == kRecordStart)) || a.size() == 1)
+  if ((a.size() >= 1 && a[0] == kLeadingR && (a.size() == 1 || a[1] == kRecordStart)) ||
+      a.size() == 1)
     a.remove_prefix(1);
   if (a.size() <= 1) return {};
   if (a[0] != kRecordStart) return ParseOutcome{cp.ToUnicode(a), false};
@@ -104,11 +114,13 @@ ParseOutcome ParseMabnaAnswer(std::string_view answer, MabnaFields& fields, Code
     if (i == kSerialField) take(kSkippedBeforeSerial);
     if (const auto v = take(kRecordWidths[i])) *texts[i] = cp.ToUnicode(*v);
   }
-  return ParseOutcome{MabnaCodeText(fields.ApplicationResponse_Code, fields.Switch_Response_code), false};
+  return ParseOutcome{MabnaCodeText(fields.ApplicationResponse_Code, fields.Switch_Response_code),
+                      false};
 }
 
 void NameMabnaMessageType(MabnaFields& fields) {
-  if (const auto name = kMabnaMessageTypes.Find(fields.Message_Type)) fields.Message_Type = std::u16string(*name);
+  if (const auto name = kMabnaMessageTypes.Find(fields.Message_Type))
+    fields.Message_Type = std::u16string(*name);
 }
 
 // The code tables.
@@ -201,8 +213,10 @@ constexpr TextCodeRow kMabnaMessageTypesRows[] = {
 
 }  // namespace
 
-const CodeTable kMabnaApplicationCodes{"mabnaApp", kMabnaApplicationCodesRows, CodeFallback::Fixed, u"خطاهاي ديگر"};
+const CodeTable kMabnaApplicationCodes{"mabnaApp", kMabnaApplicationCodesRows, CodeFallback::Fixed,
+                                       u"خطاهاي ديگر"};
 const CodeTable kMabnaSwitchCodes{"mabnaSwitch", kMabnaSwitchCodesRows, CodeFallback::Empty};
-const TextCodeTable kMabnaMessageTypes{"mabnaMessageTypes", kMabnaMessageTypesRows, CodeFallback::Empty};
+const TextCodeTable kMabnaMessageTypes{"mabnaMessageTypes", kMabnaMessageTypesRows,
+                                       CodeFallback::Empty};
 
 }  // namespace qz

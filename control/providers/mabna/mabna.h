@@ -34,8 +34,10 @@ inline constexpr size_t kAmountWidth = 12;
 inline constexpr size_t kTransWidth = 6;
 inline constexpr size_t kTextWidth = 24;
 // The closing block of each layout, after its two zero bytes.
-inline constexpr std::array<uint8_t, 8> kClosing310 = {0x1C, 0x1C, 0x33, 0x31, 0x30, 0x1C, 0x0D, 0x0A};
-inline constexpr std::array<uint8_t, 8> kClosingOlder = {0x1C, 0x1C, 0x30, 0x30, 0x30, 0x1C, 0x0D, 0x0A};
+inline constexpr std::array<uint8_t, 8> kClosing310 = {0x1C, 0x1C, 0x33, 0x31,
+                                                       0x30, 0x1C, 0x0D, 0x0A};
+inline constexpr std::array<uint8_t, 8> kClosingOlder = {0x1C, 0x1C, 0x30, 0x30,
+                                                         0x30, 0x1C, 0x0D, 0x0A};
 // The older layout's fixed data block: 192 lowercase hexadecimal
 // characters, sent from the last to the first, each digit d as 0x80 + d and
 // each letter as itself, behind its length in three digits.
@@ -68,11 +70,11 @@ struct MabnaRequest {
   int16_t PortNO = 0;
 };
 // Mabna_Card: Terminal_NO, Amount and Trans_NO as signed decimal texts.
-MabnaRequest MabnaCardArgs(int32_t Trans_Type, int32_t Terminal_NO, int32_t Amount, int32_t Trans_NO,
-                           std::u16string Text, int16_t PortNO);
+MabnaRequest MabnaCardArgs(int32_t Trans_Type, int32_t Terminal_NO, int32_t Amount,
+                           int32_t Trans_NO, std::u16string Text, int16_t PortNO);
 // Mabna_Card2: Terminal_NO as signed decimal text, the rest as given.
-MabnaRequest MabnaCard2Args(int32_t Trans_Type, int32_t Terminal_NO, std::u16string Amount, std::u16string Trans_NO,
-                            std::u16string Text, int16_t PortNO);
+MabnaRequest MabnaCard2Args(int32_t Trans_Type, int32_t Terminal_NO, std::u16string Amount,
+                            std::u16string Trans_NO, std::u16string Text, int16_t PortNO);
 // Mabna_Card3: the 16-bit Trans_Type widened with its sign, the texts as given.
 MabnaRequest MabnaCard3Args(int16_t Trans_Type, std::u16string Terminal_NO, std::u16string Amount,
                             std::u16string Trans_NO, std::u16string Text, int16_t PortNO);

@@ -11,7 +11,9 @@ WaitTag MabnaWait() { return kMabnaProvider.Wait(); }
 }  // namespace
 
 AnswerParser MabnaParser(ExchangeContext& ctx, MabnaFields& fields) {
-  return [&ctx, &fields](std::string_view raw) { return ParseMabnaAnswer(raw, fields, ctx.Codepage()); };
+  return [&ctx, &fields](std::string_view raw) {
+    return ParseMabnaAnswer(raw, fields, ctx.Codepage());
+  };
 }
 
 bool SendMabnaRequest(ExchangeContext& ctx, ProviderResults& results, const MabnaRequest& request) {
@@ -19,7 +21,8 @@ bool SendMabnaRequest(ExchangeContext& ctx, ProviderResults& results, const Mabn
   if (!port) return false;
   // Built in storage of its own: the shared message buffer is not touched.
   BoundedRequest frame(MessageBuffer::kMaxMessage);
-  if (!BuildMabnaRequest(frame.writer(), ctx.Codepage(), results.Of<MabnaSlots>().version, request)) return false;
+  if (!BuildMabnaRequest(frame.writer(), ctx.Codepage(), results.Of<MabnaSlots>().version, request))
+    return false;
 
   ExchangeScope exchange(ctx, MabnaWait());
   if (!exchange) return false;
@@ -38,7 +41,8 @@ bool SendMabnaRequest(ExchangeContext& ctx, ProviderResults& results, const Mabn
 std::u16string MabnaResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                  const std::array<std::u16string*, 13>& params) {
   MabnaSlots& slots = results.Of<MabnaSlots>();
-  std::u16string text = ResultWait(ctx, MabnaWait(), kMabnaProvider.result_slice_ms, MabnaParser(ctx, slots.result));
+  std::u16string text =
+      ResultWait(ctx, MabnaWait(), kMabnaProvider.result_slice_ms, MabnaParser(ctx, slots.result));
   if (text.empty()) text = slots.last_text;
   if (!text.empty()) {
     // The name stays where the code was: later calls see the name.
@@ -58,16 +62,23 @@ std::u16string MabnaResultMethod(ExchangeContext& ctx, ProviderResults& results,
 namespace {
 
 bool Purchase(ProviderCall& call, const CommonPurchase& args) {
-  return SendMabnaRequest(call.ctx, call.results,
-                          MabnaRequest{0, args.factor_no, args.amount, u"1", args.prn_message, args.port});
+  return SendMabnaRequest(
+      call.ctx, call.results,
+      MabnaRequest{0, args.factor_no, args.amount, u"1", args.prn_message, args.port});
 }
 
-AnswerParser Parser(ProviderCall& call) { return MabnaParser(call.ctx, call.results.Of<MabnaSlots>().result); }
+AnswerParser Parser(ProviderCall& call) {
+  return MabnaParser(call.ctx, call.results.Of<MabnaSlots>().result);
+}
 
 void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
   const MabnaFields& f = results.Of<MabnaSlots>().result;
-  const std::u16string* from[] = {&f.Switch_Response_code, &f.Primary_Account_Number, &f.ApplicationResponse_Code,
-                                  &f.System_Trace_Number,  &f.System_Trace_Number,    &f.Terminal_ID,
+  const std::u16string* from[] = {&f.Switch_Response_code,
+                                  &f.Primary_Account_Number,
+                                  &f.ApplicationResponse_Code,
+                                  &f.System_Trace_Number,
+                                  &f.System_Trace_Number,
+                                  &f.Terminal_ID,
                                   &f.Pos_Serial};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }

@@ -15,17 +15,27 @@ namespace qz {
 
 extern const ProviderEntry kMabnaEntry;
 
-inline constexpr CompanyInfo kMabnaProvider{Company{11}, "MABNA", "Mabna Card", false, 100, false, &kMabnaEntry};
+inline constexpr CompanyInfo kMabnaProvider{Company{11}, "MABNA", "Mabna Card", false,
+                                            100,         false,   &kMabnaEntry};
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct MabnaFields {
-  std::u16string Application_Name, Message_Type, ApplicationResponse_Code, Switch_Response_code, Terminal_ID,
-      Amount, STAN, Primary_Account_Number, Time_Local_Trans, Date_Local_Trans, System_Trace_Number,
-      Approval_Code, Pos_Serial;
+  std::u16string Application_Name, Message_Type, ApplicationResponse_Code, Switch_Response_code,
+      Terminal_ID, Amount, STAN, Primary_Account_Number, Time_Local_Trans, Date_Local_Trans,
+      System_Trace_Number, Approval_Code, Pos_Serial;
   std::array<std::u16string*, 13> Texts() {
-    return {&Application_Name,    &Message_Type,     &ApplicationResponse_Code, &Switch_Response_code,
-            &Terminal_ID,         &Amount,           &STAN,                     &Primary_Account_Number,
-            &Time_Local_Trans,    &Date_Local_Trans, &System_Trace_Number,      &Approval_Code,
+    return {&Application_Name,
+            &Message_Type,
+            &ApplicationResponse_Code,
+            &Switch_Response_code,
+            &Terminal_ID,
+            &Amount,
+            &STAN,
+            &Primary_Account_Number,
+            &Time_Local_Trans,
+            &Date_Local_Trans,
+            &System_Trace_Number,
+            &Approval_Code,
             &Pos_Serial};
   }
 };

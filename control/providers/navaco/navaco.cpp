@@ -22,7 +22,8 @@ bool BuildNavacoRequest(ByteWriter& out, CodePage& cp, std::u16string_view N_Amo
 size_t CountSubstring(std::u16string_view part, std::u16string_view text) {
   if (part.empty()) return 0;
   size_t count = 0;
-  for (size_t at = text.find(part); at != std::u16string_view::npos; at = text.find(part, at + part.size()))
+  for (size_t at = text.find(part); at != std::u16string_view::npos;
+       at = text.find(part, at + part.size()))
     ++count;
   return count;
 }

@@ -11,7 +11,9 @@ WaitTag NavacoWait() { return kNavacoProvider.Wait(); }
 }  // namespace
 
 AnswerParser NavacoParser(ExchangeContext& ctx, NavacoFields& fields) {
-  return [&ctx, &fields](std::string_view raw) { return ParseNavacoAnswer(raw, fields, ctx.Codepage()); };
+  return [&ctx, &fields](std::string_view raw) {
+    return ParseNavacoAnswer(raw, fields, ctx.Codepage());
+  };
 }
 
 bool NavacoPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
@@ -45,7 +47,8 @@ std::u16string NavacoResultMethod(ExchangeContext& ctx, ProviderResults& results
                                   const std::array<std::u16string*, 10>& params) {
   NavacoSlots& slots = results.Of<NavacoSlots>();
   const std::u16string text =
-      RunResultMethod(ctx, slots, NavacoWait(), kNavacoProvider.result_slice_ms, NavacoParser(ctx, slots.result), params);
+      RunResultMethod(ctx, slots, NavacoWait(), kNavacoProvider.result_slice_ms,
+                      NavacoParser(ctx, slots.result), params);
   // The purchase's last text, not the text of the method's own wait.
   return text.empty() ? std::u16string() : slots.last_text;
 }
@@ -57,16 +60,18 @@ std::u16string NavacoResultMethod(ExchangeContext& ctx, ProviderResults& results
 namespace {
 
 bool Purchase(ProviderCall& call, const CommonPurchase& args) {
-  return NavacoPurchase(call.ctx, call.buffer, call.results, args.amount, args.prn_message, args.prn_message,
-                        args.port);
+  return NavacoPurchase(call.ctx, call.buffer, call.results, args.amount, args.prn_message,
+                        args.prn_message, args.port);
 }
 
-AnswerParser Parser(ProviderCall& call) { return NavacoParser(call.ctx, call.results.Of<NavacoSlots>().result); }
+AnswerParser Parser(ProviderCall& call) {
+  return NavacoParser(call.ctx, call.results.Of<NavacoSlots>().result);
+}
 
 void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
   const NavacoFields& f = results.Of<NavacoSlots>().result;
-  const std::u16string* from[] = {&f.Trans_Code, &f.PAN, &f.transactionStatus, &f.RRN,
-                                  &f.STAN, &f.Terminal, &f.Merchant};
+  const std::u16string* from[] = {&f.Trans_Code, &f.PAN,      &f.transactionStatus, &f.RRN,
+                                  &f.STAN,       &f.Terminal, &f.Merchant};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
 

@@ -15,13 +15,16 @@ namespace qz {
 
 extern const ProviderEntry kNavacoEntry;
 
-inline constexpr CompanyInfo kNavacoProvider{Company{12}, "NAVACO", "NavaCo", false, 100, false, &kNavacoEntry};
+inline constexpr CompanyInfo kNavacoProvider{Company{12}, "NAVACO", "NavaCo",     false,
+                                             100,         false,    &kNavacoEntry};
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct NavacoFields {
-  std::u16string Trans_Code, STAN, RRN, Terminal, Merchant, PAN, Amount, Dat, Tim, transactionStatus;
+  std::u16string Trans_Code, STAN, RRN, Terminal, Merchant, PAN, Amount, Dat, Tim,
+      transactionStatus;
   std::array<std::u16string*, 10> Texts() {
-    return {&Trans_Code, &STAN, &RRN, &Terminal, &Merchant, &PAN, &Amount, &Dat, &Tim, &transactionStatus};
+    return {&Trans_Code, &STAN,   &RRN, &Terminal, &Merchant,
+            &PAN,        &Amount, &Dat, &Tim,      &transactionStatus};
   }
 };
 
@@ -29,8 +32,8 @@ struct NavacoSlots : ProviderSlots<NavacoFields> {
   static constexpr Company kCompany = kNavacoProvider.company;
 };
 
-// NavaCo: the code compared as an unsigned number (a negative code has no row); a code without a row keeps the purchase waiting.
+// NavaCo: the code compared as an unsigned number (a negative code has no row); a code without a
+// row keeps the purchase waiting.
 extern const CodeTable kNavacoCodes;
-
 
 }  // namespace qz

@@ -14,7 +14,7 @@ bool BuildParsianRequest(ByteWriter& out, CodePage& cp, const ParsianPurchaseArg
   out.Bytes("RQ");
   const size_t rest = out.Reserve(3);
   const std::pair<std::string_view, const std::u16string*> fields[] = {
-      {"PR", &a.PreCode},          {"AM", &a.Amount},          {"CU", &a.Currency},
+      {"PR", &a.PreCode},           {"AM", &a.Amount},          {"CU", &a.Currency},
       {"R1", &a.CardHolderReciept}, {"R2", &a.MerchantReceipt}, {"T1", &a.CardHolderTitle},
       {"T2", &a.MerchantTitle},     {"SV", &a.Service},         {"SG", &a.ServiceGroup},
   };
@@ -28,7 +28,9 @@ bool BuildParsianRequest(ByteWriter& out, CodePage& cp, const ParsianPurchaseArg
   return out.ok();
 }
 
-std::u16string ParsianCodeText(int64_t code) { return kParsianCodes.TextOr(code, DecimalText(code)); }
+std::u16string ParsianCodeText(int64_t code) {
+  return kParsianCodes.TextOr(code, DecimalText(code));
+}
 
 namespace {
 
@@ -66,10 +68,14 @@ ParseOutcome ParseParsianAnswer(std::string_view s, ParsianFields& fields, CodeP
     std::u16string ParsianFields::*field;
   };
   static constexpr Tag kTags[] = {
-      {"TR", &ParsianFields::Trace_NO},    {"RN", &ParsianFields::RRN},
-      {"TM", &ParsianFields::Terminal_ID}, {"AM", &ParsianFields::Amount},
-      {"AF", &ParsianFields::Affected_Amount}, {"PN", &ParsianFields::Card_Number},
-      {"PD", nullptr},                     {"SR", &ParsianFields::Transaction_SN},
+      {"TR", &ParsianFields::Trace_NO},
+      {"RN", &ParsianFields::RRN},
+      {"TM", &ParsianFields::Terminal_ID},
+      {"AM", &ParsianFields::Amount},
+      {"AF", &ParsianFields::Affected_Amount},
+      {"PN", &ParsianFields::Card_Number},
+      {"PD", nullptr},
+      {"SR", &ParsianFields::Transaction_SN},
   };
   ParsianFields found;
   while (p + 1 < m) {

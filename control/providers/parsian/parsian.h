@@ -25,8 +25,8 @@ inline constexpr std::string_view kClosingFields = "AD000PD0011";
 // decimal texts). Date, FactorNO and Customer are taken and not sent;
 // DeviceNO is not used.
 struct ParsianPurchaseArgs {
-  std::u16string DeviceNO, PreCode, Amount, Currency, CardHolderReciept, MerchantReceipt, CardHolderTitle,
-      MerchantTitle, Service, ServiceGroup, Date, FactorNO, Customer;
+  std::u16string DeviceNO, PreCode, Amount, Currency, CardHolderReciept, MerchantReceipt,
+      CardHolderTitle, MerchantTitle, Service, ServiceGroup, Date, FactorNO, Customer;
   int16_t PortNO = 0;
 };
 

@@ -15,15 +15,16 @@ namespace qz {
 
 extern const ProviderEntry kParsianEntry;
 
-inline constexpr CompanyInfo kParsianProvider{Company{4}, "PARSIAN", "Parsian", true, 100, false, &kParsianEntry};
+inline constexpr CompanyInfo kParsianProvider{Company{4}, "PARSIAN", "Parsian",     true,
+                                              100,        false,     &kParsianEntry};
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct ParsianFields {
   std::u16string Transaction_SN, Trace_NO, Affected_Amount, Amount, RRN, Card_Number, Terminal_ID,
       Response_Code;
   std::array<std::u16string*, 8> Texts() {
-    return {&Transaction_SN, &Trace_NO,    &Affected_Amount, &Amount,
-            &RRN,            &Card_Number, &Terminal_ID,     &Response_Code};
+    return {&Transaction_SN, &Trace_NO,    &Affected_Amount, &Amount, &RRN,
+            &Card_Number,    &Terminal_ID, &Response_Code};
   }
 };
 
@@ -33,6 +34,5 @@ struct ParsianSlots : ProviderSlots<ParsianFields> {
 
 // Parsian: the status number.
 extern const CodeTable kParsianCodes;
-
 
 }  // namespace qz

@@ -8,10 +8,10 @@ namespace qz {
 using namespace pasargad;
 
 PasargadRequest PasargadBuyArgs(int16_t ProcessType, int16_t Transaction_Type, int16_t Estelam_Type,
-                                int16_t RequestNO, int32_t Amount_Charge, std::u16string Sharge_Code,
-                                std::u16string Gabz_ID, std::u16string Pardakht_ID,
-                                std::u16string Peygiri_avalie_bargasht, std::u16string Pass_Mojodi,
-                                int16_t PortNO) {
+                                int16_t RequestNO, int32_t Amount_Charge,
+                                std::u16string Sharge_Code, std::u16string Gabz_ID,
+                                std::u16string Pardakht_ID, std::u16string Peygiri_avalie_bargasht,
+                                std::u16string Pass_Mojodi, int16_t PortNO) {
   return {ProcessType,
           Transaction_Type,
           Estelam_Type,
@@ -25,10 +25,23 @@ PasargadRequest PasargadBuyArgs(int16_t ProcessType, int16_t Transaction_Type, i
           PortNO};
 }
 
-std::string_view PasargadTypeHeader(int16_t ProcessType, int16_t Transaction_Type, int16_t Estelam_Type) {
+std::string_view PasargadTypeHeader(int16_t ProcessType, int16_t Transaction_Type,
+                                    int16_t Estelam_Type) {
   static constexpr std::string_view kTransactions[] = {
-      "\x02\xF9" "Ep", "\x02\xF9" "Rv", "\x02\xF9" "Yb", "\x02\xF9" "Dr",
-      "\x02\xF9" "Lb", "\x02\xF9" "Tm", "\x02\xF9" "PR",
+      "\x02\xF9"
+      "Ep",
+      "\x02\xF9"
+      "Rv",
+      "\x02\xF9"
+      "Yb",
+      "\x02\xF9"
+      "Dr",
+      "\x02\xF9"
+      "Lb",
+      "\x02\xF9"
+      "Tm",
+      "\x02\xF9"
+      "PR",
   };
   static constexpr std::string_view kInquiries[] = {"\x0Blpq", "\x0Blpr", "\x0Blps", "\x0Blpt"};
   static constexpr std::string_view kNone{"\0\0\0\0", 4};
@@ -43,7 +56,9 @@ std::string_view PasargadTypeHeader(int16_t ProcessType, int16_t Transaction_Typ
 
 bool BuildPasargadRequest(ByteWriter& out, CodePage& cp, const PasargadRequest& r) {
   const bool transaction = r.ProcessType == static_cast<int16_t>(PasargadProcess::Transaction);
-  auto is = [&](PasargadTransaction t) { return transaction && r.Transaction_Type == static_cast<int16_t>(t); };
+  auto is = [&](PasargadTransaction t) {
+    return transaction && r.Transaction_Type == static_cast<int16_t>(t);
+  };
   const std::u16string_view request_no =
       r.RequestNO.size() == kRequestNOLength ? std::u16string_view(r.RequestNO) : kNoRequestNO;
 
@@ -57,7 +72,8 @@ bool BuildPasargadRequest(ByteWriter& out, CodePage& cp, const PasargadRequest& 
       bill ? cp.FromUnicode(r.Gabz_ID) : std::string(),
       bill ? cp.FromUnicode(r.Pardakht_ID) : std::string(),
       ret ? cp.FromUnicode(r.Peygiri_avalie_bargasht) : std::string(),
-      ret || is(PasargadTransaction::MerchantBalanceView) ? cp.FromUnicode(r.Pass_Mojodi) : std::string(),
+      ret || is(PasargadTransaction::MerchantBalanceView) ? cp.FromUnicode(r.Pass_Mojodi)
+                                                          : std::string(),
   };
 
   const size_t length_at = out.Reserve(4);
@@ -79,7 +95,9 @@ std::string_view ReadFsField(AnswerReader& body, size_t width) {
   return field;
 }
 
-std::u16string PasargadCodeText(int64_t status) { return kPasargadCodes.TextOr(status, DecimalText(status)); }
+std::u16string PasargadCodeText(int64_t status) {
+  return kPasargadCodes.TextOr(status, DecimalText(status));
+}
 
 ParseOutcome ParsePasargadAnswer(std::string_view answer, PasargadFields& fields, CodePage& cp) {
   ParseOutcome out;

@@ -54,20 +54,21 @@ enum class PasargadTransaction : int16_t {
 // as the caller gave them, and the PortNO argument.
 struct PasargadRequest {
   int16_t ProcessType = 0, Transaction_Type = 0, Estelam_Type = 0;
-  std::u16string RequestNO, Amount_Charge, Sharge_Code, Gabz_ID, Pardakht_ID, Peygiri_avalie_bargasht,
-      Pass_Mojodi;
+  std::u16string RequestNO, Amount_Charge, Sharge_Code, Gabz_ID, Pardakht_ID,
+      Peygiri_avalie_bargasht, Pass_Mojodi;
   int16_t PortNO = 0;
 };
 // Pasargad_Buy: RequestNO and Amount_Charge as signed decimal texts.
 PasargadRequest PasargadBuyArgs(int16_t ProcessType, int16_t Transaction_Type, int16_t Estelam_Type,
-                                int16_t RequestNO, int32_t Amount_Charge, std::u16string Sharge_Code,
-                                std::u16string Gabz_ID, std::u16string Pardakht_ID,
-                                std::u16string Peygiri_avalie_bargasht, std::u16string Pass_Mojodi,
-                                int16_t PortNO);
+                                int16_t RequestNO, int32_t Amount_Charge,
+                                std::u16string Sharge_Code, std::u16string Gabz_ID,
+                                std::u16string Pardakht_ID, std::u16string Peygiri_avalie_bargasht,
+                                std::u16string Pass_Mojodi, int16_t PortNO);
 
 // Bytes 5 to 8 of the request: one of the seven transaction kinds or the four
 // inquiries; four zero bytes for any other combination.
-std::string_view PasargadTypeHeader(int16_t ProcessType, int16_t Transaction_Type, int16_t Estelam_Type);
+std::string_view PasargadTypeHeader(int16_t ProcessType, int16_t Transaction_Type,
+                                    int16_t Estelam_Type);
 
 // The request frame, laid out from the writer's first byte. False, and the
 // writer failed, when it does not fit the writer's storage.

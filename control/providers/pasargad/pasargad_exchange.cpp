@@ -11,18 +11,22 @@ WaitTag PasargadWait() { return kPasargadProvider.Wait(); }
 }  // namespace
 
 AnswerParser PasargadParser(ExchangeContext& ctx, PasargadFields& fields) {
-  return [&ctx, &fields](std::string_view raw) { return ParsePasargadAnswer(raw, fields, ctx.Codepage()); };
+  return [&ctx, &fields](std::string_view raw) {
+    return ParsePasargadAnswer(raw, fields, ctx.Codepage());
+  };
 }
 
 bool PasargadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                       const PasargadRequest& request) {
   auto build = [&](ByteWriter& w) { return BuildPasargadRequest(w, ctx.Codepage(), request); };
-  return RequestAndWait(ctx, buffer, results.Of<PasargadSlots>(), request.PortNO, kPasargadProvider.needs_device_ready,
-                        build, PasargadWait(), pasargad::kSliceMs, PasargadParser(ctx, results.Of<PasargadSlots>().result));
+  return RequestAndWait(ctx, buffer, results.Of<PasargadSlots>(), request.PortNO,
+                        kPasargadProvider.needs_device_ready, build, PasargadWait(),
+                        pasargad::kSliceMs,
+                        PasargadParser(ctx, results.Of<PasargadSlots>().result));
 }
 
-bool PasargadCancelTransaction(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
-                               int16_t PortNO) {
+bool PasargadCancelTransaction(ExchangeContext& ctx, MessageBuffer& buffer,
+                               ProviderResults& results, int16_t PortNO) {
   const auto port = BridgePortOf(PortNO);
   if (!port) return false;
 
@@ -33,15 +37,18 @@ bool PasargadCancelTransaction(ExchangeContext& ctx, MessageBuffer& buffer, Prov
   if (ctx.WaitRunning() && ctx.RunningExchange() != PasargadWait().tag) return false;
   ExchangeScope exchange(ctx, PasargadWait());
 
-  const std::string again(buffer.slot.begin() + 1, buffer.slot.begin() + 1 + pasargad::kCancelTransactionLength);
+  const std::string again(buffer.slot.begin() + 1,
+                          buffer.slot.begin() + 1 + pasargad::kCancelTransactionLength);
   if (!ctx.SendToPort(*port, again, 0, 0)) return false;
-  ctx.PollAnswer(PasargadWait(), pasargad::kCancelTransactionWaitMs, PasargadParser(ctx, results.Of<PasargadSlots>().result));
+  ctx.PollAnswer(PasargadWait(), pasargad::kCancelTransactionWaitMs,
+                 PasargadParser(ctx, results.Of<PasargadSlots>().result));
   return true;
 }
 
 std::u16string PasargadResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                     const std::array<std::u16string*, 11>& params) {
-  return RunResultMethod(ctx, results.Of<PasargadSlots>(), PasargadWait(), kPasargadProvider.result_slice_ms,
+  return RunResultMethod(ctx, results.Of<PasargadSlots>(), PasargadWait(),
+                         kPasargadProvider.result_slice_ms,
                          PasargadParser(ctx, results.Of<PasargadSlots>().result), params);
 }
 

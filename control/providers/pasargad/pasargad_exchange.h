@@ -27,8 +27,8 @@ bool PasargadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResul
 // purchase's wait, which goes on afterwards. True once its wait has ended;
 // False, with nothing sent, for a port that is not a bridge port, and when
 // delivery certainly failed.
-bool PasargadCancelTransaction(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
-                               int16_t PortNO);
+bool PasargadCancelTransaction(ExchangeContext& ctx, MessageBuffer& buffer,
+                               ProviderResults& results, int16_t PortNO);
 
 // R_Pasargad_Buy: its eleven in-out texts in parameter order.
 std::u16string PasargadResultMethod(ExchangeContext& ctx, ProviderResults& results,

@@ -15,15 +15,25 @@ namespace qz {
 
 extern const ProviderEntry kPasargadEntry;
 
-inline constexpr CompanyInfo kPasargadProvider{Company{6}, "PASARGAD", "Pasargad", true, 100, false, &kPasargadEntry};
+inline constexpr CompanyInfo kPasargadProvider{Company{6}, "PASARGAD", "Pasargad",     true,
+                                               100,        false,      &kPasargadEntry};
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct PasargadFields {
-  std::u16string Request_Number, Transaction_Status, Amount, Card_Number, Transaction_SN, Date_Time, RRN,
-      Terminal_Number, Market_ID, Software_Ver, Unic_Transaction_SN;
+  std::u16string Request_Number, Transaction_Status, Amount, Card_Number, Transaction_SN, Date_Time,
+      RRN, Terminal_Number, Market_ID, Software_Ver, Unic_Transaction_SN;
   std::array<std::u16string*, 11> Texts() {
-    return {&Request_Number, &Transaction_Status, &Amount,    &Card_Number,  &Transaction_SN,     &Date_Time,
-            &RRN,            &Terminal_Number,    &Market_ID, &Software_Ver, &Unic_Transaction_SN};
+    return {&Request_Number,
+            &Transaction_Status,
+            &Amount,
+            &Card_Number,
+            &Transaction_SN,
+            &Date_Time,
+            &RRN,
+            &Terminal_Number,
+            &Market_ID,
+            &Software_Ver,
+            &Unic_Transaction_SN};
   }
 };
 

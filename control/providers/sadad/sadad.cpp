@@ -13,12 +13,13 @@ std::optional<SadadModel> SadadModelOf(int32_t pos_type) {
   return std::nullopt;
 }
 
-SadadPurchaseArgs SadadBuyArgs(int32_t Amount, int16_t FactorNO, int16_t MessageID, int16_t PortNO) {
+SadadPurchaseArgs SadadBuyArgs(int32_t Amount, int16_t FactorNO, int16_t MessageID,
+                               int16_t PortNO) {
   return {DecimalText(Amount), DecimalText(FactorNO), DecimalText(MessageID), DecimalText(PortNO)};
 }
 
-SadadPurchaseArgs SadadBuy2Args(std::u16string Amount, std::u16string FactorNO, std::u16string MessageID,
-                                int16_t PortNO) {
+SadadPurchaseArgs SadadBuy2Args(std::u16string Amount, std::u16string FactorNO,
+                                std::u16string MessageID, int16_t PortNO) {
   return {std::move(Amount), std::move(FactorNO), std::move(MessageID), DecimalText(PortNO)};
 }
 
@@ -68,8 +69,8 @@ bool BuildSadadType2Purchase(ByteWriter& out, CodePage& cp, std::u16string_view 
     out.Fail();
     return false;
   }
-  if (now.year > 9999 || now.month < 1 || now.month > 12 || now.day < 1 || now.day > 31 || now.hour > 23 ||
-      now.minute > 59 || now.second > 59) {
+  if (now.year > 9999 || now.month < 1 || now.month > 12 || now.day < 1 || now.day > 31 ||
+      now.hour > 23 || now.minute > 59 || now.second > 59) {
     out.Fail();
     return false;
   }
@@ -90,7 +91,12 @@ bool BuildSadadType2Purchase(ByteWriter& out, CodePage& cp, std::u16string_view 
   std::string date;
   for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) date.push_back(static_cast<char>((*persian)[i]));
 
-  out.Byte(STX).Decimal(n + 72, 3).Bytes("300010101").Repeat(' ', 5).Bytes("001").Bytes("123456789");
+  out.Byte(STX)
+      .Decimal(n + 72, 3)
+      .Bytes("300010101")
+      .Repeat(' ', 5)
+      .Bytes("001")
+      .Bytes("123456789");
   out.Decimal(n, 2).Bytes(factor);
   out.Field(amount, kType2AmountWidth, '0', Align::Right);  // a longer amount refuses the request
   out.Bytes(date).Decimal(now.hour, 2).Decimal(now.minute, 2).Decimal(now.second, 2);

@@ -20,7 +20,11 @@ namespace qz {
 namespace sadad {
 inline constexpr uint8_t STX = 0x02, ETX = 0x03, EOT = 0x04, ACK = 0x06, LF = 0x0A, SUB = 0x1A;
 // The terminal's acknowledgement of the type-1 status request.
-inline constexpr std::string_view kAck{"\x02" "006000" "\x06\x03\x03\x0A", 11};
+inline constexpr std::string_view kAck{
+    "\x02"
+    "006000"
+    "\x06\x03\x03\x0A",
+    11};
 // Widths of the eleven fields of a successful answer.
 inline constexpr size_t kFieldWidths[11] = {4, 13, 17, 7, 7, 6, 8, 13, 7, 9, 16};
 inline constexpr size_t kType1AmountWidth = 13;
@@ -50,8 +54,8 @@ struct SadadPurchaseArgs {
 // Sadad_Buy: the integer arguments as signed decimal texts.
 SadadPurchaseArgs SadadBuyArgs(int32_t Amount, int16_t FactorNO, int16_t MessageID, int16_t PortNO);
 // Sadad_Buy2: the texts as given, the port as decimal text.
-SadadPurchaseArgs SadadBuy2Args(std::u16string Amount, std::u16string FactorNO, std::u16string MessageID,
-                                int16_t PortNO);
+SadadPurchaseArgs SadadBuy2Args(std::u16string Amount, std::u16string FactorNO,
+                                std::u16string MessageID, int16_t PortNO);
 
 // Every purchase first sets all eleven result texts to "0".
 void ResetSadadResult(SadadFields& fields);

@@ -27,8 +27,9 @@ bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
 
   const LocalDateTime now = ctx.Now();
   auto build_purchase = [&](ByteWriter& w) {
-    return *model == SadadModel::Type1 ? BuildSadadType1Purchase(w, ctx.Codepage(), args.Amount, args.FactorNO)
-                                       : BuildSadadType2Purchase(w, ctx.Codepage(), args.Amount, args.FactorNO, now);
+    return *model == SadadModel::Type1
+               ? BuildSadadType1Purchase(w, ctx.Codepage(), args.Amount, args.FactorNO)
+               : BuildSadadType2Purchase(w, ctx.Codepage(), args.Amount, args.FactorNO, now);
   };
   // Check the purchase request before anything goes out.
   if (!RequestFits(0, build_purchase)) return false;
@@ -60,15 +61,16 @@ bool SadadPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
   ctx.BlockingPause(sadad::kPauseAfterRequestMs);
 
   slots.last_text.clear();
-  RunWaitLoop(ctx, slots, SadadWait(), *model == SadadModel::Type1 ? sadad::kType1SliceMs : sadad::kType2SliceMs,
+  RunWaitLoop(ctx, slots, SadadWait(),
+              *model == SadadModel::Type1 ? sadad::kType1SliceMs : sadad::kType2SliceMs,
               SadadParser(ctx, slots.result));
   return true;
 }
 
 std::u16string SadadResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                  const std::array<std::u16string*, 11>& params) {
-  return RunResultMethod(ctx, results.Of<SadadSlots>(), SadadWait(), kSadadProvider.result_slice_ms, SadadParser(ctx, results.Of<SadadSlots>().result),
-                         params);
+  return RunResultMethod(ctx, results.Of<SadadSlots>(), SadadWait(), kSadadProvider.result_slice_ms,
+                         SadadParser(ctx, results.Of<SadadSlots>().result), params);
 }
 
 // The company-number methods' entry points: POS_Send clears the done flag
@@ -84,11 +86,13 @@ bool Purchase(ProviderCall& call, const CommonPurchase& args) {
                        SadadBuy2Args(args.amount, args.factor_no, u"1", args.port), false);
 }
 
-AnswerParser Parser(ProviderCall& call) { return SadadParser(call.ctx, call.results.Of<SadadSlots>().result); }
+AnswerParser Parser(ProviderCall& call) {
+  return SadadParser(call.ctx, call.results.Of<SadadSlots>().result);
+}
 
 void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
   const SadadFields& f = results.Of<SadadSlots>().result;
-  const std::u16string* from[] = {&f.Response_Code, &f.Card_Number, &f.Approval_Code, &f.RRN,
+  const std::u16string* from[] = {&f.Response_Code,      &f.Card_Number, &f.Approval_Code,   &f.RRN,
                                   &f.Transaction_Number, &f.Terminal_ID, &f.Proccessing_Code};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }

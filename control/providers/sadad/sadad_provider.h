@@ -15,7 +15,8 @@ namespace qz {
 
 extern const ProviderEntry kSadadEntry;
 
-inline constexpr CompanyInfo kSadadProvider{Company{10}, "SADAD", "Sadad", false, 100, false, &kSadadEntry};
+inline constexpr CompanyInfo kSadadProvider{Company{10}, "SADAD", "Sadad",     false,
+                                            100,         false,   &kSadadEntry};
 
 // The wait of the type-1 status request: it checks the acknowledgement
 // and runs no parser.
@@ -23,11 +24,11 @@ inline constexpr std::string_view kSadadAckTag = "SADAD1";
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct SadadFields {
-  std::u16string Response_Code, Amount, Card_Number, Proccessing_Code, Transaction_Number, RRN, Approval_Code,
-      Transaction_Date, Transaction_Time, Merchant_ID, Terminal_ID;
+  std::u16string Response_Code, Amount, Card_Number, Proccessing_Code, Transaction_Number, RRN,
+      Approval_Code, Transaction_Date, Transaction_Time, Merchant_ID, Terminal_ID;
   std::array<std::u16string*, 11> Texts() {
-    return {&Response_Code, &Amount,           &Card_Number,      &Proccessing_Code,
-            &Transaction_Number, &RRN,         &Approval_Code,    &Transaction_Date,
+    return {&Response_Code,      &Amount,      &Card_Number,   &Proccessing_Code,
+            &Transaction_Number, &RRN,         &Approval_Code, &Transaction_Date,
             &Transaction_Time,   &Merchant_ID, &Terminal_ID};
   }
 };

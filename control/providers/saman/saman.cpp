@@ -10,16 +10,16 @@ namespace qz {
 
 using namespace saman;
 
-SamanPurchaseArgs SamanBuyArgs(int16_t DeviceNO, int32_t Amount, std::u16string Date, int16_t Factor_NO,
-                               std::u16string Customer, int16_t PortNO) {
-  return {DecimalText(DeviceNO), DecimalText(Amount), std::move(Date), DecimalText(Factor_NO), std::move(Customer),
-          PortNO};
+SamanPurchaseArgs SamanBuyArgs(int16_t DeviceNO, int32_t Amount, std::u16string Date,
+                               int16_t Factor_NO, std::u16string Customer, int16_t PortNO) {
+  return {DecimalText(DeviceNO),  DecimalText(Amount), std::move(Date),
+          DecimalText(Factor_NO), std::move(Customer), PortNO};
 }
 
 SamanPurchaseArgs SamanBuy2Args(int16_t DeviceNO, std::u16string Amount, std::u16string Date,
                                 std::u16string Factor_NO, std::u16string Customer, int16_t PortNO) {
-  return {DecimalText(DeviceNO), std::move(Amount), std::move(Date), std::move(Factor_NO), std::move(Customer),
-          PortNO};
+  return {DecimalText(DeviceNO), std::move(Amount),   std::move(Date),
+          std::move(Factor_NO),  std::move(Customer), PortNO};
 }
 
 namespace {
@@ -32,16 +32,13 @@ constexpr std::string_view kCustomerLabel = "\xE3\xD4\xCA\xD1\xED";
 // Item 0xA2: five label and value pairs (customer, invoice number, date,
 // and the two version entries).
 constexpr std::array<uint8_t, kFixedItemSize> kFixedItem = {
-    0xA2, 0x61,
-    0xA1, 0x0E, 0x81, 0x05, 0xE3, 0xD4, 0xCA, 0xD1, 0xED, 0x82, 0x05, 0xD3, 0xC7, 0xE3, 0xC7, 0xE4,
-    0xA1, 0x13, 0x81, 0x0C, 0xD4, 0xE3, 0xC7, 0xD1, 0xE5, 0x20, 0xDD, 0xC7, 0x98, 0xCA, 0xE6, 0xD1,
-    0x82, 0x03, 0x31, 0x30, 0x30,
-    0xA1, 0x11, 0x81, 0x05, 0xCA, 0xC7, 0xD1, 0xED, 0xCE, 0x82, 0x08, 0x39, 0x33, 0x2D, 0x30, 0x34,
-    0x2D, 0x31, 0x30,
-    0xA1, 0x11, 0x81, 0x06, 0x44, 0x6C, 0x6C, 0x56, 0x65, 0x72, 0x82, 0x07, 0x32, 0x2E, 0x34, 0x2E,
-    0x30, 0x2E, 0x32,
-    0xA1, 0x14, 0x81, 0x06, 0x50, 0x72, 0x67, 0x56, 0x65, 0x72, 0x82, 0x0A, 0x76, 0x34, 0x2E, 0x30,
-    0x2E, 0x33, 0x30, 0x33, 0x31, 0x39,
+    0xA2, 0x61, 0xA1, 0x0E, 0x81, 0x05, 0xE3, 0xD4, 0xCA, 0xD1, 0xED, 0x82, 0x05, 0xD3, 0xC7,
+    0xE3, 0xC7, 0xE4, 0xA1, 0x13, 0x81, 0x0C, 0xD4, 0xE3, 0xC7, 0xD1, 0xE5, 0x20, 0xDD, 0xC7,
+    0x98, 0xCA, 0xE6, 0xD1, 0x82, 0x03, 0x31, 0x30, 0x30, 0xA1, 0x11, 0x81, 0x05, 0xCA, 0xC7,
+    0xD1, 0xED, 0xCE, 0x82, 0x08, 0x39, 0x33, 0x2D, 0x30, 0x34, 0x2D, 0x31, 0x30, 0xA1, 0x11,
+    0x81, 0x06, 0x44, 0x6C, 0x6C, 0x56, 0x65, 0x72, 0x82, 0x07, 0x32, 0x2E, 0x34, 0x2E, 0x30,
+    0x2E, 0x32, 0xA1, 0x14, 0x81, 0x06, 0x50, 0x72, 0x67, 0x56, 0x65, 0x72, 0x82, 0x0A, 0x76,
+    0x34, 0x2E, 0x30, 0x2E, 0x33, 0x30, 0x33, 0x31, 0x39,
 };
 
 constexpr bool ValidTrailer(std::string_view hex) {
@@ -66,7 +63,9 @@ void Item(ByteWriter& out, uint8_t tag, std::string_view value) {
 }
 
 // Fills in the one-byte length at `at`: the bytes written from `from` on.
-void PatchLength(ByteWriter& out, size_t at, size_t from) { out.PatchBigEndian(at, out.size() - from, 1); }
+void PatchLength(ByteWriter& out, size_t at, size_t from) {
+  out.PatchBigEndian(at, out.size() - from, 1);
+}
 
 }  // namespace
 
@@ -89,8 +88,9 @@ std::string SamanReceiptLines(CodePage& cp, std::u16string_view Date, std::u16st
   return lines;
 }
 
-bool BuildSamanRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount, std::u16string_view Date,
-                       std::u16string_view Factor_NO, std::u16string_view Customer) {
+bool BuildSamanRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount,
+                       std::u16string_view Date, std::u16string_view Factor_NO,
+                       std::u16string_view Customer) {
   const std::string amount = cp.FromUnicode(Amount);
   const std::string lines = SamanReceiptLines(cp, Date, Factor_NO, Customer);
 
@@ -130,7 +130,8 @@ bool BuildSamanRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount
 
 std::u16string SamanCodeText(int64_t code) { return kSamanCodes.TextOr(code, DecimalText(code)); }
 
-ParseOutcome ParseSamanAnswer(std::string_view answer, ProviderSlots<SamanFields>& slots, CodePage& cp) {
+ParseOutcome ParseSamanAnswer(std::string_view answer, ProviderSlots<SamanFields>& slots,
+                              CodePage& cp) {
   SamanFields& f = slots.result;
   SetAllTexts(f, u"0");
   std::u16string text;

@@ -39,8 +39,8 @@ struct SamanPurchaseArgs {
   int16_t PortNO = 0;
 };
 // SamanKish_Buy: the integer arguments as signed decimal texts.
-SamanPurchaseArgs SamanBuyArgs(int16_t DeviceNO, int32_t Amount, std::u16string Date, int16_t Factor_NO,
-                               std::u16string Customer, int16_t PortNO);
+SamanPurchaseArgs SamanBuyArgs(int16_t DeviceNO, int32_t Amount, std::u16string Date,
+                               int16_t Factor_NO, std::u16string Customer, int16_t PortNO);
 // SamanKish_Buy2: the texts as given, DeviceNO as decimal text.
 SamanPurchaseArgs SamanBuy2Args(int16_t DeviceNO, std::u16string Amount, std::u16string Date,
                                 std::u16string Factor_NO, std::u16string Customer, int16_t PortNO);
@@ -60,15 +60,17 @@ std::string SamanReceiptLines(CodePage& cp, std::u16string_view Date, std::u16st
 // leaves the writer failed when a length does not fit its one byte (the
 // whole frame then has L0 = 256 or more) or the frame does not fit the
 // writer's storage.
-bool BuildSamanRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount, std::u16string_view Date,
-                       std::u16string_view Factor_NO, std::u16string_view Customer);
+bool BuildSamanRequest(ByteWriter& out, CodePage& cp, std::u16string_view Amount,
+                       std::u16string_view Date, std::u16string_view Factor_NO,
+                       std::u16string_view Customer);
 
 // The parser of the tag "SAMAN": sets the ten fields to "0", scans the
 // answer for the ten tags, and sets the provider's last text to its result
 // text (empty without a response-code item, for a lone acknowledgement, or
 // for a response-code item with no value). Reads only the answer's bytes:
 // a value that runs past its end is cut there. Never consumes the answer.
-ParseOutcome ParseSamanAnswer(std::string_view answer, ProviderSlots<SamanFields>& slots, CodePage& cp);
+ParseOutcome ParseSamanAnswer(std::string_view answer, ProviderSlots<SamanFields>& slots,
+                              CodePage& cp);
 // The text of a response code; a code without a row gives the error text
 // followed by the code.
 std::u16string SamanCodeText(int64_t code);

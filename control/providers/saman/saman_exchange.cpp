@@ -13,14 +13,17 @@ WaitTag SamanWait() { return kSamanProvider.Wait(); }
 }  // namespace
 
 AnswerParser SamanParser(ExchangeContext& ctx, ProviderSlots<SamanFields>& slots) {
-  return [&ctx, &slots](std::string_view raw) { return ParseSamanAnswer(raw, slots, ctx.Codepage()); };
+  return
+      [&ctx, &slots](std::string_view raw) { return ParseSamanAnswer(raw, slots, ctx.Codepage()); };
 }
 
 bool SamanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
                    const SamanPurchaseArgs& args) {
-  PurchaseStart start(ctx, SamanWait(), kSamanProvider.needs_device_ready, args.PortNO, buffer, 1, [&](ByteWriter& w) {
-    return BuildSamanRequest(w, ctx.Codepage(), args.Amount, args.Date, args.Factor_NO, args.Customer);
-  });
+  PurchaseStart start(ctx, SamanWait(), kSamanProvider.needs_device_ready, args.PortNO, buffer, 1,
+                      [&](ByteWriter& w) {
+                        return BuildSamanRequest(w, ctx.Codepage(), args.Amount, args.Date,
+                                                 args.Factor_NO, args.Customer);
+                      });
   if (!start) return false;
 
   SamanSlots& slots = results.Of<SamanSlots>();
@@ -49,8 +52,8 @@ std::u16string SamanResultMethod(ExchangeContext& ctx, ProviderResults& results,
   SamanSlots& slots = results.Of<SamanSlots>();
   std::array<std::u16string*, 10> fields;
   std::copy_n(params.begin(), fields.size(), fields.begin());
-  const std::u16string text = RunResultMethod(ctx, slots, SamanWait(), kSamanProvider.result_slice_ms,
-                                              SamanParser(ctx, slots), fields);
+  const std::u16string text = RunResultMethod(
+      ctx, slots, SamanWait(), kSamanProvider.result_slice_ms, SamanParser(ctx, slots), fields);
   if (!text.empty()) *params[10] = slots.result.TransactionID;
   return slots.last_text;
 }
@@ -62,17 +65,20 @@ std::u16string SamanResultMethod(ExchangeContext& ctx, ProviderResults& results,
 namespace {
 
 bool Purchase(ProviderCall& call, const CommonPurchase& args) {
-  return SamanPurchase(call.ctx, call.buffer, call.results,
-                       SamanPurchaseArgs{u"", args.amount, u"", args.factor_no, args.prn_message, args.port});
+  return SamanPurchase(
+      call.ctx, call.buffer, call.results,
+      SamanPurchaseArgs{u"", args.amount, u"", args.factor_no, args.prn_message, args.port});
 }
 
-AnswerParser Parser(ProviderCall& call) { return SamanParser(call.ctx, call.results.Of<SamanSlots>()); }
+AnswerParser Parser(ProviderCall& call) {
+  return SamanParser(call.ctx, call.results.Of<SamanSlots>());
+}
 
 void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
   const SamanFields& f = results.Of<SamanSlots>().result;
   const std::u16string blank = u" ";
-  const std::u16string* from[] = {&f.Response_Code, &f.CardNumber, &blank, &f.RRN,
-                                  &f.Trace_Number, &f.TerminalID, &f.TransactionID};
+  const std::u16string* from[] = {&f.Response_Code, &f.CardNumber, &blank,          &f.RRN,
+                                  &f.Trace_Number,  &f.TerminalID, &f.TransactionID};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
 

@@ -15,15 +15,16 @@ namespace qz {
 
 extern const ProviderEntry kSamanEntry;
 
-inline constexpr CompanyInfo kSamanProvider{Company{3}, "SAMAN", "Saman Kish", true, 100, false, &kSamanEntry};
+inline constexpr CompanyInfo kSamanProvider{Company{3}, "SAMAN", "Saman Kish", true,
+                                            100,        false,   &kSamanEntry};
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct SamanFields {
   std::u16string TransactionID, Affected_Amount, Amount, Trace_Number, RRN, CardNumber, TerminalID,
       Response_Code, Date_Time, BatchNumber;
   std::array<std::u16string*, 10> Texts() {
-    return {&TransactionID, &Affected_Amount, &Amount,     &Trace_Number, &RRN,
-            &CardNumber,    &TerminalID,      &Response_Code, &Date_Time,  &BatchNumber};
+    return {&TransactionID, &Affected_Amount, &Amount,        &Trace_Number, &RRN,
+            &CardNumber,    &TerminalID,      &Response_Code, &Date_Time,    &BatchNumber};
   }
 };
 
@@ -33,6 +34,5 @@ struct SamanSlots : ProviderSlots<SamanFields> {
 
 // Saman Kish: the number of the answer's 0x88 item.
 extern const CodeTable kSamanCodes;
-
 
 }  // namespace qz

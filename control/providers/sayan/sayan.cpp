@@ -79,8 +79,8 @@ bool ReadFields(const AnswerReader& a, SayanFields& fields, CodePage& cp) {
 
 }  // namespace
 
-SayanParse ParseSayanAnswer(std::string_view answer, SayanFields& fields, CodePage& cp, bool& ack_seen,
-                            bool& acknowledged) {
+SayanParse ParseSayanAnswer(std::string_view answer, SayanFields& fields, CodePage& cp,
+                            bool& ack_seen, bool& acknowledged) {
   SayanParse result;
   const AnswerReader a(answer);
   int64_t head = 0;

@@ -19,8 +19,17 @@ namespace qz {
 
 namespace sayan {
 inline constexpr uint8_t DLE = 0x10, STX = 0x02, ETX = 0x03;
-inline constexpr std::string_view kPingFrame{"\x10\x02" "0018" "00010700000004PING" "\x03\x10", 26};
-inline constexpr std::string_view kAckFrame{"\x10\x02" "1" "\x03\x10", 5};
+inline constexpr std::string_view kPingFrame{
+    "\x10\x02"
+    "0018"
+    "00010700000004PING"
+    "\x03\x10",
+    26};
+inline constexpr std::string_view kAckFrame{
+    "\x10\x02"
+    "1"
+    "\x03\x10",
+    5};
 // The purchase frame's length field, fixed whatever the amount's length.
 inline constexpr std::string_view kPurchaseLength = "0042";
 inline constexpr std::string_view kPurchaseBody = "000200031000060000000004100012";
@@ -67,7 +76,7 @@ struct SayanParse {
 // sets `acknowledged` and counts an acknowledgement. The fields are read at
 // their fixed places only from a frame with code 0 whose head number is not
 // 3, and only within the answer. Never throws.
-SayanParse ParseSayanAnswer(std::string_view answer, SayanFields& fields, CodePage& cp, bool& ack_seen,
-                            bool& acknowledged);
+SayanParse ParseSayanAnswer(std::string_view answer, SayanFields& fields, CodePage& cp,
+                            bool& ack_seen, bool& acknowledged);
 
 }  // namespace qz

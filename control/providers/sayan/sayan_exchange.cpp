@@ -13,7 +13,8 @@ WaitTag SayanWait() { return kSayanProvider.Wait(); }
 AnswerParser SayanParser(ExchangeContext& ctx, ProviderResults& results) {
   return [&ctx, &results](std::string_view raw) {
     SayanSlots& s = results.Of<SayanSlots>();
-    const SayanParse parse = ParseSayanAnswer(raw, s.result, ctx.Codepage(), ctx.AckSeen(), s.acknowledged);
+    const SayanParse parse =
+        ParseSayanAnswer(raw, s.result, ctx.Codepage(), ctx.AckSeen(), s.acknowledged);
     const auto port = BridgePortOf(s.port);
     for (int i = 0; i < parse.acknowledgements && port; ++i) {
       ctx.BlockingPause(sayan::kAckPauseMs);
@@ -43,13 +44,15 @@ bool SayanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
   if (!ping || !ctx.SendToPort(*port, *ping, 0, 0)) return false;
   // Any answer frame parsed in this wait sets the acknowledgement flag; a
   // cancel ends the purchase here as well.
-  if (!RunHandshakeWait(ctx, SayanWait(), sayan::kPingWaitMs, SayanParser(ctx, results)) || !ctx.AckSeen())
+  if (!RunHandshakeWait(ctx, SayanWait(), sayan::kPingWaitMs, SayanParser(ctx, results)) ||
+      !ctx.AckSeen())
     return false;
 
   const auto payload = LayOutRequest(buffer, sayan::kPayloadSlot, build_payload);
   slots.acknowledged = false;
   ctx.BlockingPause(sayan::kPauseBeforePurchaseMs);
-  if (!payload || !ctx.SendToPort(*port, *payload, sayan::kPayloadExtra1, sayan::kPayloadExtra2)) return false;
+  if (!payload || !ctx.SendToPort(*port, *payload, sayan::kPayloadExtra1, sayan::kPayloadExtra2))
+    return false;
   // From here on nothing of an earlier sale shows.
   SetAllTexts(slots.result, u"");
   RunWaitLoop(ctx, slots, SayanWait(), sayan::kSliceMs, SayanParser(ctx, results));
@@ -59,8 +62,8 @@ bool SayanPurchase(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults&
 std::u16string SayanResultMethod(ExchangeContext& ctx, ProviderResults& results,
                                  const std::array<std::u16string*, 4>& params) {
   if (!results.Of<SayanSlots>().done) return std::u16string(kSayanBusyText);
-  return RunResultMethod(ctx, results.Of<SayanSlots>(), SayanWait(), kSayanProvider.result_slice_ms, SayanParser(ctx, results),
-                         params);
+  return RunResultMethod(ctx, results.Of<SayanSlots>(), SayanWait(), kSayanProvider.result_slice_ms,
+                         SayanParser(ctx, results), params);
 }
 
 // The company-number methods' entry points: POS_Send runs the purchase with
@@ -82,7 +85,8 @@ AnswerParser Parser(ProviderCall& call) { return SayanParser(call.ctx, call.resu
 void CopyCommon(ProviderResults& results, const CommonFieldTexts& texts) {
   const SayanFields& f = results.Of<SayanSlots>().result;
   const std::u16string blank = u" ";
-  const std::u16string* from[] = {&f.Response_Code, &blank, &blank, &f.RRN, &f.Trace_Number, &blank, &blank};
+  const std::u16string* from[] = {&f.Response_Code, &blank, &blank, &f.RRN,
+                                  &f.Trace_Number,  &blank, &blank};
   for (size_t i = 0; i < texts.size(); ++i) *texts[i] = *from[i];
 }
 

@@ -15,12 +15,15 @@ namespace qz {
 
 extern const ProviderEntry kSayanEntry;
 
-inline constexpr CompanyInfo kSayanProvider{Company{1}, "SAYAN", "Sayan Card", true, 100, false, &kSayanEntry};
+inline constexpr CompanyInfo kSayanProvider{Company{1}, "SAYAN", "Sayan Card", true,
+                                            100,        false,   &kSayanEntry};
 
 // Its texts in the order of its result method's parameters, through Texts().
 struct SayanFields {
   std::u16string Response_Code, RRN, Trace_Number, Date_Time;
-  std::array<std::u16string*, 4> Texts() { return {&Response_Code, &RRN, &Trace_Number, &Date_Time}; }
+  std::array<std::u16string*, 4> Texts() {
+    return {&Response_Code, &RRN, &Trace_Number, &Date_Time};
+  }
 };
 
 struct SayanSlots : ProviderSlots<SayanFields> {
@@ -30,7 +33,8 @@ struct SayanSlots : ProviderSlots<SayanFields> {
   int16_t port = 0;  // the port of the last purchase, which the acknowledgements go to
 };
 
-// Sayan Card: the answer code; row 0 holds only for a frame of kind 7 (the parser gives the empty text otherwise).
+// Sayan Card: the answer code; row 0 holds only for a frame of kind 7 (the parser gives the empty
+// text otherwise).
 extern const CodeTable kSayanCodes;
 
 inline constexpr std::u16string_view kSayanBusyText =

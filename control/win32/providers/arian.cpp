@@ -6,7 +6,8 @@
 
 namespace qz::win32 {
 
-HRESULT STDMETHODCALLTYPE TQZPOS::PardakhtNovinArian(short DeviceNO, long Amount, short PortNO, VARIANT_BOOL* Res) {
+HRESULT STDMETHODCALLTYPE TQZPOS::PardakhtNovinArian(short DeviceNO, long Amount, short PortNO,
+                                                     VARIANT_BOOL* Res) {
   return RequestMember(Res, [&](ProviderCall& call) {
     return ArianPurchase(call.ctx, call.buffer, call.results, DecimalText(Amount), u"", PortNO);
   });
@@ -19,13 +20,14 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Pardakht_Novin_Arian2(short DeviceNO, BSTR Amo
   });
 }
 
-HRESULT STDMETHODCALLTYPE TQZPOS::R_Pardakht_Novin_Buy(BSTR* Response_Code, BSTR* Action_Code, BSTR* RRN,
-                                                       BSTR* Terminal_ID, BSTR* Card_Number,
-                                                       BSTR* Transaction_Terminal, BSTR* Date_Time, BSTR* Amount,
-                                                       BSTR* Res) {
-  return ResultMember(
-      {Response_Code, Action_Code, RRN, Terminal_ID, Card_Number, Transaction_Terminal, Date_Time, Amount}, Res,
-      &ArianResultMethod);
+HRESULT STDMETHODCALLTYPE TQZPOS::R_Pardakht_Novin_Buy(BSTR* Response_Code, BSTR* Action_Code,
+                                                       BSTR* RRN, BSTR* Terminal_ID,
+                                                       BSTR* Card_Number,
+                                                       BSTR* Transaction_Terminal, BSTR* Date_Time,
+                                                       BSTR* Amount, BSTR* Res) {
+  return ResultMember({Response_Code, Action_Code, RRN, Terminal_ID, Card_Number,
+                       Transaction_Terminal, Date_Time, Amount},
+                      Res, &ArianResultMethod);
 }
 
 HRESULT TQZPOS::PardakhtNovin_Cancel() { return Cancel(kArianProvider.company); }

@@ -9,7 +9,8 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Asanpardakht_Buy(short DeviceNO, long Amount, 
                                                    short MessageID, short PortNO,
                                                    VARIANT_BOOL* Res) {
   return RequestMember(Res, [&](ProviderCall& call) {
-    return AsanPurchase(call.ctx, call.buffer, call.results, AsanBuyArgs(Amount, FactorNO, MessageID, PortNO));
+    return AsanPurchase(call.ctx, call.buffer, call.results,
+                        AsanBuyArgs(Amount, FactorNO, MessageID, PortNO));
   });
 }
 
@@ -17,8 +18,9 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Asanpardakht_Buy2(short DeviceNO, BSTR Amount,
                                                     BSTR MessageID, short PortNO,
                                                     VARIANT_BOOL* Res) {
   return RequestMember(Res, [&](ProviderCall& call) {
-    return AsanPurchase(call.ctx, call.buffer, call.results,
-                        AsanBuy2Args(FromBstr(Amount), FromBstr(FactorNO), FromBstr(MessageID), PortNO));
+    return AsanPurchase(
+        call.ctx, call.buffer, call.results,
+        AsanBuy2Args(FromBstr(Amount), FromBstr(FactorNO), FromBstr(MessageID), PortNO));
   });
 }
 
@@ -27,9 +29,9 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_AsanPardakht_Buy(BSTR* Response_Code, BSTR* 
                                                      BSTR* Merchant_ID, BSTR* Terminal_ID,
                                                      BSTR* Card_Number, BSTR* Message_ID,
                                                      BSTR* Res) {
-  return ResultMember(
-      {Response_Code, Amount, RRN, Trace_NO, Date_Time, Merchant_ID, Terminal_ID, Card_Number, Message_ID}, Res,
-      &AsanResultMethod);
+  return ResultMember({Response_Code, Amount, RRN, Trace_NO, Date_Time, Merchant_ID, Terminal_ID,
+                       Card_Number, Message_ID},
+                      Res, &AsanResultMethod);
 }
 
 HRESULT TQZPOS::Asan_Cancel() { return Cancel(kAsanProvider.company); }

@@ -9,8 +9,9 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Behpardakht_Buy(short DeviceNO, long Amount, s
                                                   BSTR Message_Chap, short PortNO,
                                                   VARIANT_BOOL* Res) {
   return RequestMember(Res, [&](ProviderCall& call) {
-    return BehpardakhtPurchase(call.ctx, call.buffer, call.results,
-                               BehpardakhtBuyArgs(Amount, RequestNO, FromBstr(Message_Chap), PortNO));
+    return BehpardakhtPurchase(
+        call.ctx, call.buffer, call.results,
+        BehpardakhtBuyArgs(Amount, RequestNO, FromBstr(Message_Chap), PortNO));
   });
 }
 
@@ -32,8 +33,9 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_BehPardakht_Buy(BSTR* Transaction_SN, BSTR* 
                                                     BSTR* Date, BSTR* Terminal_ID,
                                                     BSTR* Card_Number, BSTR* Time,
                                                     BSTR* Shomare_Hesab, BSTR* Res) {
-  return ResultMember({Transaction_SN, Amount, RRN, Date, Terminal_ID, Card_Number, Time, Shomare_Hesab}, Res,
-                      &BehpardakhtResultMethod<8>);
+  return ResultMember(
+      {Transaction_SN, Amount, RRN, Date, Terminal_ID, Card_Number, Time, Shomare_Hesab}, Res,
+      &BehpardakhtResultMethod<8>);
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::R_BehPardakht_Buy2(BSTR* Response_Code, BSTR* Transaction_SN,
@@ -41,8 +43,8 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_BehPardakht_Buy2(BSTR* Response_Code, BSTR* 
                                                      BSTR* Terminal_ID, BSTR* Card_Number,
                                                      BSTR* Trans_Time, BSTR* Shomare_Hesab,
                                                      BSTR* Res) {
-  return ResultMember({Response_Code, Transaction_SN, Amount, RRN, Trans_Date, Terminal_ID, Card_Number, Trans_Time,
-                       Shomare_Hesab},
+  return ResultMember({Response_Code, Transaction_SN, Amount, RRN, Trans_Date, Terminal_ID,
+                       Card_Number, Trans_Time, Shomare_Hesab},
                       Res, &BehpardakhtResultMethod<9>);
 }
 
@@ -51,8 +53,8 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_BehPardakht(BSTR* Response_Code, BSTR* Trans
                                                 BSTR* Terminal_ID, BSTR* Card_Number,
                                                 BSTR* Trans_Time, BSTR* Shomare_Hesab,
                                                 BSTR* Trace_Number, BSTR* Res) {
-  return ResultMember({Response_Code, Transaction_SN, Amount, RRN, Trans_Date, Terminal_ID, Card_Number, Trans_Time,
-                       Shomare_Hesab, Trace_Number},
+  return ResultMember({Response_Code, Transaction_SN, Amount, RRN, Trans_Date, Terminal_ID,
+                       Card_Number, Trans_Time, Shomare_Hesab, Trace_Number},
                       Res, &BehpardakhtResultMethod<10>);
 }
 

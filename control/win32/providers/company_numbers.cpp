@@ -19,9 +19,10 @@ using CancelMember = HRESULT (STDMETHODCALLTYPE TQZPOS::*)();
 
 // The cancel method of company n at n - 1.
 constexpr CancelMember kCancelMethods[] = {
-    &TQZPOS::Sayan_Cancel,   &TQZPOS::PardakhtNovin_Cancel, &TQZPOS::Saman_Cancel,      &TQZPOS::Parsian_Cancel,
-    &TQZPOS::FanAva_Cancel,  &TQZPOS::Pasargad_Cancel,      &TQZPOS::BehPardakht_Cancel, &TQZPOS::IranKish_Cancel,
-    &TQZPOS::Asan_Cancel,    &TQZPOS::Sadad_Cancel,         &TQZPOS::Mabna_Cancel,      &TQZPOS::Navaco_Cancel,
+    &TQZPOS::Sayan_Cancel,       &TQZPOS::PardakhtNovin_Cancel, &TQZPOS::Saman_Cancel,
+    &TQZPOS::Parsian_Cancel,     &TQZPOS::FanAva_Cancel,        &TQZPOS::Pasargad_Cancel,
+    &TQZPOS::BehPardakht_Cancel, &TQZPOS::IranKish_Cancel,      &TQZPOS::Asan_Cancel,
+    &TQZPOS::Sadad_Cancel,       &TQZPOS::Mabna_Cancel,         &TQZPOS::Navaco_Cancel,
 };
 static_assert(std::size(kCancelMethods) == 12);
 
@@ -34,8 +35,9 @@ HRESULT STDMETHODCALLTYPE TQZPOS::POS_Send(BSTR POS_Company, BSTR Amount, BSTR F
     const std::u16string company = FromBstr(POS_Company);
     BridgeExchange ctx(ExchangeDeps());
     ProviderCall call{ctx, state_.Port.MessageBuffer, state_.Providers};
-    const PosSendOutcome out =
-        PosSend(call, company, CommonPurchase{FromBstr(Amount), FromBstr(Factor_NO), FromBstr(Prn_Message), PortNO});
+    const PosSendOutcome out = PosSend(
+        call, company,
+        CommonPurchase{FromBstr(Amount), FromBstr(Factor_NO), FromBstr(Prn_Message), PortNO});
     switch (out.kind) {
       case PosSendOutcome::Kind::NotANumber:
         throw ComError(E_FAIL, U16ToUtf8(NotANumberText(company)));
@@ -52,8 +54,8 @@ HRESULT STDMETHODCALLTYPE TQZPOS::POS_Response(short Company, BSTR* Response_Cod
                                                BSTR* Card_Number, BSTR* Action_Code, BSTR* RRN,
                                                BSTR* Trace_NO, BSTR* Terminal_ID, BSTR* S_N,
                                                BSTR* Res) {
-  return ResultMember({Response_Code, Card_Number, Action_Code, RRN, Trace_NO, Terminal_ID, S_N}, Res,
-                      [&](ExchangeContext& ctx, ProviderResults& results, const auto& fields) {
+  return ResultMember({Response_Code, Card_Number, Action_Code, RRN, Trace_NO, Terminal_ID, S_N},
+                      Res, [&](ExchangeContext& ctx, ProviderResults& results, const auto& fields) {
                         ProviderCall call{ctx, state_.Port.MessageBuffer, results};
                         return PosResponse(call, Company, fields);
                       });

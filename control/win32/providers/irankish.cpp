@@ -9,9 +9,9 @@ HRESULT STDMETHODCALLTYPE TQZPOS::IranKish_Buy(short DeviceNO, long Amount, BSTR
                                                BSTR TerminalID, BSTR ReceiptionID, short PortNO,
                                                VARIANT_BOOL* Res) {
   return RequestMember(Res, [&](ProviderCall& call) {
-    return IranKishPurchase(
-        call.ctx, call.buffer, call.results,
-        IranKishBuyArgs(Amount, FromBstr(SerialNO), FromBstr(TerminalID), FromBstr(ReceiptionID), PortNO));
+    return IranKishPurchase(call.ctx, call.buffer, call.results,
+                            IranKishBuyArgs(Amount, FromBstr(SerialNO), FromBstr(TerminalID),
+                                            FromBstr(ReceiptionID), PortNO));
   });
 }
 
@@ -30,8 +30,8 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_IranKish_Buy(BSTR* Peygiri_NO, BSTR* RRN, BS
                                                  BSTR* Transaction_Time, BSTR* Amount,
                                                  BSTR* Receiption_ID, BSTR* Terminal_ID,
                                                  BSTR* Card_NO, BSTR* Res) {
-  return ResultMember({Peygiri_NO, RRN, Response_Code, SN, Transaction_Date, Transaction_Time, Amount,
-                       Receiption_ID, Terminal_ID, Card_NO},
+  return ResultMember({Peygiri_NO, RRN, Response_Code, SN, Transaction_Date, Transaction_Time,
+                       Amount, Receiption_ID, Terminal_ID, Card_NO},
                       Res, &IranKishResultMethod);
 }
 

@@ -10,8 +10,9 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Mabna_Card(short DeviceNO, long Trans_Type, lo
                                              long Amount, long Trans_NO, BSTR Text, short PortNO,
                                              VARIANT_BOOL* Res) {
   return RequestMember(Res, [&](ProviderCall& call) {
-    return SendMabnaRequest(call.ctx, call.results,
-                            MabnaCardArgs(Trans_Type, Terminal_NO, Amount, Trans_NO, FromBstr(Text), PortNO));
+    return SendMabnaRequest(
+        call.ctx, call.results,
+        MabnaCardArgs(Trans_Type, Terminal_NO, Amount, Trans_NO, FromBstr(Text), PortNO));
   });
 }
 
@@ -19,9 +20,9 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Mabna_Card2(short DeviceNO, long Trans_Type, l
                                               BSTR Amount, BSTR Trans_NO, BSTR Text, short PortNO,
                                               VARIANT_BOOL* Res) {
   return RequestMember(Res, [&](ProviderCall& call) {
-    return SendMabnaRequest(
-        call.ctx, call.results,
-        MabnaCard2Args(Trans_Type, Terminal_NO, FromBstr(Amount), FromBstr(Trans_NO), FromBstr(Text), PortNO));
+    return SendMabnaRequest(call.ctx, call.results,
+                            MabnaCard2Args(Trans_Type, Terminal_NO, FromBstr(Amount),
+                                           FromBstr(Trans_NO), FromBstr(Text), PortNO));
   });
 }
 
@@ -30,8 +31,8 @@ HRESULT STDMETHODCALLTYPE TQZPOS::Mabna_Card3(short DeviceNO, short Trans_Type, 
                                               VARIANT_BOOL* Res) {
   return RequestMember(Res, [&](ProviderCall& call) {
     return SendMabnaRequest(call.ctx, call.results,
-                            MabnaCard3Args(Trans_Type, FromBstr(Terminal_NO), FromBstr(Amount), FromBstr(Trans_NO),
-                                           FromBstr(Text), PortNO));
+                            MabnaCard3Args(Trans_Type, FromBstr(Terminal_NO), FromBstr(Amount),
+                                           FromBstr(Trans_NO), FromBstr(Text), PortNO));
   });
 }
 
@@ -42,10 +43,11 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_Mabna_Card(BSTR* Application_Name, BSTR* Mes
                                                BSTR* Primary_Account_Number, BSTR* Time_Local_Trans,
                                                BSTR* Date_Local_Trans, BSTR* System_Trace_Number,
                                                BSTR* Approval_Code, BSTR* Pos_Serial, BSTR* Res) {
-  return ResultMember({Application_Name, Message_Type, ApplicationResponse_Code, Switch_Response_code, Terminal_ID,
-                       Amount, STAN, Primary_Account_Number, Time_Local_Trans, Date_Local_Trans,
-                       System_Trace_Number, Approval_Code, Pos_Serial},
-                      Res, &MabnaResultMethod);
+  return ResultMember(
+      {Application_Name, Message_Type, ApplicationResponse_Code, Switch_Response_code, Terminal_ID,
+       Amount, STAN, Primary_Account_Number, Time_Local_Trans, Date_Local_Trans,
+       System_Trace_Number, Approval_Code, Pos_Serial},
+      Res, &MabnaResultMethod);
 }
 
 HRESULT STDMETHODCALLTYPE TQZPOS::Set_Mabna_Version(short M_Version) {

@@ -55,9 +55,10 @@ HRESULT STDMETHODCALLTYPE TQZPOS::R_Pasargad_Buy(BSTR* Request_Number, BSTR* Tra
                                                  BSTR* Terminal_Number, BSTR* Market_ID,
                                                  BSTR* Software_Ver, BSTR* Unic_Transaction_SN,
                                                  BSTR* Res) {
-  return ResultMember({Request_Number, Transaction_Status, Amount, Card_Number, Transaction_SN, Date_Time, RRN,
-                       Terminal_Number, Market_ID, Software_Ver, Unic_Transaction_SN},
-                      Res, &PasargadResultMethod);
+  return ResultMember(
+      {Request_Number, Transaction_Status, Amount, Card_Number, Transaction_SN, Date_Time, RRN,
+       Terminal_Number, Market_ID, Software_Ver, Unic_Transaction_SN},
+      Res, &PasargadResultMethod);
 }
 
 HRESULT TQZPOS::Pasargad_Cancel() { return Cancel(kPasargadProvider.company); }

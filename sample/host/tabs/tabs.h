@@ -12,18 +12,18 @@ inline constexpr std::u16string_view kNote =
     u"نکته:\nفقط در پروتکل شماره 1\nابتدا کارت در دستگاه کشيده شود\nسپس نوع تراکنش انتخاب شود\n"
     u"سپس کليد تراکنش از نرم افزار زده شود";
 
-extern const Tables kSadad;         // tab 1, TabSheet1
-extern const Tables kSaman;         // tab 2, TabSheet2
-extern const Tables kFanava;        // tab 3, TabSheet3
-extern const Tables kParsian;       // tab 4, TabSheet4
-extern const Tables kPasargad;      // tab 5, TabSheet5
-extern const Tables kBehpardakht;   // tab 6, TabSheet6
-extern const Tables kIranKish;      // tab 7, TabSheet7
-extern const Tables kArian;         // tab 8, TabSheet8
-extern const Tables kSayan;         // tab 9, TabSheet9
-extern const Tables kAsan;          // tab 10, TabSheet10
-extern const Tables kNavaco;        // tab 11, TabSheet13
-extern const Tables kMabna;         // tab 12, TabSheet11
-extern const Tables kCompanies;     // tab 13, TabSheet12
+extern const Tables kSadad;        // tab 1, TabSheet1
+extern const Tables kSaman;        // tab 2, TabSheet2
+extern const Tables kFanava;       // tab 3, TabSheet3
+extern const Tables kParsian;      // tab 4, TabSheet4
+extern const Tables kPasargad;     // tab 5, TabSheet5
+extern const Tables kBehpardakht;  // tab 6, TabSheet6
+extern const Tables kIranKish;     // tab 7, TabSheet7
+extern const Tables kArian;        // tab 8, TabSheet8
+extern const Tables kSayan;        // tab 9, TabSheet9
+extern const Tables kAsan;         // tab 10, TabSheet10
+extern const Tables kNavaco;       // tab 11, TabSheet13
+extern const Tables kMabna;        // tab 12, TabSheet11
+extern const Tables kCompanies;    // tab 13, TabSheet12
 
 }  // namespace qz::orvalin::tabs

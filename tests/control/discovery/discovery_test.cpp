@@ -149,10 +149,11 @@ TEST_P(InsideAWait, SearchWaitsForItsEndAndSelectionIsRefused) {
   EXPECT_EQ(discovery.POS_Select_Device(3), u"F:\\");
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, InsideAWait,
-                         ::testing::Values(InsideWaitCase{"answer_wait", [](PortState& p) { p.WaitDepth = 1; }},
-                                           InsideWaitCase{"exchange", [](PortState& p) { p.ExchangeRunning = true; }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Calls, InsideAWait,
+    ::testing::Values(InsideWaitCase{"answer_wait", [](PortState& p) { p.WaitDepth = 1; }},
+                      InsideWaitCase{"exchange", [](PortState& p) { p.ExchangeRunning = true; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiscoveryTest, SearchLeftForAfterAWaitGoesWithItsControl) {
   AddStorageBox('E');
@@ -160,8 +161,8 @@ TEST_F(DiscoveryTest, SearchLeftForAfterAWaitGoesWithItsControl) {
   {
     sim::SimHidController other_controller{loop};
     HidLink other_hid{hid_state, selection, loop};
-    DeviceDiscovery other{DiscoveryDeps{shared, slots, dev_info, selection, storage, other_hid, other_controller,
-                                        disk, devices, drives, loop, &port}};
+    DeviceDiscovery other{DiscoveryDeps{shared, slots, dev_info, selection, storage, other_hid,
+                                        other_controller, disk, devices, drives, loop, &port}};
     other.POS_Search_Devices();
     EXPECT_EQ(shared.SearchesAfterWait.size(), 1u);
   }
@@ -448,9 +449,8 @@ TEST_F(DiscoveryTest, SearchesAskedForByAnotherControlRunThereAfterwards) {
   AddStorageBox('E');
   sim::SimHidController other_controller{loop};
   HidLink other_hid{hid_state, selection, loop};
-  DeviceDiscovery other{
-      DiscoveryDeps{shared, slots, dev_info, selection, storage, other_hid, other_controller, disk, devices, drives,
-                    loop, &port}};
+  DeviceDiscovery other{DiscoveryDeps{shared, slots, dev_info, selection, storage, other_hid,
+                                      other_controller, disk, devices, drives, loop, &port}};
   bool asked = false;
   prompt.onShow = [&](const sim::ShownBox&) {
     if (asked) return;

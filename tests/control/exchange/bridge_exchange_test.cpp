@@ -56,7 +56,8 @@ struct DeliveryCase {
 };
 void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.name; }
 
-class Undeliverable : public BridgeExchangeTest, public ::testing::WithParamInterface<DeliveryCase> {};
+class Undeliverable : public BridgeExchangeTest,
+                      public ::testing::WithParamInterface<DeliveryCase> {};
 
 TEST_P(Undeliverable, IsReportedAndSendsNothing) {
   const DeliveryCase& c = GetParam();
@@ -64,7 +65,9 @@ TEST_P(Undeliverable, IsReportedAndSendsNothing) {
   EXPECT_FALSE(ctx.SendToPort(c.port, std::string(c.length, 'x'), 0, 0));
   EXPECT_TRUE(box->logic.messages.empty());
   EXPECT_EQ(box->sets, 0);
-  if (storage.deliver) { EXPECT_TRUE(storage.sent.empty()); }
+  if (storage.deliver) {
+    EXPECT_TRUE(storage.sent.empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,11 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeliveryCase{"port_0", [](BridgeExchangeTest& t) { t.SelectFeatureBox(); }, 0, 10},
         DeliveryCase{"port_4", [](BridgeExchangeTest& t) { t.SelectFeatureBox(); }, 4, 10},
-        DeliveryCase{"too_long_for_the_buffer", [](BridgeExchangeTest& t) { t.SelectFeatureBox(); }, 1, 514},
+        DeliveryCase{"too_long_for_the_buffer", [](BridgeExchangeTest& t) { t.SelectFeatureBox(); },
+                     1, 514},
         DeliveryCase{"no_box_selected", [](BridgeExchangeTest&) {}, 1, 10},
         DeliveryCase{"feature_link_armed_without_an_interface",
                      [](BridgeExchangeTest& t) { t.selection.FeatureMode = true; }, 1, 10},
-        DeliveryCase{"storage_port_outside_1_to_3", [](BridgeExchangeTest& t) { t.SelectStorage(); }, 9, 10},
+        DeliveryCase{"storage_port_outside_1_to_3",
+                     [](BridgeExchangeTest& t) { t.SelectStorage(); }, 9, 10},
         DeliveryCase{"storage_without_a_request_file",
                      [](BridgeExchangeTest& t) {
                        t.SelectStorage();
@@ -100,8 +105,12 @@ TEST_F(BridgeExchangeTest, StoragePathCarriesThePortMessage) {
   const std::string twenty(20, 'z');
   ASSERT_TRUE(ctx.SendToPort(1, twenty, 0, 0));
   ASSERT_EQ(storage.sent.size(), 3u);
-  EXPECT_EQ(storage.sent[0], std::string("\x00\x0B\x02\x00\x00\x4B\x00\x00\x00" "AB", 11));
-  EXPECT_EQ(storage.sent[1], std::string("\x00\x0A\x03\x00\x00\x00\x00\x05\x06" "C", 10));
+  EXPECT_EQ(storage.sent[0], std::string("\x00\x0B\x02\x00\x00\x4B\x00\x00\x00"
+                                         "AB",
+                                         11));
+  EXPECT_EQ(storage.sent[1], std::string("\x00\x0A\x03\x00\x00\x00\x00\x05\x06"
+                                         "C",
+                                         10));
   EXPECT_EQ(storage.sent[2], std::string("\x00\x1D\x01\x00\x01\xC2\x00\x00\x00", 9) + twenty);
 }
 
@@ -112,7 +121,8 @@ TEST_F(BridgeExchangeTest, HidWaitTakesTheCompleteAnswerAndHonoursTheConsumeRequ
   hid_state.LongAnswer = "ANSWER";
   hid_state.AnswerComplete = true;
   EXPECT_EQ(ctx.PollAnswer(WaitTag{"SADAD"}, 100, spy.Parser()), u"parsed");
-  EXPECT_EQ(ctx.PollAnswer(WaitTag{"SADAD"}, 100, spy.Parser()), u"parsed");  // the same answer again
+  EXPECT_EQ(ctx.PollAnswer(WaitTag{"SADAD"}, 100, spy.Parser()),
+            u"parsed");  // the same answer again
   spy.consume = true;
   EXPECT_EQ(ctx.PollAnswer(WaitTag{"SADAD"}, 100, spy.Parser()), u"parsed");
   EXPECT_EQ(hid_state.LongAnswer, "");
@@ -204,7 +214,8 @@ TEST_F(BridgeExchangeTest, StorageWaitPollsAndLogsWhenTheTestLogExists) {
   storage.replies = {std::string("\x02\x30\x03", 3)};
   EXPECT_EQ(ctx.PollAnswer(WaitTag{"SADAD"}, 100, spy.Parser()), u"parsed");
   EXPECT_EQ(storage.polls, 1);
-  EXPECT_EQ(log.data, std::string("Company=SADAD -Return = \x02\x30\x03" "Data=2-48-3- \r\n"));
+  EXPECT_EQ(log.data, std::string("Company=SADAD -Return = \x02\x30\x03"
+                                  "Data=2-48-3- \r\n"));
 }
 
 TEST_F(BridgeExchangeTest, TestLogThatIsMissingOrFailsNeverStopsTheParse) {

@@ -17,7 +17,9 @@ namespace {
 
 enum class Path { FeatureBox, ReportBox, SimulatedExchange };
 void PrintTo(Path p, std::ostream* os) {
-  *os << (p == Path::FeatureBox ? "feature box" : p == Path::ReportBox ? "report box" : "simulated exchange");
+  *os << (p == Path::FeatureBox  ? "feature box"
+          : p == Path::ReportBox ? "report box"
+                                 : "simulated exchange");
 }
 
 class TimedReplies : public ::testing::TestWithParam<Path>, public test::ExchangeBench {
@@ -28,8 +30,12 @@ class TimedReplies : public ::testing::TestWithParam<Path>, public test::Exchang
     ConnectTerminal(terminal);
     direct.answer_delay_ms = 0;
   }
-  ExchangeContext& Ctx() { return GetParam() == Path::SimulatedExchange ? static_cast<ExchangeContext&>(direct) : ctx; }
-  uint32_t Now() { return GetParam() == Path::SimulatedExchange ? direct.clock.TickCount() : loop.TickCount(); }
+  ExchangeContext& Ctx() {
+    return GetParam() == Path::SimulatedExchange ? static_cast<ExchangeContext&>(direct) : ctx;
+  }
+  uint32_t Now() {
+    return GetParam() == Path::SimulatedExchange ? direct.clock.TickCount() : loop.TickCount();
+  }
   std::u16string Wait(uint32_t slice_ms) {
     return Ctx().PollAnswer(WaitTag{"TEST"}, slice_ms, [this](std::string_view raw) {
       parsed.emplace_back(raw);
@@ -60,11 +66,13 @@ TEST_P(TimedReplies, AcknowledgementFirstAndTheAnswerAtItsTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TimedReplies,
-                         ::testing::Values(Path::FeatureBox, Path::ReportBox, Path::SimulatedExchange),
+                         ::testing::Values(Path::FeatureBox, Path::ReportBox,
+                                           Path::SimulatedExchange),
                          [](const auto& info) {
-                           return std::string(info.param == Path::FeatureBox  ? "feature_box"
-                                              : info.param == Path::ReportBox ? "report_box"
-                                                                              : "simulated_exchange");
+                           return std::string(info.param == Path::FeatureBox ? "feature_box"
+                                              : info.param == Path::ReportBox
+                                                  ? "report_box"
+                                                  : "simulated_exchange");
                          });
 
 }  // namespace

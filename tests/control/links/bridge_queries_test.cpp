@@ -81,7 +81,8 @@ TEST_F(QueryTest, AFrameOfAnotherCommandIsNotTheAnswer) {
   auto report = PlugReportBox();
   report->logic.faults.delay_ms = 1000;
   // The box sends something else meanwhile.
-  report->SendInputReport(sim::BoxEncodeFrame(kCmdLongAnswerHeader, std::string("A\x00\x05", 3)), 20);
+  report->SendInputReport(sim::BoxEncodeFrame(kCmdLongAnswerHeader, std::string("A\x00\x05", 3)),
+                          20);
   EXPECT_EQ(queries.Get_S_N(), u"");
   EXPECT_EQ(hid_state.LastCommand, kCmdLongAnswerHeader);
 }

@@ -17,7 +17,9 @@ TEST(ByteWriter, LaysOutFieldsNumbersAndLengths) {
   w.Decimal(7, 3).BigEndian(0x1234, 2).Repeat(0xEE, 2);
   w.PatchDecimal(len, w.size(), 4);
   ASSERT_TRUE(w.ok());
-  EXPECT_EQ(Str(w.bytes()), std::string("0022\x02" "AB00012x  007\x12\x34\xEE\xEE", 22));
+  EXPECT_EQ(Str(w.bytes()), std::string("0022\x02"
+                                        "AB00012x  007\x12\x34\xEE\xEE",
+                                        22));
   EXPECT_EQ(w.Text(), Str(w.bytes()));
   EXPECT_EQ(w.Xor(4, 7), 0x02 ^ 'A' ^ 'B');
   EXPECT_EQ(w.Xor(20, 100), 0xEE ^ 0xEE);  // reads only what was written
@@ -26,7 +28,9 @@ TEST(ByteWriter, LaysOutFieldsNumbersAndLengths) {
 TEST(ByteWriter, MinimumWidthsAndLittleEndian) {
   std::array<uint8_t, 32> store{};
   ByteWriter w(store);
-  w.AtLeast("12", 4, '0', Align::Right).AtLeast("123456", 4, '0', Align::Right).AtLeast("ab", 3, ' ', Align::Left);
+  w.AtLeast("12", 4, '0', Align::Right)
+      .AtLeast("123456", 4, '0', Align::Right)
+      .AtLeast("ab", 3, ' ', Align::Left);
   w.LittleEndian(0x47, 2).LittleEndian(0x010203, 3);
   ASSERT_TRUE(w.ok());
   EXPECT_EQ(w.Text(), std::string("0012123456ab \x47\x00\x03\x02\x01", 18));
@@ -84,7 +88,10 @@ TEST(ByteWriter, FillsExactlyToTheLastSlot) {
 }
 
 TEST(AnswerReader, ReadsOnlyWhatArrived) {
-  AnswerReader r(std::string_view("\x00\x01" "AB|CD", 7));
+  AnswerReader r(
+      std::string_view("\x00\x01"
+                       "AB|CD",
+                       7));
   EXPECT_EQ(r.BigEndianAt(0, 2), 1u);
   EXPECT_FALSE(r.BigEndianAt(6, 2).has_value());
   EXPECT_FALSE(r.BigEndianAt(100, 1).has_value());

@@ -39,7 +39,8 @@ uint16_t Crc(const std::string& data) {
 }
 
 uint8_t Scramble(unsigned b, unsigned long long i, unsigned seed) {
-  return static_cast<uint8_t>(FrameKey11[i % 11] ^ (((b ^ FrameKey4[i % 4]) + i + kScrambleAddend) % 256) ^ seed);
+  return static_cast<uint8_t>(FrameKey11[i % 11] ^
+                              (((b ^ FrameKey4[i % 4]) + i + kScrambleAddend) % 256) ^ seed);
 }
 
 uint8_t Unscramble(unsigned e, unsigned long long i, unsigned seed) {
@@ -75,7 +76,8 @@ std::optional<DecodedLink> DecodeLink(const std::string& f) {
   if (f.size() < 12 + n) return std::nullopt;
   if (Crc(f.substr(0, 10 + n)) != U8(f[10 + n]) * 256u + U8(f[11 + n])) return std::nullopt;
   DecodedLink d{seed, Unscramble(U8(f[6]), 6, seed), Unscramble(U8(f[9]), 9, seed), ""};
-  for (unsigned k = 0; k < n; ++k) d.payload += static_cast<char>(Unscramble(U8(f[10 + k]), 10 + k, seed));
+  for (unsigned k = 0; k < n; ++k)
+    d.payload += static_cast<char>(Unscramble(U8(f[10 + k]), 10 + k, seed));
   return d;
 }
 
@@ -90,7 +92,8 @@ std::optional<DecodedFile> DecodeFile(const std::string& f) {
   const std::size_t n = U8(f[3]) + 256u * U8(f[4]);
   if (f.size() != 7 + n) return std::nullopt;
   DecodedFile d{U8(f[0]), U8(f[1]), U8(f[2]), "", false};
-  for (std::size_t k = 0; k < n; ++k) d.payload += static_cast<char>(Unscramble(U8(f[5 + k]), k, d.seed));
+  for (std::size_t k = 0; k < n; ++k)
+    d.payload += static_cast<char>(Unscramble(U8(f[5 + k]), k, d.seed));
   d.crc_ok = Crc(d.payload) == U8(f[5 + n]) + 256u * U8(f[6 + n]);
   return d;
 }
@@ -101,7 +104,8 @@ std::string ReplyRecord(uint8_t slave, uint8_t seed, uint8_t function, const std
                         int check_high = 0) {
   std::string out = Bytes({slave, seed, function, static_cast<int>(payload.size() / 256),
                            static_cast<int>(payload.size() % 256)});
-  for (std::size_t k = 0; k < payload.size(); ++k) out += static_cast<char>(Scramble(U8(payload[k]), k, seed));
+  for (std::size_t k = 0; k < payload.size(); ++k)
+    out += static_cast<char>(Scramble(U8(payload[k]), k, seed));
   out += static_cast<char>(Crc(payload) % 256);
   out += static_cast<char>(check_high);
   return out;
@@ -117,13 +121,9 @@ std::string Ramp(std::size_t n, int start = 0) {
 
 // ---- CRC ---------------------------------------------------------------------
 
-TEST(Crc16Modbus, PublishedCheckValue) {
-  EXPECT_EQ(Crc16Modbus("123456789"), 0x4B37);
-}
+TEST(Crc16Modbus, PublishedCheckValue) { EXPECT_EQ(Crc16Modbus("123456789"), 0x4B37); }
 
-TEST(Crc16Modbus, EmptyInputGivesInitialValue) {
-  EXPECT_EQ(Crc16Modbus(""), 0xFFFF);
-}
+TEST(Crc16Modbus, EmptyInputGivesInitialValue) { EXPECT_EQ(Crc16Modbus(""), 0xFFFF); }
 
 TEST(Crc16Modbus, AgreesWithBitwiseReference) {
   for (int b = 0; b < 256; ++b) {
@@ -192,7 +192,8 @@ TEST(LinkFrame, GreetingMatchesHandLayout) {
   // Plain header 00 00 00 00 6B 00 66 00 00 00; every byte but offset 4
   // scrambled with its offset and seed 0x6B; then the CRC of those ten
   // bytes, high byte first.
-  const std::string expected = Bytes({0xD7, 0x17, 0x47, 0x5E, 0x6B, 0x3A, 0x8E, 0x79, 0xF1, 0xEE, 0x64, 0x3B});
+  const std::string expected =
+      Bytes({0xD7, 0x17, 0x47, 0x5E, 0x6B, 0x3A, 0x8E, 0x79, 0xF1, 0xEE, 0x64, 0x3B});
   const std::optional<std::string> frame = BuildHidFrame(kCmdGreeting, "");
   ASSERT_TRUE(frame.has_value());
   EXPECT_EQ(*frame, expected);
@@ -213,7 +214,8 @@ TEST(LinkFrame, EveryCommandAndLengthDecodesWithReference) {
   for (int command = 0; command < 256; command += 7) {
     for (std::size_t n = 0; n <= kMaxLinkPayload; ++n) {
       const std::string payload = Ramp(n, command * 3);
-      const std::optional<std::string> frame = BuildHidFrame(static_cast<uint8_t>(command), payload);
+      const std::optional<std::string> frame =
+          BuildHidFrame(static_cast<uint8_t>(command), payload);
       ASSERT_TRUE(frame.has_value());
       ASSERT_EQ(frame->size(), 12 + n);
       const auto decoded = ref::DecodeLink(*frame);
@@ -311,7 +313,8 @@ TEST(LinkFrame, EveryCutShortFrameIsInvalid) {
   const std::string frame = ref::LinkFrame(0x5C, kCmdInformation, "ABCDEFGHIJKLMN");
   ASSERT_TRUE(DecodeHidFrame(frame).has_value());
   for (std::size_t len = 0; len < frame.size(); ++len) {
-    EXPECT_FALSE(DecodeHidFrame(std::string_view(frame).substr(0, len)).has_value()) << "length " << len;
+    EXPECT_FALSE(DecodeHidFrame(std::string_view(frame).substr(0, len)).has_value())
+        << "length " << len;
   }
 }
 
@@ -327,7 +330,8 @@ TEST(LinkFrame, AnyFlippedBitIsCaught) {
 }
 
 TEST(DecodeFrameCommand, ValidFrameGivesCommandAndPayload) {
-  std::string frame = ref::LinkFrame(0x99, kCmdSerialNumber, Bytes({0x10, 0x20, 0x30, 0x40, 0x50, 0x60}));
+  std::string frame =
+      ref::LinkFrame(0x99, kCmdSerialNumber, Bytes({0x10, 0x20, 0x30, 0x40, 0x50, 0x60}));
   frame.resize(64, '\0');
   EXPECT_EQ(DecodeFrameCommand(frame), kCmdSerialNumber);
   EXPECT_EQ(frame, Bytes({0x10, 0x20, 0x30, 0x40, 0x50, 0x60}));
@@ -350,8 +354,8 @@ TEST(FileFrame, MatchesHandLayout) {
   // Slave 3, seed 0x41, port data (1), "123456789": length 09 00 (low byte
   // first), the nine bytes scrambled with indices 0 to 8 and seed 0x41, then
   // CRC 0x4B37 low byte first.
-  const std::string expected = Bytes({0x03, 0x41, 0x01, 0x09, 0x00, 0xE2, 0xD3, 0x7C, 0x60, 0xE6, 0xC2,
-                                      0x53, 0x7B, 0xCC, 0x37, 0x4B});
+  const std::string expected = Bytes({0x03, 0x41, 0x01, 0x09, 0x00, 0xE2, 0xD3, 0x7C, 0x60, 0xE6,
+                                      0xC2, 0x53, 0x7B, 0xCC, 0x37, 0x4B});
   EXPECT_EQ(BuildFileFrameWithSeed(3, kFunPortData, "123456789", 0x41), expected);
   // Poll: slave 1, seed 0x9C, one zero byte.
   EXPECT_EQ(BuildFileFrameWithSeed(1, kFunPoll, std::string(1, '\0'), 0x9C),
@@ -360,7 +364,8 @@ TEST(FileFrame, MatchesHandLayout) {
 
 TEST(FileFrame, NineDigitsGiveSixteenBytesEndingInCheckValue) {
   for (int seed : {0, 1, 0x80, 254}) {
-    const auto frame = BuildFileFrameWithSeed(1, kFunVolumeCommand, "123456789", static_cast<uint8_t>(seed));
+    const auto frame =
+        BuildFileFrameWithSeed(1, kFunVolumeCommand, "123456789", static_cast<uint8_t>(seed));
     ASSERT_TRUE(frame.has_value());
     ASSERT_EQ(frame->size(), 16u);
     EXPECT_EQ(frame->substr(14), Bytes({0x37, 0x4B}));
@@ -376,7 +381,8 @@ TEST(FileFrame, RoundTripsThroughReferenceDecoder) {
   for (std::size_t n : {1u, 2u, 51u, 255u, 256u, 514u, 1000u}) {
     for (int seed : {0, 0x37, 254}) {
       const std::string payload = Ramp(n, seed);
-      const auto frame = BuildFileFrameWithSeed(0x81, kFunPortData, payload, static_cast<uint8_t>(seed));
+      const auto frame =
+          BuildFileFrameWithSeed(0x81, kFunPortData, payload, static_cast<uint8_t>(seed));
       ASSERT_TRUE(frame.has_value());
       const auto decoded = ref::DecodeFile(*frame);
       ASSERT_TRUE(decoded.has_value()) << "length " << n;
@@ -457,7 +463,8 @@ TEST_F(ReplyRecords, HandLayoutParses) {
   // Slave 2, seed 0x57, function 3, length 00 02 (high byte first), "OK"
   // scrambled, check: CRC("OK") = 0x5175 -> low byte 0x75, then 0.
   ASSERT_EQ(Crc16Modbus("OK") & 0xFF, 0x75);
-  EXPECT_EQ(table.ParseReplyRecords(Bytes({0x02, 0x57, 0x03, 0x00, 0x02, 0x2E, 0x6C, 0x75, 0x00})), 1);
+  EXPECT_EQ(table.ParseReplyRecords(Bytes({0x02, 0x57, 0x03, 0x00, 0x02, 0x2E, 0x6C, 0x75, 0x00})),
+            1);
   const auto r = Get(1);
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->slave, 2);
@@ -471,7 +478,8 @@ TEST_F(ReplyRecords, HandLayoutParses) {
 
 TEST_F(ReplyRecords, CheckIsCrcLowByteThenZero) {
   // "123456789", seed 0: CRC 0x4B37.
-  const std::string body = Bytes({0x01, 0x00, 0x00, 0x00, 0x09, 0xA3, 0x92, 0x3D, 0x21, 0xA7, 0x83, 0x12, 0x3A, 0x8D});
+  const std::string body =
+      Bytes({0x01, 0x00, 0x00, 0x00, 0x09, 0xA3, 0x92, 0x3D, 0x21, 0xA7, 0x83, 0x12, 0x3A, 0x8D});
   EXPECT_EQ(table.ParseReplyRecords(body + Bytes({0x37, 0x00})), 1);
   ASSERT_TRUE(Get(1).has_value());
   EXPECT_EQ(Get(1)->data, "123456789");
@@ -480,7 +488,8 @@ TEST_F(ReplyRecords, CheckIsCrcLowByteThenZero) {
 }
 
 TEST_F(ReplyRecords, FailedRecordIsSkippedAndTheNextStored) {
-  const std::string text = ref::ReplyRecord(1, 0x20, 1, "first", 0x4B) + ref::ReplyRecord(4, 0x30, 2, "second");
+  const std::string text =
+      ref::ReplyRecord(1, 0x20, 1, "first", 0x4B) + ref::ReplyRecord(4, 0x30, 2, "second");
   EXPECT_EQ(table.ParseReplyRecords(text), 1);
   const auto r = Get(1);
   ASSERT_TRUE(r.has_value());
@@ -494,7 +503,8 @@ TEST_F(ReplyRecords, RecordsBackToBackKeepTheirOrder) {
   std::string text;
   std::vector<std::string> payloads = {"", Bytes({0}), "0123456789", Ramp(300, 9), Ramp(1000, 77)};
   for (std::size_t k = 0; k < payloads.size(); ++k)
-    text += ref::ReplyRecord(static_cast<uint8_t>(k + 1), static_cast<uint8_t>(k * 50), static_cast<uint8_t>(k), payloads[k]);
+    text += ref::ReplyRecord(static_cast<uint8_t>(k + 1), static_cast<uint8_t>(k * 50),
+                             static_cast<uint8_t>(k), payloads[k]);
   ASSERT_EQ(table.ParseReplyRecords(text), 5);
   for (std::size_t k = 0; k < payloads.size(); ++k) {
     const auto r = Get(static_cast<int>(k + 1));
@@ -520,7 +530,8 @@ TEST_F(ReplyRecords, WalkStopsAtRecordThatDoesNotFit) {
 
 TEST_F(ReplyRecords, AtMostEightyEightAreStored) {
   std::string text;
-  for (int k = 0; k < 95; ++k) text += ref::ReplyRecord(1, static_cast<uint8_t>(k), 1, "r" + std::to_string(k));
+  for (int k = 0; k < 95; ++k)
+    text += ref::ReplyRecord(1, static_cast<uint8_t>(k), 1, "r" + std::to_string(k));
   EXPECT_EQ(table.ParseReplyRecords(text), 88);
   ASSERT_TRUE(Get(88).has_value());
   EXPECT_EQ(Get(88)->data, "r87");
@@ -551,7 +562,8 @@ TEST_F(ReplyRecords, NumbersOutsideOneToEightyEightAreNotValid) {
 }
 
 TEST_F(ReplyRecords, ClearMarksEveryRecordNotValid) {
-  ASSERT_EQ(table.ParseReplyRecords(ref::ReplyRecord(1, 9, 1, "x") + ref::ReplyRecord(1, 9, 1, "y")), 2);
+  ASSERT_EQ(
+      table.ParseReplyRecords(ref::ReplyRecord(1, 9, 1, "x") + ref::ReplyRecord(1, 9, 1, "y")), 2);
   table.Clear();
   EXPECT_FALSE(Get(1).has_value());
   EXPECT_FALSE(Get(2).has_value());

@@ -255,7 +255,6 @@ struct LengthCase {
 };
 void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 
-
 class PortMessageLengths : public FeatureLinkTest,
                            public ::testing::WithParamInterface<LengthCase> {};
 
@@ -275,11 +274,10 @@ TEST_P(PortMessageLengths, HeaderAnnouncesWhatTheChunksCarry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PortMessageLengths,
-    ::testing::Values(LengthCase{"empty", 0, 0, {}}, LengthCase{"negative", -4, 0, {}},
-                      LengthCase{"one_chunk", 51, 51, {51}},
-                      LengthCase{"one_more", 52, 52, {51, 1}},
-                      LengthCase{"beyond_the_buffer", 600, 513,
-                                 {51, 51, 51, 51, 51, 51, 51, 51, 51, 51, 3}}),
+    ::testing::Values(
+        LengthCase{"empty", 0, 0, {}}, LengthCase{"negative", -4, 0, {}},
+        LengthCase{"one_chunk", 51, 51, {51}}, LengthCase{"one_more", 52, 52, {51, 1}},
+        LengthCase{"beyond_the_buffer", 600, 513, {51, 51, 51, 51, 51, 51, 51, 51, 51, 51, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeatureLinkTest, AnswerIsPickedUpByTheReadsAfterWritesAndByTimerTicks) {
@@ -307,7 +305,6 @@ struct FeatureFaultCase {
   bool frames_arrive;
 };
 void PrintTo(const FeatureFaultCase& c, std::ostream* os) { *os << c.name; }
-
 
 class FeatureBoxFaults : public FeatureLinkTest,
                          public ::testing::WithParamInterface<FeatureFaultCase> {};
@@ -338,23 +335,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FeatureBoxFaults,
     ::testing::Values(
         FeatureFaultCase{"none", {}, 120, true, {{0, 120}}, true},
-        FeatureFaultCase{"delayed", Faults([](auto& f) { f.delay_ms = 4000; }), 100, true,
-                         {{0, 100}}, true},
-        FeatureFaultCase{"bad_crc", Faults([](auto& f) { f.bad_crc = true; }), 100, false, {},
-                         true},
-        FeatureFaultCase{"short_frames", Faults([](auto& f) { f.cut_to = 20; }), 100, false, {},
-                         true},
+        FeatureFaultCase{
+            "delayed", Faults([](auto& f) { f.delay_ms = 4000; }), 100, true, {{0, 100}}, true},
+        FeatureFaultCase{
+            "bad_crc", Faults([](auto& f) { f.bad_crc = true; }), 100, false, {}, true},
+        FeatureFaultCase{
+            "short_frames", Faults([](auto& f) { f.cut_to = 20; }), 100, false, {}, true},
         FeatureFaultCase{"split", Faults([](auto& f) { f.split = true; }), 100, false, {}, true},
-        FeatureFaultCase{"missing_chunk", Faults([](auto& f) { f.drop_chunk = 1; }), 120, false,
-                         {{0, 51}, {102, 18}}, true},
-        FeatureFaultCase{"repeated_last_chunk", Faults([](auto& f) { f.repeat_chunk = 2; }), 120,
-                         true, {{0, 120}, {102, 18}}, true},
-        FeatureFaultCase{"repeated_middle_chunk", Faults([](auto& f) { f.repeat_chunk = 0; }),
-                         120, true, {{0, 51}, {0, 51}, {51, 18}, {102, 18}}, true},
-        FeatureFaultCase{"failed_gets", Faults([](auto& f) { f.fail_gets = -1; }), 100, false, {},
-                         false},
-        FeatureFaultCase{"failed_sets", Faults([](auto& f) { f.fail_writes = -1; }), 100, false,
-                         {}, true}),
+        FeatureFaultCase{"missing_chunk",
+                         Faults([](auto& f) { f.drop_chunk = 1; }),
+                         120,
+                         false,
+                         {{0, 51}, {102, 18}},
+                         true},
+        FeatureFaultCase{"repeated_last_chunk",
+                         Faults([](auto& f) { f.repeat_chunk = 2; }),
+                         120,
+                         true,
+                         {{0, 120}, {102, 18}},
+                         true},
+        FeatureFaultCase{"repeated_middle_chunk",
+                         Faults([](auto& f) { f.repeat_chunk = 0; }),
+                         120,
+                         true,
+                         {{0, 51}, {0, 51}, {51, 18}, {102, 18}},
+                         true},
+        FeatureFaultCase{
+            "failed_gets", Faults([](auto& f) { f.fail_gets = -1; }), 100, false, {}, false},
+        FeatureFaultCase{
+            "failed_sets", Faults([](auto& f) { f.fail_writes = -1; }), 100, false, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeatureLinkTest, FailedSetIsNotFollowedByARead) {
@@ -391,7 +400,6 @@ struct IntervalCase {
   int gets_in_ten_seconds;
 };
 void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
-
 
 class TimerIntervals : public FeatureLinkTest,
                        public ::testing::WithParamInterface<IntervalCase> {};
@@ -461,7 +469,6 @@ struct WriteCase {
   bool delivered;
 };
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
-
 
 class OutputWrites : public ReportLinkTest, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -546,7 +553,8 @@ TEST_F(ReportLinkTest, ReportFollowsTheDevicesOutputLength) {
 TEST_F(ReportLinkTest, ReportsArrivingDuringABlockingPauseAreDispatchedInOrder) {
   const std::string answer = Pattern(140, 1);
   uint32_t at = 5;
-  for (const std::string& r : box->logic.LongAnswerReports(answer)) box->SendInputReport(r, at += 5);
+  for (const std::string& r : box->logic.LongAnswerReports(answer))
+    box->SendInputReport(r, at += 5);
   loop.Sleep(100);
   EXPECT_EQ(box->input_reports_delivered, 4);
   EXPECT_EQ(loop.PendingMessages(), 4u);

@@ -20,7 +20,9 @@ TEST(PortTransfer, PortMessageCarriesLengthPortAndRate) {
   {
     ByteWriter w(store);
     ASSERT_TRUE(BuildPortMessage(w, 2, *baud.Of(2), 7, 9, "ab"));
-    EXPECT_EQ(w.Text(), "\x00\x0B\x02\x00\x00\x4B\x00\x07\x09" "ab"s);
+    EXPECT_EQ(w.Text(),
+              "\x00\x0B\x02\x00\x00\x4B\x00\x07\x09"
+              "ab"s);
   }
   EXPECT_EQ(baud.Of(3), 0);
   EXPECT_EQ(baud.Of(1), 9600);
@@ -43,7 +45,8 @@ TEST(PortTransfer, MessagesThatCannotGoAreRefused) {
   EXPECT_FALSE(BuildPortMessage(small, 1, 115200, 0, 0, std::string(56, 'x')));  // 65 bytes in 64
   std::vector<uint8_t> big(70000);
   ByteWriter huge(big);
-  EXPECT_FALSE(BuildPortMessage(huge, 1, 115200, 0, 0, std::string(65527, 'x')));  // length over 16 bits
+  EXPECT_FALSE(
+      BuildPortMessage(huge, 1, 115200, 0, 0, std::string(65527, 'x')));  // length over 16 bits
   ByteWriter most(big);
   EXPECT_TRUE(BuildPortMessage(most, 1, 115200, 0, 0, std::string(65526, 'x')));
 }
@@ -65,9 +68,16 @@ TEST(PortTransfer, FeatureReportLayout) {
 }
 
 TEST(PortTransfer, TestLogLine) {
-  EXPECT_EQ(TestLogLine("SADAD", "\x02" "0\x03"), "Company=SADAD -Return = \x02" "0\x03" "Data=2-48-3- \r\n");
+  EXPECT_EQ(TestLogLine("SADAD",
+                        "\x02"
+                        "0\x03"),
+            "Company=SADAD -Return = \x02"
+            "0\x03"
+            "Data=2-48-3- \r\n");
   EXPECT_EQ(TestLogLine("X", ""), "Company=X -Return = Data= \r\n");
-  EXPECT_EQ(TestLogLine("X", "\xFF\x00"s), "Company=X -Return = \xFF\x00" "Data=255-0- \r\n"s);
+  EXPECT_EQ(TestLogLine("X", "\xFF\x00"s),
+            "Company=X -Return = \xFF\x00"
+            "Data=255-0- \r\n"s);
 }
 
 }  // namespace

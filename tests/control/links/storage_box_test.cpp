@@ -45,8 +45,7 @@ TEST_F(StorageBoxTest, ReadsTheControlsFileFramesAndWritesRecordsTheControlReads
   const std::string record = sim::SimStorageBox::EncodeRecord(1, 9, {kFunPoll, "123456789"});
   EXPECT_EQ(record.substr(record.size() - 2), std::string("\x37\0", 2));
   EXPECT_EQ(table.ParseReplyRecords(record), 1);
-  const std::string bad =
-      sim::SimStorageBox::EncodeRecord(1, 9, {kFunPoll, "123456789", false});
+  const std::string bad = sim::SimStorageBox::EncodeRecord(1, 9, {kFunPoll, "123456789", false});
   EXPECT_EQ(table.ParseReplyRecords(bad), 0);
 }
 

@@ -165,8 +165,8 @@ TEST_F(StorageLinkTest, InvalidRecordsAreSkipped) {
 }
 
 TEST_F(StorageLinkTest, RecordsAllInvalidWaitOnePollDelayAndGiveNothing) {
-  box.WriteReply(1, {StorageReplyRecord{kFunPoll, "one", false},
-                     StorageReplyRecord{kFunPoll, "two", false}});
+  box.WriteReply(
+      1, {StorageReplyRecord{kFunPoll, "one", false}, StorageReplyRecord{kFunPoll, "two", false}});
   const uint32_t before = loop.TickCount();
   EXPECT_FALSE(storage.ReceiveReply());
   EXPECT_EQ(TickDiff(loop.TickCount(), before), 300u);
@@ -352,14 +352,20 @@ TEST_F(StorageLinkTest, PollsHandOutTheTerminalsRepliesOnceSentInTheOrderTheyCam
   sim::ScriptedTerminal terminal;
   terminal.replies = {{0, "ACK"}, {2000, "ANSWER"}};
   box.Connect(terminal);
-  const std::string pay("\x00\x0C\x01\x00\x01\xC2\x00\x00\x00" "PAY", 12);
+  const std::string pay(
+      "\x00\x0C\x01\x00\x01\xC2\x00\x00\x00"
+      "PAY",
+      12);
   ASSERT_EQ(storage.SendCommandBytes(kFunPortData, pay), 1);
   EXPECT_EQ(storage.PollVolumeReply(0), "ACK");
   EXPECT_EQ(storage.PollVolumeReply(0), "QZFAILED");  // the answer is not sent yet
   // A second message on the way does not drop the answer: the polls after
   // both were sent have the new acknowledgement, then the answer, each whole.
   terminal.replies = {{0, "ACK2"}};
-  const std::string ok("\x00\x0B\x01\x00\x01\xC2\x00\x00\x00" "OK", 11);
+  const std::string ok(
+      "\x00\x0B\x01\x00\x01\xC2\x00\x00\x00"
+      "OK",
+      11);
   ASSERT_EQ(storage.SendCommandBytes(kFunPortData, ok), 1);
   loop.RunFor(1000);
   EXPECT_EQ(storage.PollVolumeReply(0), "ACK2");
@@ -382,8 +388,9 @@ TEST(StorageBoxLabel, OnlyTheTwoLabelsExactly) {
     const char* label;
     bool box;
   };
-  const Case cases[] = {{"QZRT_x_USB ", true},  {"QZ_TAL_LIX1", true}, {"qzrt_x_usb ", false},
-                        {"QZRT_X_USB ", false}, {"QZRT_x_USB", false}, {"QZ_TAL_LIX ", false},
+  const Case cases[] = {{"QZRT_x_USB ", true},   {"QZ_TAL_LIX1", true},
+                        {"qzrt_x_usb ", false},  {"QZRT_X_USB ", false},
+                        {"QZRT_x_USB", false},   {"QZ_TAL_LIX ", false},
                         {"QZ_TAL_LIX1 ", false}, {"", false}};
   for (const Case& c : cases) EXPECT_EQ(IsStorageBoxLabel(c.label), c.box) << '"' << c.label << '"';
 }

@@ -22,10 +22,14 @@ namespace qz::test {
 enum class AnyBox { Feature, Report, Storage };
 
 inline void PrintTo(AnyBox k, std::ostream* os) {
-  *os << (k == AnyBox::Feature ? "feature box" : k == AnyBox::Report ? "report box" : "storage box");
+  *os << (k == AnyBox::Feature  ? "feature box"
+          : k == AnyBox::Report ? "report box"
+                                : "storage box");
 }
 inline std::string AnyBoxName(const ::testing::TestParamInfo<AnyBox>& info) {
-  return info.param == AnyBox::Feature ? "feature_box" : info.param == AnyBox::Report ? "report_box" : "storage_box";
+  return info.param == AnyBox::Feature  ? "feature_box"
+         : info.param == AnyBox::Report ? "report_box"
+                                        : "storage_box";
 }
 inline const auto kAnyBoxes = ::testing::Values(AnyBox::Feature, AnyBox::Report, AnyBox::Storage);
 
@@ -48,7 +52,8 @@ class AnyBoxBench {
       storage_->CancelAfter(600000, company);
       return;
     }
-    hid_->Start(kind_ == AnyBox::Feature ? BoxKind::Feature : BoxKind::Report, terminal, company, bank_ms);
+    hid_->Start(kind_ == AnyBox::Feature ? BoxKind::Feature : BoxKind::Report, terminal, company,
+                bank_ms);
   }
 
   ExchangeContext& ctx() { return hid_ ? static_cast<ExchangeContext&>(hid_->ctx) : storage_->ctx; }

@@ -21,18 +21,21 @@ struct CodeCase {
   std::u16string received, text;
 };
 
-inline void ExpectCodeTable(const CodeTable& table, size_t rows, std::initializer_list<CodeCase> cases = {}) {
+inline void ExpectCodeTable(const CodeTable& table, size_t rows,
+                            std::initializer_list<CodeCase> cases = {}) {
   EXPECT_EQ(table.rows.size(), rows) << table.name;
   const auto all = AllCodeTables();
   EXPECT_NE(std::find(all.begin(), all.end(), &table), all.end()) << table.name;
-  for (const CodeCase& c : cases) EXPECT_EQ(table.TextOr(c.code, c.received), c.text) << table.name << " " << c.code;
+  for (const CodeCase& c : cases)
+    EXPECT_EQ(table.TextOr(c.code, c.received), c.text) << table.name << " " << c.code;
 }
 
 struct TextCodeCase {
   std::u16string code, text;
 };
 
-inline void ExpectTextCodeTable(const TextCodeTable& table, size_t rows, std::initializer_list<TextCodeCase> cases = {}) {
+inline void ExpectTextCodeTable(const TextCodeTable& table, size_t rows,
+                                std::initializer_list<TextCodeCase> cases = {}) {
   EXPECT_EQ(table.rows.size(), rows) << table.name;
   const auto all = AllTextCodeTables();
   EXPECT_NE(std::find(all.begin(), all.end(), &table), all.end()) << table.name;

@@ -27,7 +27,8 @@ bool OnBox(unsigned boxes, AnyBox box) {
 }
 
 Refusal RefusedPort(int16_t port) {
-  return {"port " + std::to_string(port), [port](EndToEndRun& run) { return run.row.buy(run, run.row.amount, port); }};
+  return {"port " + std::to_string(port),
+          [port](EndToEndRun& run) { return run.row.buy(run, run.row.amount, port); }};
 }
 
 Refusal RefusedWithNoBoxSinceTheStart() {

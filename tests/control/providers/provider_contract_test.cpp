@@ -209,24 +209,35 @@ TEST_P(EarlyFrameEndToEnd, ThenTheAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, PurchaseEndToEnd,
-                         ::testing::ValuesIn(CasesOf([](const EndToEndCase&) { return true; })), CaseName);
+                         ::testing::ValuesIn(CasesOf([](const EndToEndCase&) { return true; })),
+                         CaseName);
 INSTANTIATE_TEST_SUITE_P(Providers, DeclineEndToEnd,
-                         ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) { return r.declined.fault != 0; })),
+                         ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) {
+                           return r.declined.fault != 0;
+                         })),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Providers, WaitEndToEnd,
-                         ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) { return r.cancelled.fault != 0; })),
+                         ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) {
+                           return r.cancelled.fault != 0;
+                         })),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Providers, RefusalsEndToEnd,
-                         ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) { return !r.refusals.empty(); })),
+                         ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) {
+                           return !r.refusals.empty();
+                         })),
                          CaseName);
-INSTANTIATE_TEST_SUITE_P(Providers, NoWayOutEndToEnd,
-                         ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) { return r.no_way_out; })), CaseName);
-INSTANTIATE_TEST_SUITE_P(Providers, SecondPurchaseEndToEnd,
-                         ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) { return r.second_purchase_ms != 0; },
-                                                     [](const EndToEndCase& r) { return r.second_purchase_boxes; })),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Providers, NoWayOutEndToEnd,
+    ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) { return r.no_way_out; })), CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Providers, SecondPurchaseEndToEnd,
+    ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) { return r.second_purchase_ms != 0; },
+                                [](const EndToEndCase& r) { return r.second_purchase_boxes; })),
+    CaseName);
 INSTANTIATE_TEST_SUITE_P(Providers, EarlyFrameEndToEnd,
-                         ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) { return r.early_frame.make != nullptr; })),
+                         ::testing::ValuesIn(CasesOf([](const EndToEndCase& r) {
+                           return r.early_frame.make != nullptr;
+                         })),
                          CaseName);
 
 }  // namespace

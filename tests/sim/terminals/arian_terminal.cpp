@@ -45,8 +45,8 @@ ArianSeenRequest SimArianTerminal::Decode(std::string_view m) const {
   if (m.substr(0, 7) == "@@PNA@@") {
     std::vector<std::string> f;
     if (!ReadFields(m.substr(7), f)) return Reject("first form: fields");
-    if (f[0] != "1" || !f[1].empty() || !f[3].empty() || f[5] != "00" || !f[6].empty() || !f[7].empty() ||
-        !f[8].empty() || f[9] != "1")
+    if (f[0] != "1" || !f[1].empty() || !f[3].empty() || f[5] != "00" || !f[6].empty() ||
+        !f[7].empty() || !f[8].empty() || f[9] != "1")
       return Reject("first form: fixed fields");
     if (!Digits(f[2])) return Reject("amount");
     ArianSeenRequest r{ArianSeenRequest::Kind::Form1, {}, {}, {}};
@@ -59,13 +59,15 @@ ArianSeenRequest SimArianTerminal::Decode(std::string_view m) const {
     std::string_view body = m.substr(3, m.size() - 6);
     std::vector<std::pair<uint8_t, std::string>> fields;
     while (!body.empty()) {
-      if (body.size() < 3 || static_cast<uint8_t>(body[1]) != 0xCF) return Reject("second form: field");
+      if (body.size() < 3 || static_cast<uint8_t>(body[1]) != 0xCF)
+        return Reject("second form: field");
       const size_t n = static_cast<uint8_t>(body[2]);
       if (body.size() < 3 + n) return Reject("second form: length");
       fields.emplace_back(static_cast<uint8_t>(body[0]), std::string(body.substr(3, n)));
       body.remove_prefix(3 + n);
     }
-    if (fields.size() != 2 || fields[0] != std::pair<uint8_t, std::string>{1, "1"} || fields[1].first != 2)
+    if (fields.size() != 2 || fields[0] != std::pair<uint8_t, std::string>{1, "1"} ||
+        fields[1].first != 2)
       return Reject("second form: fields");
     if (!Digits(fields[1].second)) return Reject("amount");
     ArianSeenRequest r{ArianSeenRequest::Kind::Form2, {}, {}, {}};
@@ -82,7 +84,8 @@ std::string SimArianTerminal::Answer(const std::string& amount) const {
                         : fault == ArianFault::UserCancel  ? "99"
                                                            : response;
   std::string out = "@@PNA@@";
-  const std::string* first_seven[] = {&terminal_id, &transaction_terminal, &rrn, &amount, &a, &r, &card};
+  const std::string* first_seven[] = {&terminal_id, &transaction_terminal, &rrn, &amount, &a, &r,
+                                      &card};
   for (const std::string* f : first_seven) out += Field(*f);
   if (fault != ArianFault::ShortAnswer) out += Field(date_time) + Field("") + Field("1");
   return out + "\x03";
@@ -111,7 +114,8 @@ TerminalTally SimArianTerminal::Tally() const {
   TerminalTally t;
   t.requests = seen_.size();
   for (const ArianSeenRequest& s : seen_) {
-    if (s.kind != ArianSeenRequest::Kind::Form1 && s.kind != ArianSeenRequest::Kind::Form2) continue;
+    if (s.kind != ArianSeenRequest::Kind::Form1 && s.kind != ArianSeenRequest::Kind::Form2)
+      continue;
     ++t.purchases;
     t.last_amount = s.amount;
   }

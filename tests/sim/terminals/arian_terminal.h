@@ -26,12 +26,12 @@ struct ArianSeenRequest {
 
 enum class ArianFault {
   None,
-  Decline,          // action 2, response 51
-  UnknownCode,      // action 2, response 45 (no row): the control waits on
-  UserCancel,       // action 1, response 99
-  NoHandshakeReply, // the handshake is not answered
-  Silent,           // the purchase is not answered
-  ShortAnswer,      // an answer of seven fields: nothing is stored
+  Decline,           // action 2, response 51
+  UnknownCode,       // action 2, response 45 (no row): the control waits on
+  UserCancel,        // action 1, response 99
+  NoHandshakeReply,  // the handshake is not answered
+  Silent,            // the purchase is not answered
+  ShortAnswer,       // an answer of seven fields: nothing is stored
 };
 
 class SimArianTerminal : public SimTerminal {

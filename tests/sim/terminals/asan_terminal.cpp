@@ -37,12 +37,14 @@ AsanSeenRequest Decode(std::string_view r) {
   if (r.substr(r.size() - 2) != "\r\n") return Reject("no line end");
   const size_t star = r.size() - 5;
   if (r[star] != '*') return Reject("no * before the check");
-  if (Hex2(SimAsanCheck(r.substr(1, star - 1))) != r.substr(star + 1, 2)) return Reject("bad check");
+  if (Hex2(SimAsanCheck(r.substr(1, star - 1))) != r.substr(star + 1, 2))
+    return Reject("bad check");
   const std::string_view body = r.substr(7, star - 7);
   if (body.size() < 2 || body.substr(body.size() - 2) != ",0") return Reject("no ,0 before the *");
   const std::vector<std::string> f = Split(body.substr(0, body.size() - 2));
   if (f.size() != 4) return Reject("not four fields");
-  if (f[2].size() != 14 || f[2].find_first_not_of("0123456789") != std::string::npos) return Reject("date");
+  if (f[2].size() != 14 || f[2].find_first_not_of("0123456789") != std::string::npos)
+    return Reject("date");
   AsanSeenRequest s;
   s.purchase = true;
   s.amount = f[0];
@@ -65,9 +67,9 @@ std::string SimAsanTerminal::Answer(const AsanSeenRequest& s) const {
   if (fault == AsanFault::Decline) code = decline_code;
   if (fault == AsanFault::UnknownCode) code = "00";
   const std::string message_id = fault == AsanFault::WrongMessageId ? s.factor + "9" : s.factor;
-  std::string fields = "POSBUY," + code + "," + s.amount + "," + rrn + "," + trace + "," + s.date_time.substr(4, 4) +
-                       "," + merchant + "," + terminal_id + "," + card + "," + message_id +
-                       (fault == AsanFault::Unterminated ? "*" : ",*");
+  std::string fields = "POSBUY," + code + "," + s.amount + "," + rrn + "," + trace + "," +
+                       s.date_time.substr(4, 4) + "," + merchant + "," + terminal_id + "," + card +
+                       "," + message_id + (fault == AsanFault::Unterminated ? "*" : ",*");
   std::string line = "$" + fields + Hex2(SimAsanCheck(fields));
   if (fault != AsanFault::NoLineEnd) line += "\r\n";
   return line;

@@ -18,7 +18,7 @@ namespace qz::sim {
 struct AsanSeenRequest {
   bool purchase = false;  // false: rejected
   std::string amount, message_id, date_time, factor;
-  std::string problem;    // why a request was rejected
+  std::string problem;  // why a request was rejected
 };
 
 enum class AsanFault {
@@ -38,8 +38,8 @@ class SimAsanTerminal : public SimTerminal {
   std::string decline_code = "51";
   bool status_first = false;
   // The answer's fields after the code and the amount.
-  std::string rrn = "123456789012", trace = "654321", merchant = "987654321", terminal_id = "12345678",
-              card = "6037991234567890";
+  std::string rrn = "123456789012", trace = "654321", merchant = "987654321",
+              terminal_id = "12345678", card = "6037991234567890";
 
   TerminalReplies Receive(std::string_view request) override;
   TerminalTally Tally() const override;

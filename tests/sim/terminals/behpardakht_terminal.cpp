@@ -78,7 +78,8 @@ uint16_t SimCrc16Arc(std::string_view bytes) {
   uint16_t crc = 0;
   for (unsigned char b : bytes) {
     crc ^= b;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+    for (int i = 0; i < 8; ++i)
+      crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
   }
   return crc;
 }
@@ -93,7 +94,8 @@ BehpardakhtSeenRequest SimBehpardakhtTerminal::Decode1(std::string_view r) const
   if (Number(r.substr(0, 4)) != r.size()) return Reject("length digits do not match");
   // The fields at their widths: a request with a wider field cannot be split.
   if (r.size() != 58) return Reject("not 58 bytes");
-  const std::string_view amount = r.substr(4, 12), request_no = r.substr(16, 17), message = r.substr(34, 24);
+  const std::string_view amount = r.substr(4, 12), request_no = r.substr(16, 17),
+                         message = r.substr(34, 24);
   if (!AllDigits(amount)) return Reject("amount not digits");
   if (r[33] != '1') return Reject("no 1 after the request number");
   BehpardakhtSeenRequest s;
@@ -104,10 +106,14 @@ BehpardakhtSeenRequest SimBehpardakhtTerminal::Decode1(std::string_view r) const
   return s;
 }
 
-BehpardakhtSeenRequest SimBehpardakhtTerminal::Decode3(std::string_view r, std::string* amount_bcd) const {
+BehpardakhtSeenRequest SimBehpardakhtTerminal::Decode3(std::string_view r,
+                                                       std::string* amount_bcd) const {
   if (r.size() < 25 || !AllDigits(r.substr(0, 4))) return Reject("no length digits");
   if (Number(r.substr(0, 4)) != r.size()) return Reject("length digits do not match");
-  static constexpr std::string_view kHead("\xA0\x04.NET\xA1\x03\x01\x05\x00\xA2\x01\x01\xA4\x01" "1\xB0", 18);
+  static constexpr std::string_view kHead(
+      "\xA0\x04.NET\xA1\x03\x01\x05\x00\xA2\x01\x01\xA4\x01"
+      "1\xB0",
+      18);
   if (r.substr(4, kHead.size()) != kHead) return Reject("tags before the amount");
   const std::string_view k_byte = r.substr(22, 1);
   if (!IsBcd(k_byte)) return Reject("amount length not BCD");
@@ -127,7 +133,8 @@ BehpardakhtSeenRequest SimBehpardakhtTerminal::Decode3(std::string_view r, std::
   return s;
 }
 
-BehpardakhtSeenRequest SimBehpardakhtTerminal::Decode(std::string_view r, std::string* amount_bcd) const {
+BehpardakhtSeenRequest SimBehpardakhtTerminal::Decode(std::string_view r,
+                                                      std::string* amount_bcd) const {
   return protocol_ == 1 ? Decode1(r) : Decode3(r, amount_bcd);
 }
 
@@ -136,9 +143,10 @@ std::string SimBehpardakhtTerminal::Answer1(const std::string& amount) const {
   if (fault == BehpardakhtFault::Decline) code = decline_code;
   if (fault == BehpardakhtFault::UnknownCode) code = "7Z";
   if (fault == BehpardakhtFault::TerminalCancel) code = "FU";
-  std::string body = code + "  " + PadLeft(serial, 6, '0') + PadLeft(amount, 12, '0') + PadLeft(rrn, 12, '0') +
-                     PadLeft(terminal_id, 8, '0') + PadLeft(date, 10, ' ') + PadLeft(card, 8, '0').substr(4, 4) +
-                     PadLeft(card, 8, '0').substr(0, 4) + "  " + PadLeft(account, 14, '0') + PadLeft(time, 5, ' ');
+  std::string body = code + "  " + PadLeft(serial, 6, '0') + PadLeft(amount, 12, '0') +
+                     PadLeft(rrn, 12, '0') + PadLeft(terminal_id, 8, '0') + PadLeft(date, 10, ' ') +
+                     PadLeft(card, 8, '0').substr(4, 4) + PadLeft(card, 8, '0').substr(0, 4) +
+                     "  " + PadLeft(account, 14, '0') + PadLeft(time, 5, ' ');
   std::string answer = FourDigits(body.size() + 4) + body;
   if (fault == BehpardakhtFault::Garbage) answer.replace(0, 4, "L?!x");
   if (fault == BehpardakhtFault::ShortAnswer) answer.resize(60);
@@ -179,7 +187,8 @@ TerminalReplies SimBehpardakhtTerminal::Receive(std::string_view request) {
       // Protocol 1: the answer's first part; protocol 3: the terminal's
       // tags alone, with no code.
       std::string early = answer.substr(0, 40);
-      if (protocol_ == 3) early = std::string("0012") + Field(0xA2, "\x01") + Field(0xA4, "1") + "\x5A\x5A";
+      if (protocol_ == 3)
+        early = std::string("0012") + Field(0xA2, "\x01") + Field(0xA4, "1") + "\x5A\x5A";
       return {TerminalReply{0, early}, TerminalReply{kAnswerAfterEarlyFrameMs, answer}};
     }
     case BehpardakhtSeenRequest::Kind::Rejected:
@@ -192,7 +201,8 @@ TerminalTally SimBehpardakhtTerminal::Tally() const {
   TerminalTally t;
   t.requests = seen_.size();
   for (const BehpardakhtSeenRequest& s : seen_) {
-    if (s.kind != BehpardakhtSeenRequest::Kind::Purchase1 && s.kind != BehpardakhtSeenRequest::Kind::Purchase3)
+    if (s.kind != BehpardakhtSeenRequest::Kind::Purchase1 &&
+        s.kind != BehpardakhtSeenRequest::Kind::Purchase3)
       continue;
     ++t.purchases;
     t.last_amount = s.amount;

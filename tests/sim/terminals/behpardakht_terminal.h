@@ -53,13 +53,13 @@ class SimBehpardakhtTerminal : public SimTerminal {
   std::string ready_reply = "0006OK";
 
   // The answer's fields, as the terminal fills them.
-  std::string serial = "123456";             // 6 digits
-  std::string rrn = "123456789012";          // 12 digits
-  std::string terminal_id = "12345678";      // 8 digits
-  std::string date = "1403/05/12";           // protocol 1: 10 characters
-  std::string time = "10:20";                // protocol 1: 5 characters
-  std::string card = "60371234";             // protocol 1: first 4 and last 4 digits
-  std::string account = "01234567890123";    // 14 digits
+  std::string serial = "123456";           // 6 digits
+  std::string rrn = "123456789012";        // 12 digits
+  std::string terminal_id = "12345678";    // 8 digits
+  std::string date = "1403/05/12";         // protocol 1: 10 characters
+  std::string time = "10:20";              // protocol 1: 5 characters
+  std::string card = "60371234";           // protocol 1: first 4 and last 4 digits
+  std::string account = "01234567890123";  // 14 digits
 
   TerminalReplies Receive(std::string_view request) override;
   TerminalTally Tally() const override;

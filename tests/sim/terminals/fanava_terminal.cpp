@@ -18,7 +18,8 @@ FanavaSeenRequest Reject(std::string why) {
 }  // namespace
 
 FanavaSeenRequest SimFanavaTerminal::Decode(std::string_view r) const {
-  if (r.size() < 6 || r.substr(0, 3) != "@@@" || r.substr(r.size() - 3) != "@@@") return Reject("markers");
+  if (r.size() < 6 || r.substr(0, 3) != "@@@" || r.substr(r.size() - 3) != "@@@")
+    return Reject("markers");
   const std::string_view body = r.substr(3, r.size() - 6);
   FanavaSeenRequest s;
   size_t p = 0;
@@ -38,7 +39,8 @@ FanavaSeenRequest SimFanavaTerminal::Decode(std::string_view r) const {
     p = at + n;
   }
   if (s.ids != std::vector<int>{0x02, kPrintId, 0x10, 0x11}) return Reject("fields");
-  if (s.fields[0x10] != "\x01" || s.fields[0x11] != std::string(1, '\0')) return Reject("closing fields");
+  if (s.fields[0x10] != "\x01" || s.fields[0x11] != std::string(1, '\0'))
+    return Reject("closing fields");
   const std::string& block = s.fields[kPrintId];
   if (block.size() != 71 || block[24] != '\n' || block[46] != '\n') return Reject("print block");
   s.additional = block.substr(0, 24);
@@ -74,10 +76,17 @@ TerminalReplies SimFanavaTerminal::Receive(std::string_view request) {
   const std::string& amount = s.fields.at(0x02);
   std::string answer;
   switch (fault) {
-    case FanavaFault::None: answer = Answer(amount, 1, 0); break;
-    case FanavaFault::Decline: answer = Answer(amount, 4, decline_response); break;
-    case FanavaFault::NoCodes: answer = Answer(amount, 0, 0, false); break;
-    case FanavaFault::Silent: break;
+    case FanavaFault::None:
+      answer = Answer(amount, 1, 0);
+      break;
+    case FanavaFault::Decline:
+      answer = Answer(amount, 4, decline_response);
+      break;
+    case FanavaFault::NoCodes:
+      answer = Answer(amount, 0, 0, false);
+      break;
+    case FanavaFault::Silent:
+      break;
   }
   return {{answer_after_ms, answer}};
 }

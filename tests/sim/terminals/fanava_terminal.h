@@ -16,9 +16,9 @@ namespace qz::sim {
 
 struct FanavaSeenRequest {
   bool ok = false;
-  std::string problem;                   // why a request was rejected
-  std::vector<int> ids;                  // the field ids in the order they came
-  std::map<int, std::string> fields;     // by id
+  std::string problem;                // why a request was rejected
+  std::vector<int> ids;               // the field ids in the order they came
+  std::map<int, std::string> fields;  // by id
   // The print field's block, split: the additional text, the invoice
   // label line and the invoice number (each as sent, blanks included).
   std::string additional, label_line, factor;
@@ -36,8 +36,8 @@ class SimFanavaTerminal : public SimTerminal {
   FanavaFault fault = FanavaFault::None;
   uint8_t decline_response = 202;
   uint32_t answer_after_ms = 1500;
-  std::string rrn = "432109876543", terminal_id = "FA778899", trace = "112233", card = "5041721234567890",
-              date_time = "14030512102030";
+  std::string rrn = "432109876543", terminal_id = "FA778899", trace = "112233",
+              card = "5041721234567890", date_time = "14030512102030";
 
   TerminalReplies Receive(std::string_view request) override;
   TerminalTally Tally() const override;
@@ -45,7 +45,8 @@ class SimFanavaTerminal : public SimTerminal {
   const std::vector<FanavaSeenRequest>& seen() const { return seen_; }
   // The answer frame for `amount` with the action and response codes (or
   // without the codes field).
-  std::string Answer(const std::string& amount, uint8_t action, uint8_t response, bool with_codes = true) const;
+  std::string Answer(const std::string& amount, uint8_t action, uint8_t response,
+                     bool with_codes = true) const;
 
  private:
   FanavaSeenRequest Decode(std::string_view r) const;

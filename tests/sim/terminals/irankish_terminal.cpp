@@ -39,7 +39,8 @@ IranKishSeenRequest Decode(std::string_view r) {
   static constexpr std::string_view kFixed[] = {"01", "0", "01", "0", "00", "0", "00"};
   for (size_t i = 0; i < std::size(kFixed); ++i)
     if (p[7 + i] != kFixed[i]) return Unreadable("fields 8 to 14");
-  if (p[14] != std::string(20, '0') || p[15] != std::string(20, '0')) return Unreadable("fields 15 and 16");
+  if (p[14] != std::string(20, '0') || p[15] != std::string(20, '0'))
+    return Unreadable("fields 15 and 16");
   for (size_t i = 16; i < 25; ++i)
     if (p[i] != ((i % 2 == 0) ? "00" : "")) return Unreadable("closing fields");
   IranKishSeenRequest s;
@@ -61,9 +62,9 @@ std::string SimIranKishTerminal::Answer(const IranKishSeenRequest& s) const {
   if (fault == IranKishFault::UnknownCode) code = "7";
   std::string amount = s.amount;
   if (amount.size() < 12) amount.insert(0, 12 - amount.size(), '0');
-  const std::string fields[9] = {tracking, fault == IranKishFault::EmptyField ? "" : rrn,
-                                 code,     s.serial,
-                                 date_time, amount,
+  const std::string fields[9] = {tracking,   fault == IranKishFault::EmptyField ? "" : rrn,
+                                 code,       s.serial,
+                                 date_time,  amount,
                                  s.acceptor, s.terminal,
                                  card};
   std::string a;

@@ -23,11 +23,11 @@ struct IranKishSeenRequest {
 
 enum class IranKishFault {
   None,
-  Decline,       // code 51
-  InvalidData,   // "-100" alone
-  UnknownCode,   // code 7
-  ShortAnswer,   // the answer cut to 104 characters: never complete
-  EmptyField,    // the RRN left empty: a run of two bars
+  Decline,      // code 51
+  InvalidData,  // "-100" alone
+  UnknownCode,  // code 7
+  ShortAnswer,  // the answer cut to 104 characters: never complete
+  EmptyField,   // the RRN left empty: a run of two bars
 };
 
 class SimIranKishTerminal : public SimTerminal {

@@ -8,8 +8,16 @@ namespace {
 
 constexpr std::string_view kOpening = "TEJARAT_BANK02";
 // What ends each layout: two zero bytes and its closing block.
-constexpr std::string_view kEnd310{"\x00\x00\x1C\x1C" "310" "\x1C\r\n", 10};
-constexpr std::string_view kEndOlder{"\x00\x00\x1C\x1C" "000" "\x1C\r\n", 10};
+constexpr std::string_view kEnd310{
+    "\x00\x00\x1C\x1C"
+    "310"
+    "\x1C\r\n",
+    10};
+constexpr std::string_view kEndOlder{
+    "\x00\x00\x1C\x1C"
+    "000"
+    "\x1C\r\n",
+    10};
 constexpr size_t kNumbers = 8 + 12 + 6;
 constexpr size_t kText = 24;
 constexpr size_t kBlock = 192;

@@ -18,11 +18,11 @@ namespace qz::sim {
 struct MabnaSeenRequest {
   enum class Kind { Layout310, OlderLayout, Rejected };
   Kind kind = Kind::Rejected;
-  std::string type_code;       // empty when the request carried none
+  std::string type_code;                // empty when the request carried none
   std::string terminal, amount, trans;  // as sent, padding kept
-  std::string text;            // layout 310: the 24 bytes as sent
-  std::string data_block;      // older layout: the block, read back to its stored order
-  std::string problem;         // why a request was rejected
+  std::string text;                     // layout 310: the 24 bytes as sent
+  std::string data_block;               // older layout: the block, read back to its stored order
+  std::string problem;                  // why a request was rejected
 };
 
 enum class MabnaFault {
@@ -49,7 +49,8 @@ class SimMabnaTerminal : public SimTerminal {
   size_t record_size = 0;
   // The record's fields that do not come from the request.
   std::string application_name = "POS APP 0001", pan = "6104337812345678   ", time = "102030",
-              date = "14030512", trace = "123456789012", approval = "654321", serial = "PS0000012345";
+              date = "14030512", trace = "123456789012", approval = "654321",
+              serial = "PS0000012345";
   std::string raw_text = "POS BUSY";
 
   TerminalReplies Receive(std::string_view request) override;

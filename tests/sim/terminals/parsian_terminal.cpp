@@ -36,7 +36,8 @@ ParsianSeenRequest SimParsianTerminal::Decode(std::string_view r) const {
   if (r.size() < 9 || !Digits(r.substr(0, 4)) || Number(r.substr(0, 4)) != r.size() - 4)
     return Reject("total length");
   if (r.substr(4, 2) != "RQ") return Reject("not a request");
-  if (!Digits(r.substr(6, 3)) || Number(r.substr(6, 3)) != r.size() - 9) return Reject("field length");
+  if (!Digits(r.substr(6, 3)) || Number(r.substr(6, 3)) != r.size() - 9)
+    return Reject("field length");
   ParsianSeenRequest s;
   size_t p = 9;
   while (p < r.size()) {
@@ -48,7 +49,8 @@ ParsianSeenRequest SimParsianTerminal::Decode(std::string_view r) const {
     s.fields[tag] = std::string(r.substr(p + 5, n));
     p += 5 + n;
   }
-  const std::vector<std::string> order = {"PR", "AM", "CU", "R1", "R2", "T1", "T2", "SV", "SG", "AD", "PD"};
+  const std::vector<std::string> order = {"PR", "AM", "CU", "R1", "R2", "T1",
+                                          "T2", "SV", "SG", "AD", "PD"};
   if (s.tags != order) return Reject("fields out of order");
   if (s.fields["PD"] != "1" || !s.fields["AD"].empty()) return Reject("closing fields");
   s.ok = true;
@@ -56,10 +58,13 @@ ParsianSeenRequest SimParsianTerminal::Decode(std::string_view r) const {
 }
 
 std::string SimParsianTerminal::Answer(const std::string& amount, const std::string& status) const {
-  auto field = [](const std::string& tag, const std::string& value) { return tag + Padded(value.size(), 3) + value; };
-  std::string body = field("RS", status) + field("SR", serial) + field("TR", trace) + field("RN", rrn) +
-                     field("AM", amount) + field("AF", affected.empty() ? amount : affected) +
-                     field("PN", card) + field("TM", terminal_id) + field("PD", "1");
+  auto field = [](const std::string& tag, const std::string& value) {
+    return tag + Padded(value.size(), 3) + value;
+  };
+  std::string body = field("RS", status) + field("SR", serial) + field("TR", trace) +
+                     field("RN", rrn) + field("AM", amount) +
+                     field("AF", affected.empty() ? amount : affected) + field("PN", card) +
+                     field("TM", terminal_id) + field("PD", "1");
   body = "RS" + Padded(body.size(), 3) + body;
   return Padded(body.size(), 4) + body;
 }
@@ -71,14 +76,21 @@ TerminalReplies SimParsianTerminal::Receive(std::string_view request) {
   const std::string amount = s.fields.at("AM");
   std::string answer;
   switch (fault) {
-    case ParsianFault::None: answer = Answer(amount, "00"); break;
-    case ParsianFault::Decline: answer = Answer(amount, decline_status); break;
-    case ParsianFault::NoNumber: answer = Answer(amount, "E1"); break;
+    case ParsianFault::None:
+      answer = Answer(amount, "00");
+      break;
+    case ParsianFault::Decline:
+      answer = Answer(amount, decline_status);
+      break;
+    case ParsianFault::NoNumber:
+      answer = Answer(amount, "E1");
+      break;
     case ParsianFault::Incomplete:
       answer = Answer(amount, "00");
       answer.resize(answer.size() - 2);
       break;
-    case ParsianFault::Silent: break;
+    case ParsianFault::Silent:
+      break;
   }
   return {{answer_after_ms, answer}};
 }

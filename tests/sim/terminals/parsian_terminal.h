@@ -17,8 +17,8 @@ namespace qz::sim {
 
 struct ParsianSeenRequest {
   bool ok = false;
-  std::string problem;                   // why a request was rejected
-  std::vector<std::string> tags;         // in the order they came
+  std::string problem;                        // why a request was rejected
+  std::vector<std::string> tags;              // in the order they came
   std::map<std::string, std::string> fields;  // by tag
 };
 

@@ -44,12 +44,14 @@ std::string SimPasargadTerminal::Frame(uint16_t code, std::string_view body) {
   return f;
 }
 
-std::string SimPasargadTerminal::TransactionAnswer(const std::string& request_no, const std::string& status,
+std::string SimPasargadTerminal::TransactionAnswer(const std::string& request_no,
+                                                   const std::string& status,
                                                    const std::string& amount) const {
   std::string padded = amount;
   if (padded.size() < 12) padded.insert(0, 12 - padded.size(), '0');
-  const std::string fields[11] = {request_no, status,   padded,          card,      serial,       date_time,
-                                  rrn,        terminal_number, market_id, software, unique_serial};
+  const std::string fields[11] = {request_no, status,    padded,       card,
+                                  serial,     date_time, rrn,          terminal_number,
+                                  market_id,  software,  unique_serial};
   std::string body;
   for (size_t i = 0; i < 11; ++i) {
     if (i > 0) body.push_back(kFs);
@@ -61,7 +63,8 @@ std::string SimPasargadTerminal::TransactionAnswer(const std::string& request_no
 PasargadSeenRequest SimPasargadTerminal::Decode(std::string_view r) const {
   if (r.size() < 36) return Reject(r, "shorter than a frame");
   const uint32_t length = BigEndian32(r);
-  if (r.size() != 36 + static_cast<uint64_t>(length)) return Reject(r, "length field does not match");
+  if (r.size() != 36 + static_cast<uint64_t>(length))
+    return Reject(r, "length field does not match");
   if (r.substr(8, 8) != std::string(8, '\0')) return Reject(r, "bytes 9 to 16 not zero");
   if (Digest(r.substr(0, 16 + length)) != r.substr(16 + length)) return Reject(r, "bad digest");
 
@@ -85,7 +88,8 @@ PasargadSeenRequest SimPasargadTerminal::Decode(std::string_view r) const {
   } else if (type == std::string_view("\0\0\0\0", 4)) {
     s.kind = PasargadSeenRequest::Kind::Unknown;
   }
-  if (s.type < 0 && s.kind != PasargadSeenRequest::Kind::Unknown) return Reject(r, "unknown type header");
+  if (s.type < 0 && s.kind != PasargadSeenRequest::Kind::Unknown)
+    return Reject(r, "unknown type header");
 
   std::string_view body = r.substr(16, length);
   size_t field = 0;
@@ -105,7 +109,8 @@ TerminalReplies SimPasargadTerminal::Receive(std::string_view request) {
 
   TerminalReplies replies;
   const std::string progress = Frame(kProgressCode, "WAIT");
-  if (send_progress || fault == PasargadFault::OtherCode) replies.push_back({progress_after_ms, progress});
+  if (send_progress || fault == PasargadFault::OtherCode)
+    replies.push_back({progress_after_ms, progress});
   const std::string request_no = s.body[0].substr(0, 4);
   switch (fault) {
     case PasargadFault::None:

@@ -28,11 +28,11 @@ struct PasargadSeenRequest {
 
 enum class PasargadFault {
   None,
-  Decline,        // status 051
-  InvalidData,    // message code 0x0177
-  Cancelled,      // message code 0x0363
-  ShortAnswer,    // the answer without its last bytes: never complete
-  OtherCode,      // only messages of a code the control does not act on
+  Decline,      // status 051
+  InvalidData,  // message code 0x0177
+  Cancelled,    // message code 0x0363
+  ShortAnswer,  // the answer without its last bytes: never complete
+  OtherCode,    // only messages of a code the control does not act on
 };
 
 class SimPasargadTerminal : public SimTerminal {

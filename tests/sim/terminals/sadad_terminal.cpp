@@ -67,18 +67,23 @@ SadadSeenRequest SimSadadTerminal::Decode(std::string_view r) const {
   const size_t etx = r.size() - 2;
   if (r[etx] != kEtx) return Reject("no ETX before the last byte");
   if (static_cast<uint8_t>(r.back()) != Lrc(r.substr(1, etx))) return Reject("bad LRC");
-  if (r == std::string_view("\x02" "006000" "\xF1\x03\xF4", 10)) {
+  if (r == std::string_view("\x02"
+                            "006000"
+                            "\xF1\x03\xF4",
+                            10)) {
     SadadSeenRequest s;
     s.kind = SadadSeenRequest::Kind::Status;
     return s;
   }
   if (model_ == 1) {
     if (r.size() != 48) return Reject("type-1 purchase is not 48 bytes");
-    if (r.substr(1, 3) != " 44" || r.substr(4, 3) != "000" || r[7] != 0x19) return Reject("type-1 header");
+    if (r.substr(1, 3) != " 44" || r.substr(4, 3) != "000" || r[7] != 0x19)
+      return Reject("type-1 header");
     std::string_view amount = r.substr(8, 13);
     const size_t nul = amount.find('\0');
     std::string_view digits = amount.substr(0, nul);
-    if (nul != std::string_view::npos && amount.find_first_not_of('\0', nul) != std::string_view::npos)
+    if (nul != std::string_view::npos &&
+        amount.find_first_not_of('\0', nul) != std::string_view::npos)
       return Reject("amount padding");
     if (digits.empty() || !AllDigits(digits)) return Reject("amount not digits");
     std::string_view factor = r.substr(21, 10);
@@ -114,8 +119,10 @@ SadadSeenRequest SimSadadTerminal::Decode(std::string_view r) const {
     p += 14;
     if (!AllDigits(date) || !AllDigits(time)) return Reject("date or time not digits");
     const int month = Number(date.substr(4, 2)), day = Number(date.substr(6, 2));
-    if (month < 1 || month > 12 || day < 1 || day > (month <= 6 ? 31 : 30)) return Reject("Persian date");
-    if (Number(time.substr(0, 2)) > 23 || Number(time.substr(2, 2)) > 59 || Number(time.substr(4, 2)) > 59)
+    if (month < 1 || month > 12 || day < 1 || day > (month <= 6 ? 31 : 30))
+      return Reject("Persian date");
+    if (Number(time.substr(0, 2)) > 23 || Number(time.substr(2, 2)) > 59 ||
+        Number(time.substr(4, 2)) > 59)
       return Reject("time");
     if (r.substr(p, 16) != std::string(16, ' ')) return Reject("type-2 trailer");
     s.persian_date = std::string(date);
@@ -138,7 +145,10 @@ std::string SimSadadTerminal::Answer(const std::string& amount) {
       return answer;
     }
     case SadadFault::TerminalCancel:
-      answer = std::string("\x02" "006000", 7);
+      answer = std::string(
+          "\x02"
+          "006000",
+          7);
       answer.push_back(kEot);
       answer += std::string("\x03\x03\x0A", 3);
       return answer;
@@ -162,12 +172,16 @@ std::string SimSadadTerminal::Answer(const std::string& amount) {
       }
       sent_fields_ = f;
       answer = Frame(Spread(body));
-      if (fault == SadadFault::ShortAnswer && answer.size() > short_length) answer.resize(short_length);
+      if (fault == SadadFault::ShortAnswer && answer.size() > short_length)
+        answer.resize(short_length);
       break;
     }
   }
   if (ack_before_answer) {
-    std::string ack("\x02" "006000", 7);
+    std::string ack(
+        "\x02"
+        "006000",
+        7);
     ack.push_back(kAck);
     ack += std::string("\x03\x03\x0A", 3);
     answer = ack + answer;
@@ -188,7 +202,11 @@ std::string SimSadadTerminal::Reply(const SadadSeenRequest& s) {
     case SadadSeenRequest::Kind::Status:
       if (model_ != 1 || fault == SadadFault::NoAck) return {};
       if (!status_reply.empty()) return status_reply;
-      return std::string("\x02" "006000" "\x06\x03\x03\x0A", 11);
+      return std::string(
+          "\x02"
+          "006000"
+          "\x06\x03\x03\x0A",
+          11);
     case SadadSeenRequest::Kind::Type1Purchase:
     case SadadSeenRequest::Kind::Type2Purchase:
       return Answer(s.amount);
@@ -202,7 +220,8 @@ TerminalTally SimSadadTerminal::Tally() const {
   TerminalTally t;
   t.requests = seen_.size();
   for (const SadadSeenRequest& s : seen_) {
-    if (s.kind != SadadSeenRequest::Kind::Type1Purchase && s.kind != SadadSeenRequest::Kind::Type2Purchase)
+    if (s.kind != SadadSeenRequest::Kind::Type1Purchase &&
+        s.kind != SadadSeenRequest::Kind::Type2Purchase)
       continue;
     ++t.purchases;
     t.last_amount = s.amount;

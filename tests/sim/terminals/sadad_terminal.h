@@ -50,9 +50,9 @@ class SimSadadTerminal : public SimTerminal {
   bool ack_before_answer = false;
   // The eleven fields of a successful answer, in answer order; the amount
   // (field 2) is taken from the request. Each is padded to its width.
-  std::array<std::string, 11> fields = {"0000", "", "6037991234567890", "000000", "1234567", "120000",
-                                        "14030512", "123456789012", "654321", "12345678",
-                                        "987654321098765"};
+  std::array<std::string, 11> fields = {"0000",    "",         "6037991234567890", "000000",
+                                        "1234567", "120000",   "14030512",         "123456789012",
+                                        "654321",  "12345678", "987654321098765"};
 
   // One request as the terminal's serial line receives it; the terminal's
   // answer, or no reply when it does not answer.

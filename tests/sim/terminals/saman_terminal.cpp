@@ -55,10 +55,13 @@ SamanSeenRequest SimSamanTerminal::Decode(std::string_view r) const {
   if (2 + l2 > body.size()) return Reject("purchase block runs past the frame");
   const auto purchase = Items(body.substr(2, l2));
   if (!purchase || purchase->size() != 5) return Reject("purchase block items");
-  const std::vector<std::pair<uint8_t, std::string>> fixed_tail = {{0x83, "\x01"}, {0x84, "\x03"}, {0x86, std::string(1, '\0')}};
-  if ((*purchase)[0].tag != 0x81 || (*purchase)[1].tag != 0x82) return Reject("amount and receipt items");
+  const std::vector<std::pair<uint8_t, std::string>> fixed_tail = {
+      {0x83, "\x01"}, {0x84, "\x03"}, {0x86, std::string(1, '\0')}};
+  if ((*purchase)[0].tag != 0x81 || (*purchase)[1].tag != 0x82)
+    return Reject("amount and receipt items");
   for (size_t k = 0; k < fixed_tail.size(); ++k)
-    if ((*purchase)[2 + k].tag != fixed_tail[k].first || (*purchase)[2 + k].value != fixed_tail[k].second)
+    if ((*purchase)[2 + k].tag != fixed_tail[k].first ||
+        (*purchase)[2 + k].value != fixed_tail[k].second)
       return Reject("purchase block's fixed items");
   s.amount = (*purchase)[0].value;
   std::string_view lines = (*purchase)[1].value;
@@ -74,7 +77,8 @@ SamanSeenRequest SimSamanTerminal::Decode(std::string_view r) const {
 
   // The second block: 0xB2, 0x81, its length; the item list and the fixed item.
   const std::string_view rest = body.substr(2 + l2);
-  if (rest.size() < 3 || At(rest, 0) != 0xB2 || At(rest, 1) != 0x81) return Reject("no second block");
+  if (rest.size() < 3 || At(rest, 0) != 0xB2 || At(rest, 1) != 0x81)
+    return Reject("no second block");
   const std::string_view second = rest.substr(3);
   if (At(rest, 2) != second.size()) return Reject("L4 does not match the second block");
   if (second.size() < 2 || At(second, 0) != 0xA1) return Reject("no item list");
@@ -93,7 +97,8 @@ SamanSeenRequest SimSamanTerminal::Decode(std::string_view r) const {
   if (!entries || entries->size() != 5) return Reject("fixed item entries");
   for (const Tlv& e : *entries) {
     const auto pair = Items(e.value);
-    if (e.tag != 0xA1 || !pair || pair->size() != 2 || (*pair)[0].tag != 0x81 || (*pair)[1].tag != 0x82)
+    if (e.tag != 0xA1 || !pair || pair->size() != 2 || (*pair)[0].tag != 0x81 ||
+        (*pair)[1].tag != 0x82)
       return Reject("fixed item entry");
     s.fixed.emplace_back((*pair)[0].value, (*pair)[1].value);
   }

@@ -43,7 +43,8 @@ class SimSamanTerminal : public SimTerminal {
   uint32_t answer_after_ms = 1500;
   // The answer's fields (the amounts come from the request).
   std::string transaction_id = "70012345", trace = "654321", rrn = "123456789012",
-              card = "6219861234567890", terminal_id = "T5551234", date_time = "14030512102030", batch = "17";
+              card = "6219861234567890", terminal_id = "T5551234", date_time = "14030512102030",
+              batch = "17";
 
   TerminalReplies Receive(std::string_view request) override;
   TerminalTally Tally() const override;

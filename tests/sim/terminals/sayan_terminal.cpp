@@ -62,7 +62,9 @@ std::vector<SayanSeenFrame> SimSayanTerminal::Decode(std::string_view m) const {
   return frames;
 }
 
-std::string SimSayanTerminal::PingAnswer() { return kOpen + "003" + "0001070000PONG" + "000" + kClose; }
+std::string SimSayanTerminal::PingAnswer() {
+  return kOpen + "003" + "0001070000PONG" + "000" + kClose;
+}
 
 std::string SimSayanTerminal::AnswerFrame(const std::string& head, const std::string& code) const {
   // Head, serial, trace length and trace, batch, date and time, approval,
@@ -71,8 +73,8 @@ std::string SimSayanTerminal::AnswerFrame(const std::string& head, const std::st
   if (n.size() < 2) n.insert(n.begin(), '0');
   std::string k = std::to_string(rrn.size());
   if (k.size() < 2) k.insert(k.begin(), '0');
-  return kOpen + head + serial + n + trace + batch + date_time + approval + "00" + card + "00" + k + rrn + code +
-         kClose;
+  return kOpen + head + serial + n + trace + batch + date_time + approval + "00" + card + "00" + k +
+         rrn + code + kClose;
 }
 
 TerminalReplies SimSayanTerminal::Receive(std::string_view message) {

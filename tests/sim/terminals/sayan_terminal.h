@@ -39,7 +39,7 @@ class SimSayanTerminal : public SimTerminal {
   // The answer's fields.
   std::string serial = "00012345678";  // 11 characters
   std::string trace = "123456";
-  std::string batch = "00000001";         // 8 characters
+  std::string batch = "00000001";          // 8 characters
   std::string date_time = "140301123045";  // YYMMDDhhmmss
   std::string approval = "A4B7C9";
   std::string card = "6037****1234";

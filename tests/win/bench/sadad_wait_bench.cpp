@@ -25,7 +25,9 @@ using namespace qz::win32::test;
 namespace {
 
 const char* BoxName(int box) {
-  return box == QzSimFeatureBox ? "feature box" : box == QzSimReportBox ? "report box" : "storage box";
+  return box == QzSimFeatureBox  ? "feature box"
+         : box == QzSimReportBox ? "report box"
+                                 : "storage box";
 }
 
 double Seconds(const FILETIME& f) {
@@ -56,10 +58,12 @@ void CALLBACK CancelTimer(HWND, UINT, UINT_PTR id, DWORD) {
 
 // A control on a fresh bench with the box selected; null when that failed.
 ComPtr<IQZPOS> Prepare(int box, int model, qz::sim::SadadFault fault, UINT delay_ms) {
-  QzSimSetup setup{box, static_cast<int>(qz::kSadadProvider.company), model, static_cast<int>(fault), delay_ms};
+  QzSimSetup setup{box, static_cast<int>(qz::kSadadProvider.company), model,
+                   static_cast<int>(fault), delay_ms};
   if (FAILED(SimControlDll::Begin(setup))) return {};
   ComPtr<IQZPOS> pos = SimControlDll::NewControl();
-  if (!pos || !SelectBenchBox(pos.Get(), box) || FAILED(pos->Sadad_POS_Type(static_cast<short>(model)))) {
+  if (!pos || !SelectBenchBox(pos.Get(), box) ||
+      FAILED(pos->Sadad_POS_Type(static_cast<short>(model)))) {
     pos = nullptr;
     SimControlDll::End();
     return {};
@@ -88,8 +92,9 @@ bool TenSecondWait(int box, int model) {
   const double wall = Now() - wall0;
   g_cancel = nullptr;
   Finish(pos);
-  std::printf("10-second wait, %-11s, model %d: wall %.3f s, process CPU %.3f s = %.3f%% of one core\n",
-              BoxName(box), model, wall, cpu, wall > 0 ? 100.0 * cpu / wall : 0.0);
+  std::printf(
+      "10-second wait, %-11s, model %d: wall %.3f s, process CPU %.3f s = %.3f%% of one core\n",
+      BoxName(box), model, wall, cpu, wall > 0 ? 100.0 * cpu / wall : 0.0);
   return SUCCEEDED(hr) && wall >= 9.5;
 }
 
@@ -110,8 +115,9 @@ bool LastFrameToReturn(int box) {
   Finish(pos);
   if (!ok) return false;
   std::sort(ms.begin(), ms.end());
-  std::printf("last answer frame to return, %-11s: min %.3f ms, median %.3f ms, max %.3f ms (%zu purchases)\n",
-              BoxName(box), ms.front(), ms[ms.size() / 2], ms.back(), ms.size());
+  std::printf(
+      "last answer frame to return, %-11s: min %.3f ms, median %.3f ms, max %.3f ms (%zu purchases)\n",
+      BoxName(box), ms.front(), ms[ms.size() / 2], ms.back(), ms.size());
   return true;
 }
 

@@ -84,8 +84,8 @@ extern "C" HRESULT WINAPI QzTestFeatureReport(IUnknown* control, const BYTE* fra
   return S_OK;
 }
 
-extern "C" HRESULT WINAPI QzTestLongAnswer(IUnknown* control, BYTE* out, UINT capacity,
-                                           UINT* size, BOOL* complete) {
+extern "C" HRESULT WINAPI QzTestLongAnswer(IUnknown* control, BYTE* out, UINT capacity, UINT* size,
+                                           BOOL* complete) {
   TQZPOS* c = ControlOf(control);
   if (!c || !size || !complete || (!out && capacity)) return E_POINTER;
   const std::string& answer = c->Link().State().LongAnswer;

@@ -22,8 +22,8 @@ using QzTestFeatureReportFn = HRESULT(WINAPI*)(IUnknown* control, const BYTE* fr
 // whether it is complete.
 // Whether the control has a HID controller, and how many scans it ran.
 using QzTestHidControllerFn = HRESULT(WINAPI*)(IUnknown* control, BOOL* present, LONG* scans);
-using QzTestLongAnswerFn = HRESULT(WINAPI*)(IUnknown* control, BYTE* out, UINT capacity,
-                                            UINT* size, BOOL* complete);
+using QzTestLongAnswerFn = HRESULT(WINAPI*)(IUnknown* control, BYTE* out, UINT capacity, UINT* size,
+                                            BOOL* complete);
 // The nth window (1: the next one) of the class (of any class when null)
 // that the DLL makes from now on is not made, with lastError as the last
 // error; nth 0 disarms. `pending` (may be null) tells whether the failure

@@ -12,8 +12,8 @@ void OrvalinOnABench::SetUp() {
   OrvalinTest::SetUp();
   ComPtr<IClassFactory> factory = SimControlDll::Factory();
   ASSERT_TRUE(factory);
-  ASSERT_EQ(::CoRegisterClassObject(CLSID_QZPOS, factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                    &cookie_),
+  ASSERT_EQ(::CoRegisterClassObject(CLSID_QZPOS, factory.Get(), CLSCTX_INPROC_SERVER,
+                                    REGCLS_MULTIPLEUSE, &cookie_),
             S_OK);
 }
 

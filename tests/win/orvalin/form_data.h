@@ -19,8 +19,8 @@ struct PartComponent {
   int limit;              // typing limit; 0: none
   bool password;
   bool rightToLeft;
-  int columns;            // radio groups
-  int digits;             // a default of this many digits, of our choosing (value empty)
+  int columns;  // radio groups
+  int digits;   // a default of this many digits, of our choosing (value empty)
 };
 
 // Every component of the form, tab by tab.

@@ -23,9 +23,11 @@ bool Overlap(const RECT& a, const RECT& b) {
 
 int TextWidth(HWND window, const std::u16string& text) {
   HDC dc = ::GetDC(window);
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(window, WM_GETFONT, 0, 0)));
+  HGDIOBJ old =
+      ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(window, WM_GETFONT, 0, 0)));
   SIZE ext{};
-  ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &ext);
+  ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.c_str()),
+                          static_cast<int>(text.size()), &ext);
   ::SelectObject(dc, old);
   ::ReleaseDC(window, dc);
   return ext.cx;
@@ -55,12 +57,9 @@ struct Region {
   RECT at;  // left, top, width, height
 };
 constexpr Region kRegions[] = {
-    {u"QZ_I1", {16, 8, 265, 51}},
-    {u"GroupBox2", {8, 64, 225, 105}},
-    {u"GroupBox1", {11, 178, 290, 159}},
-    {u"SerialEdit", {89, 362, 144, -1}},
-    {u"SerialButton", {98, 398, -1, -1}},
-    {u"PageControl1", {304, 0, 873, 513}},
+    {u"QZ_I1", {16, 8, 265, 51}},         {u"GroupBox2", {8, 64, 225, 105}},
+    {u"GroupBox1", {11, 178, 290, 159}},  {u"SerialEdit", {89, 362, 144, -1}},
+    {u"SerialButton", {98, 398, -1, -1}}, {u"PageControl1", {304, 0, 873, 513}},
 };
 
 }  // namespace
@@ -93,10 +92,12 @@ std::vector<std::string> LayoutProblems(orvalin::MainForm& form) {
   }
   if (Component* bar = form.Find(u"StatusBar1")) {
     const RECT r = RectInParent(bar->Window());
-    if (r.bottom != client.bottom || r.bottom - r.top != scale(36) || r.left != 0 || r.right != client.right)
+    if (r.bottom != client.bottom || r.bottom - r.top != scale(36) || r.left != 0 ||
+        r.right != client.right)
       problem(u"StatusBar1", "at " + RectText(r));
     int parts[4] = {};
-    const LRESULT n = ::SendMessageW(bar->Window(), SB_GETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+    const LRESULT n =
+        ::SendMessageW(bar->Window(), SB_GETPARTS, 4, reinterpret_cast<LPARAM>(parts));
     if (n != 1 || parts[0] != scale(500)) problem(u"StatusBar1", "panels");
   } else {
     problem(u"StatusBar1", "missing");
@@ -115,8 +116,10 @@ std::vector<std::string> LayoutProblems(orvalin::MainForm& form) {
       continue;
     }
     if (c.row.kind == Kind::TabSheet) continue;  // the pages share the page control's area
-    std::vector<std::pair<HWND, std::u16string>> windows = {{c.Window(), std::u16string(c.row.name)}};
-    if (c.LabelWindow()) windows.emplace_back(c.LabelWindow(), std::u16string(c.row.name) + u" label");
+    std::vector<std::pair<HWND, std::u16string>> windows = {
+        {c.Window(), std::u16string(c.row.name)}};
+    if (c.LabelWindow())
+      windows.emplace_back(c.LabelWindow(), std::u16string(c.row.name) + u" label");
     for (const auto& [w, name] : windows) {
       HWND parent = ::GetParent(w);
       RECT area{};
@@ -129,7 +132,8 @@ std::vector<std::string> LayoutProblems(orvalin::MainForm& form) {
       RECT area{};
       ::GetClientRect(c.Window(), &area);
       if (!Inside(RectInParent(b), area)) problem(c.row.name, "a radio button outside");
-      byParent[c.Window()].push_back({std::u16string(c.row.name) + u" " + orvalin::ui::WindowText(b), RectInParent(b)});
+      byParent[c.Window()].push_back(
+          {std::u16string(c.row.name) + u" " + orvalin::ui::WindowText(b), RectInParent(b)});
     }
   }
   for (const auto& [parent, placed] : byParent) {

@@ -124,7 +124,8 @@ void OrvalinTest::Do(const FormStep& s) {
       Pick(s.component, s.index);
       break;
     case FormStep::Choose:
-      ::SendMessageW(C(s.component).Buttons().at(static_cast<std::size_t>(s.index)), BM_CLICK, 0, 0);
+      ::SendMessageW(C(s.component).Buttons().at(static_cast<std::size_t>(s.index)), BM_CLICK, 0,
+                     0);
       PumpQueued();
       break;
   }
@@ -132,8 +133,8 @@ void OrvalinTest::Do(const FormStep& s) {
 
 void OrvalinTest::UserClick(std::u16string_view name) {
   HWND button = C(name).Window();
-  ::SendMessageW(::GetParent(button), WM_COMMAND,
-                 MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  ::SendMessageW(::GetParent(button), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
 }
 
 void FakeControlTest::SetUp() {

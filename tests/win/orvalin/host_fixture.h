@@ -58,7 +58,9 @@ struct FormStep {
   const char16_t* text = u"";  // Type
   int index = 0;               // Pick: the item; Choose: the radio button
 };
-inline FormStep Typed(const char16_t* c, const char16_t* text) { return {FormStep::Type, c, text, 0}; }
+inline FormStep Typed(const char16_t* c, const char16_t* text) {
+  return {FormStep::Type, c, text, 0};
+}
 inline FormStep Picked(const char16_t* c, int index) { return {FormStep::Pick, c, u"", index}; }
 inline FormStep Chosen(const char16_t* c, int index) { return {FormStep::Choose, c, u"", index}; }
 

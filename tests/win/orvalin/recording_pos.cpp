@@ -24,7 +24,9 @@ RecordedArg Number(const char* name, VARTYPE vt, long long v) {
 
 Param MakeParam(const char* name, short v) { return {name, Number(name, VT_I2, v)}; }
 Param MakeParam(const char* name, LONG v) { return {name, Number(name, VT_I4, v)}; }
-Param MakeParam(const char* name, OLE_COLOR v) { return {name, Number(name, VT_UI4, static_cast<long long>(v))}; }
+Param MakeParam(const char* name, OLE_COLOR v) {
+  return {name, Number(name, VT_UI4, static_cast<long long>(v))};
+}
 template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
 Param MakeParam(const char* name, E v) {
   return {name, Number(name, VT_I4, static_cast<long long>(v))};
@@ -99,7 +101,9 @@ const RecordedArg* RecordedCall::Arg(const std::string& name) const {
   return nullptr;
 }
 
-ComPtr<RecordingPos> RecordingPos::Make() { return ComPtr<RecordingPos>::Attach(new RecordingPos()); }
+ComPtr<RecordingPos> RecordingPos::Make() {
+  return ComPtr<RecordingPos>::Attach(new RecordingPos());
+}
 int RecordingPos::Alive() { return g_alive; }
 
 RecordingPos::RecordingPos() { ++g_alive; }
@@ -149,7 +153,8 @@ HRESULT RecordingPos::Answer(const char* member, std::vector<Param> params) {
   if (FAILED(b.fail)) {
     ComPtr<ICreateErrorInfo> create;
     if (!b.errorText.empty() && SUCCEEDED(::CreateErrorInfo(create.Put()))) {
-      create->SetDescription(const_cast<LPOLESTR>(reinterpret_cast<const wchar_t*>(b.errorText.c_str())));
+      create->SetDescription(
+          const_cast<LPOLESTR>(reinterpret_cast<const wchar_t*>(b.errorText.c_str())));
       ComPtr<IErrorInfo> info;
       if (SUCCEEDED(create.As(IID_IErrorInfo, info))) ::SetErrorInfo(0, info.Get());
     } else {
@@ -164,7 +169,8 @@ HRESULT RecordingPos::Answer(const char* member, std::vector<Param> params) {
     if (p.text && !result && b.unfilled.count(p.name)) continue;
     if (p.text) {
       ::SysFreeString(*p.text);
-      const std::u16string answer = result ? b.text : std::u16string(p.name, p.name + std::strlen(p.name));
+      const std::u16string answer =
+          result ? b.text : std::u16string(p.name, p.name + std::strlen(p.name));
       *p.text = ToBstr(answer);
     } else if (p.shortOut && result) {
       *p.shortOut = b.result;
@@ -218,9 +224,9 @@ HRESULT RecordingPos::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, 
 // --- IQZPOS -------------------------------------------------------------------------
 
 #define QZ_FAKE_PARAM(member, t, n) MakeParam(#n, n)
-#define QZ_FAKE_DEFINE_MEMBER(member, ...)                                                 \
-  HRESULT RecordingPos::member(QZ_IQZPOS_PARAMS(__VA_ARGS__)) {                            \
-    return Answer(#member, {QZ_IQZPOS_EACH_PARAM(QZ_FAKE_PARAM, member, __VA_ARGS__)});    \
+#define QZ_FAKE_DEFINE_MEMBER(member, ...)                                              \
+  HRESULT RecordingPos::member(QZ_IQZPOS_PARAMS(__VA_ARGS__)) {                         \
+    return Answer(#member, {QZ_IQZPOS_EACH_PARAM(QZ_FAKE_PARAM, member, __VA_ARGS__)}); \
   }
 QZ_IQZPOS_MEMBERS(QZ_FAKE_DEFINE_MEMBER)
 #undef QZ_FAKE_DEFINE_MEMBER
@@ -238,7 +244,8 @@ HRESULT RecordingPos::GetClientSite(IOleClientSite** site) { return site_.CopyTo
 
 HRESULT RecordingPos::SetHostNames(LPCOLESTR app, LPCOLESTR) {
   // The names are plain wide strings, not BSTRs: no length stands before them.
-  Record("SetHostNames", {{"app", VT_BSTR, 0, app ? std::u16string(reinterpret_cast<const char16_t*>(app)) : u""}});
+  Record("SetHostNames",
+         {{"app", VT_BSTR, 0, app ? std::u16string(reinterpret_cast<const char16_t*>(app)) : u""}});
   return S_OK;
 }
 
@@ -251,14 +258,13 @@ HRESULT RecordingPos::Close(DWORD save) {
 
 HRESULT RecordingPos::DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND parent, LPCRECT pos) {
   RECT r = pos ? *pos : RECT{};
-  Record("DoVerb", {Number("verb", VT_I4, verb),
-                    Number("left", VT_I4, r.left),
-                    Number("top", VT_I4, r.top),
-                    Number("width", VT_I4, r.right - r.left),
-                    Number("height", VT_I4, r.bottom - r.top)});
+  Record("DoVerb",
+         {Number("verb", VT_I4, verb), Number("left", VT_I4, r.left), Number("top", VT_I4, r.top),
+          Number("width", VT_I4, r.right - r.left), Number("height", VT_I4, r.bottom - r.top)});
   if (!window_ && parent) {
-    window_.Reset(::CreateWindowExW(0, FakeWindowClass(), L"QZPOS", WS_CHILD | WS_VISIBLE, r.left, r.top,
-                                    r.right - r.left, r.bottom - r.top, parent, nullptr, nullptr, nullptr));
+    window_.Reset(::CreateWindowExW(0, FakeWindowClass(), L"QZPOS", WS_CHILD | WS_VISIBLE, r.left,
+                                    r.top, r.right - r.left, r.bottom - r.top, parent, nullptr,
+                                    nullptr, nullptr));
     if (window_) {
       ::SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
       ::PostMessageW(window_.Get(), kQueuedReport, 0, 0);
@@ -272,8 +278,7 @@ HRESULT RecordingPos::GetUserClassID(CLSID* clsid) { return GetClassID(clsid); }
 HRESULT RecordingPos::SetExtent(DWORD aspect, SIZEL* size) {
   if (!size) return E_POINTER;
   Record("SetExtent", {Number("aspect", VT_I4, static_cast<long long>(aspect)),
-                       Number("cx", VT_I4, size->cx),
-                       Number("cy", VT_I4, size->cy)});
+                       Number("cx", VT_I4, size->cx), Number("cy", VT_I4, size->cy)});
   extent_ = *size;
   return S_OK;
 }
@@ -306,7 +311,9 @@ HRESULT RecordingPos::SetObjectRects(LPCRECT pos, LPCRECT) {
   if (!pos) return E_POINTER;
   Record("SetObjectRects", {Number("width", VT_I4, pos->right - pos->left),
                             Number("height", VT_I4, pos->bottom - pos->top)});
-  if (window_) ::MoveWindow(window_.Get(), pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
+  if (window_)
+    ::MoveWindow(window_.Get(), pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top,
+                 TRUE);
   return S_OK;
 }
 

@@ -49,12 +49,12 @@ struct RecordedCall {
 
 // What a member does when called.
 struct Behaviour {
-  short result = VARIANT_TRUE;  // the Boolean (VARIANT_BOOL) or number result
-  std::u16string text;          // the result text
-  HRESULT fail = S_OK;          // a failing code to return
-  std::u16string errorText;     // with fail: the error information's description (none: empty)
-  bool waitForCancel = false;   // pumps messages until a cancel member is called
-  std::function<void()> during; // runs inside the call (before its wait, if any)
+  short result = VARIANT_TRUE;     // the Boolean (VARIANT_BOOL) or number result
+  std::u16string text;             // the result text
+  HRESULT fail = S_OK;             // a failing code to return
+  std::u16string errorText;        // with fail: the error information's description (none: empty)
+  bool waitForCancel = false;      // pumps messages until a cancel member is called
+  std::function<void()> during;    // runs inside the call (before its wait, if any)
   std::set<std::string> unfilled;  // in-out texts left as they came (no value for them)
 };
 
@@ -137,7 +137,7 @@ class RecordingPos final : public IQZPOS,
   struct Param {
     const char* name;
     RecordedArg entry;
-    BSTR* text = nullptr;    // a text to answer (in-out, out or result)
+    BSTR* text = nullptr;  // a text to answer (in-out, out or result)
     short* shortOut = nullptr;
     LONG* longOut = nullptr;
   };

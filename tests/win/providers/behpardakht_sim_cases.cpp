@@ -28,8 +28,11 @@ TEST_P(BehpardakhtReadyQuery, UnansweredQueryGivesFalseAfterAboutASecond) {
   EXPECT_EQ(seen.purchases, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, BehpardakhtReadyQuery, testing::Values(QzSimFeatureBox, QzSimStorageBox),
-                         [](const testing::TestParamInfo<int>& info) { return BoxCaseName(info.param) + "_protocol1"; });
+INSTANTIATE_TEST_SUITE_P(Boxes, BehpardakhtReadyQuery,
+                         testing::Values(QzSimFeatureBox, QzSimStorageBox),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return BoxCaseName(info.param) + "_protocol1";
+                         });
 
 }  // namespace
 }  // namespace qz::win32::test

@@ -33,7 +33,8 @@ TEST_P(IranKishSettingsThroughCom, StoredIdsLeaveThePurchaseMethodsOwnIds) {
   EXPECT_EQ(r.fields[field::irankish::kTerminal], u"456");
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, IranKishSettingsThroughCom, testing::Values(QzSimFeatureBox), BoxName);
+INSTANTIATE_TEST_SUITE_P(Boxes, IranKishSettingsThroughCom, testing::Values(QzSimFeatureBox),
+                         BoxName);
 
 }  // namespace
 }  // namespace qz::win32::test

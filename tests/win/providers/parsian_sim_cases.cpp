@@ -23,8 +23,9 @@ TEST_P(ParsianDeclineThroughCom, DeclineGivesThePersianMessage) {
   Start(parsian, FaultOf(sim::ParsianFault::Decline));
   VARIANT_BOOL res = VARIANT_FALSE;
   Bstr pre(u"000000"), cur(u"364"), none(u""), factor(u"A-12");
-  ASSERT_EQ(pos_->Parsian_Buy2(1, pre.Get(), 2500, cur.Get(), none.Get(), none.Get(), none.Get(), none.Get(),
-                               none.Get(), none.Get(), none.Get(), factor.Get(), none.Get(), 1, &res),
+  ASSERT_EQ(pos_->Parsian_Buy2(1, pre.Get(), 2500, cur.Get(), none.Get(), none.Get(), none.Get(),
+                               none.Get(), none.Get(), none.Get(), none.Get(), factor.Get(),
+                               none.Get(), 1, &res),
             S_OK);
   EXPECT_EQ(res, VARIANT_TRUE);
   const ResultRead r = parsian.read(pos_.Get());
@@ -46,28 +47,33 @@ TEST_P(ParsianDispatchThroughCom, PurchaseAndReadBackThroughIDispatch) {
   EXPECT_EQ(DispIdOf(disp.Get(), L"R_Parsian_Buy"), 219);
   EXPECT_EQ(DispIdOf(disp.Get(), L"R_Parsian_Buy2"), 238);
   Bstr pre(u"000000"), amount(u"98000"), cur(u"364"), none(u""), factor(u"12");
-  EXPECT_EQ(InvokePurchase(disp.Get(), L"Parsian_Buy3",
-                           {I2Arg(1), TextArg(pre), TextArg(amount), TextArg(cur), TextArg(none), TextArg(none),
-                            TextArg(none), TextArg(none), TextArg(none), TextArg(none), TextArg(none), TextArg(factor),
-                            TextArg(none), I2Arg(1)}),
-            VARIANT_TRUE);
+  EXPECT_EQ(
+      InvokePurchase(disp.Get(), L"Parsian_Buy3",
+                     {I2Arg(1), TextArg(pre), TextArg(amount), TextArg(cur), TextArg(none),
+                      TextArg(none), TextArg(none), TextArg(none), TextArg(none), TextArg(none),
+                      TextArg(none), TextArg(factor), TextArg(none), I2Arg(1)}),
+      VARIANT_TRUE);
   EXPECT_EQ(SimControlDll::TerminalSeen().amount, "98000");
 
-  const InOutTextsCall r1 = InvokeWithInOutTexts(disp.Get(), DispIdOf(disp.Get(), L"R_Parsian_Buy"), 7);
+  const InOutTextsCall r1 =
+      InvokeWithInOutTexts(disp.Get(), DispIdOf(disp.Get(), L"R_Parsian_Buy"), 7);
   ASSERT_EQ(r1.hr, S_OK);
   ASSERT_EQ(r1.texts.size(), 7u);
   ASSERT_EQ(r1.result_type, VT_BSTR);
   EXPECT_EQ(r1.result, kSuccess);
   EXPECT_EQ(r1.texts[2], u"98000");
-  const InOutTextsCall r2 = InvokeWithInOutTexts(disp.Get(), DispIdOf(disp.Get(), L"R_Parsian_Buy2"), kFieldCount);
+  const InOutTextsCall r2 =
+      InvokeWithInOutTexts(disp.Get(), DispIdOf(disp.Get(), L"R_Parsian_Buy2"), kFieldCount);
   ASSERT_EQ(r2.hr, S_OK);
   ASSERT_EQ(r2.texts.size(), kFieldCount);
   ASSERT_EQ(r2.result_type, VT_BSTR);
   EXPECT_EQ(r2.texts[field::parsian::kTrace], u"456789");
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, ParsianDeclineThroughCom, testing::Values(QzSimStorageBox), BoxName);
-INSTANTIATE_TEST_SUITE_P(Boxes, ParsianDispatchThroughCom, testing::Values(QzSimFeatureBox), BoxName);
+INSTANTIATE_TEST_SUITE_P(Boxes, ParsianDeclineThroughCom, testing::Values(QzSimStorageBox),
+                         BoxName);
+INSTANTIATE_TEST_SUITE_P(Boxes, ParsianDispatchThroughCom, testing::Values(QzSimFeatureBox),
+                         BoxName);
 
 }  // namespace
 }  // namespace qz::win32::test

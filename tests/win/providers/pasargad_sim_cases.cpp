@@ -50,7 +50,8 @@ TEST_P(PasargadCancelTransactionThroughCom, CalledFromTheHostsTimerDuringTheWait
   EXPECT_EQ(r.fields[field::pasargad::kStatus], u"000");
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, PasargadCancelTransactionThroughCom, testing::Values(QzSimFeatureBox), BoxName);
+INSTANTIATE_TEST_SUITE_P(Boxes, PasargadCancelTransactionThroughCom,
+                         testing::Values(QzSimFeatureBox), BoxName);
 
 }  // namespace
 }  // namespace qz::win32::test

@@ -55,7 +55,8 @@ std::string CaseName(const testing::TestParamInfo<Param>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, SadadWaitEndedThroughCom,
-                         testing::Combine(testing::Values(QzSimFeatureBox, QzSimReportBox, QzSimStorageBox),
+                         testing::Combine(testing::Values(QzSimFeatureBox, QzSimReportBox,
+                                                          QzSimStorageBox),
                                           testing::Values(1, 2)),
                          CaseName);
 

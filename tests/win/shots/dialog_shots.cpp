@@ -121,8 +121,10 @@ int main(int argc, char** argv) {
     program.GetForm().Show(false);
     qz::win32::WinTreeView& tw = program.TreeWindow();
     qz::TTreeNode* driveNode = program.tree.Item(0)->Item(0);
-    for (qz::TTreeNode* n : {program.tree.Item(0), driveNode, driveNode->Item(0), driveNode->Item(1)})
-      ::SendMessageW(program.Tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(tw.ItemOf(n)));
+    for (qz::TTreeNode* n :
+         {program.tree.Item(0), driveNode, driveNode->Item(0), driveNode->Item(1)})
+      ::SendMessageW(program.Tree(), TVM_EXPAND, TVE_EXPAND,
+                     reinterpret_cast<LPARAM>(tw.ItemOf(n)));
     ::SendMessageW(program.Tree(), TVM_SELECTITEM, TVGN_CARET,
                    reinterpret_cast<LPARAM>(tw.ItemOf(driveNode->Item(1))));
     ok = Capture(program.Window(), dir, "views") && ok;

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   IClassFactory* factory = nullptr;
   DWORD cookie = 0;
   if (!get || FAILED(get(CLSID_QZPOS, IID_IClassFactory, reinterpret_cast<void**>(&factory))) ||
-      FAILED(::CoRegisterClassObject(CLSID_QZPOS, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie))) {
+      FAILED(::CoRegisterClassObject(CLSID_QZPOS, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                     &cookie))) {
     std::fprintf(stderr, "no control\n");
     return 1;
   }
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
     // The control's surface in its site.
     HWND control = nullptr;
     if (auto window = form.Host()->Query<IOleWindow>()) window->GetWindow(&control);
-    for (const std::string& problem : qz::win32::test::FormSurfaceProblems(control, form.Form().Dpi())) {
+    for (const std::string& problem :
+         qz::win32::test::FormSurfaceProblems(control, form.Form().Dpi())) {
       std::fprintf(stderr, "control: %s\n", problem.c_str());
       ok = false;
     }

@@ -40,7 +40,8 @@ using SteadyClock = std::chrono::steady_clock;
 // the bench's entry points.
 class GuardedTerminal : public SimTerminal {
  public:
-  explicit GuardedTerminal(std::unique_ptr<SimTerminal> inner = nullptr) : inner_(std::move(inner)) {}
+  explicit GuardedTerminal(std::unique_ptr<SimTerminal> inner = nullptr)
+      : inner_(std::move(inner)) {}
   TerminalReplies Receive(std::string_view message) override {
     std::lock_guard lock(mutex_);
     if (!inner_) return {};
@@ -135,9 +136,8 @@ struct Bench {
           listed.logic = &box->logic;
           device = box;
         } else {
-          auto box = spec.product
-                         ? std::make_shared<SimReportBox>(*sched, path, Text(spec.product))
-                         : std::make_shared<SimReportBox>(*sched, path);
+          auto box = spec.product ? std::make_shared<SimReportBox>(*sched, path, Text(spec.product))
+                                  : std::make_shared<SimReportBox>(*sched, path);
           listed.logic = &box->logic;
           device = box;
         }
@@ -179,7 +179,7 @@ struct Bench {
   std::atomic<SteadyClock::time_point> reply_written{};
   std::unique_ptr<ThreadScheduler> sched;
   std::vector<std::shared_ptr<SimHidDevice>> hids;  // plugged in this order
-  win32::WinTickClock tick_clock;  // the storage boxes' clock
+  win32::WinTickClock tick_clock;                   // the storage boxes' clock
   std::vector<std::unique_ptr<SimStorageBox>> storages;
   std::vector<Listed> boxes;  // QzSimBeginBoxes's, in its order
 };
@@ -201,9 +201,9 @@ class SharedHostFiles : public HostFiles {
 class SimAdapters : public win32::ControlAdapters {
  public:
   DiskPlatform& Platform() override { return platform; }
-  std::unique_ptr<HidController> MakeHidController(
-      EventLoop& loop, HidController::DeviceEvent arrival,
-      HidController::DeviceEvent removal) override {
+  std::unique_ptr<HidController> MakeHidController(EventLoop& loop,
+                                                   HidController::DeviceEvent arrival,
+                                                   HidController::DeviceEvent removal) override {
     auto controller = std::make_unique<SimHidController>(loop);
     controller->SetArrivalHandler(std::move(arrival));
     controller->SetRemovalHandler(std::move(removal));
@@ -328,18 +328,26 @@ extern "C" HRESULT WINAPI QzSimSeenByBox(UINT index, QzSimBoxSeen* seen) {
   if (box.storage) {
     seen->unreadable = static_cast<UINT>(box.storage->bad_frames);
     for (const StorageRequest& r : box.storage->requests) {
-      if (r.function == kFunInformation) ++seen->information_queries;
-      else if (r.function == kFunSerialNumber) ++seen->serial_number_queries;
-      else ++seen->other;
+      if (r.function == kFunInformation)
+        ++seen->information_queries;
+      else if (r.function == kFunSerialNumber)
+        ++seen->serial_number_queries;
+      else
+        ++seen->other;
     }
     return S_OK;
   }
   for (const ReceivedFrame& r : box.logic->received) {
-    if (!r.frame) ++seen->unreadable;
-    else if (r.frame->command == kCmdGreeting) ++seen->greetings;
-    else if (r.frame->command == kCmdInformation) ++seen->information_queries;
-    else if (r.frame->command == kCmdSerialNumber) ++seen->serial_number_queries;
-    else ++seen->other;
+    if (!r.frame)
+      ++seen->unreadable;
+    else if (r.frame->command == kCmdGreeting)
+      ++seen->greetings;
+    else if (r.frame->command == kCmdInformation)
+      ++seen->information_queries;
+    else if (r.frame->command == kCmdSerialNumber)
+      ++seen->serial_number_queries;
+    else
+      ++seen->other;
   }
   return S_OK;
 }

@@ -23,12 +23,12 @@ enum QzSimBox : int {
 };
 
 struct QzSimSetup {
-  int box;              // a QzSimBox
-  int company;          // the company number whose terminal is behind the box
-  int terminal_model;   // that terminal's model (Sadad: the POS type, 1 or 2)
-  int terminal_fault;   // one of that terminal's faults (Sadad: a qz::sim::SadadFault);
-                        // 0: it answers as it should
-  UINT answer_delay_ms; // how long the terminal takes over an answer
+  int box;               // a QzSimBox
+  int company;           // the company number whose terminal is behind the box
+  int terminal_model;    // that terminal's model (Sadad: the POS type, 1 or 2)
+  int terminal_fault;    // one of that terminal's faults (Sadad: a qz::sim::SadadFault);
+                         // 0: it answers as it should
+  UINT answer_delay_ms;  // how long the terminal takes over an answer
 };
 
 // Starts a bench: the box and terminal that the controls made from now on
@@ -45,9 +45,9 @@ using QzSimTerminalSeenFn = HRESULT(WINAPI*)(UINT* requests, UINT* purchases, ch
 // One box of a bench of boxes without a terminal (QzSimBeginBoxes): its
 // kind, and what it answers about itself. Null texts leave the box's own.
 struct QzSimBoxSpec {
-  int box;                    // a QzSimBox; a report box comes alone here
-  const wchar_t* product;     // HID boxes: the product string
-  const char* information;    // the information answer, as the box sends it
+  int box;                  // a QzSimBox; a report box comes alone here
+  const wchar_t* product;   // HID boxes: the product string
+  const char* information;  // the information answer, as the box sends it
   UINT information_size;
   const char* serial_number;  // the serial-number answer (bytes of a HID
   UINT serial_number_size;    // frame's payload, or a storage box's text)

@@ -53,7 +53,8 @@ long RunRegsvr32(const std::wstring& options) {
 void EnsureRegistered() {
   static bool done = false;
   if (done) return;
-  ASSERT_EQ(RunRegsvr32(L"/s"), 0) << "regsvr32 of " << U16ToUtf8(reinterpret_cast<const char16_t*>(ControlDllPath().c_str()));
+  ASSERT_EQ(RunRegsvr32(L"/s"), 0)
+      << "regsvr32 of " << U16ToUtf8(reinterpret_cast<const char16_t*>(ControlDllPath().c_str()));
   done = true;
 }
 
@@ -137,8 +138,8 @@ void ComTest::TearDown() {
 
 ComPtr<IQZPOS> ComTest::CreateControl() {
   ComPtr<IQZPOS> control;
-  HRESULT hr = ::CoCreateInstance(CLSID_QZPOS, nullptr, CLSCTX_INPROC_SERVER, IID_IQZPOS,
-                                  control.PutVoid());
+  HRESULT hr =
+      ::CoCreateInstance(CLSID_QZPOS, nullptr, CLSCTX_INPROC_SERVER, IID_IQZPOS, control.PutVoid());
   EXPECT_EQ(hr, S_OK);
   return control;
 }

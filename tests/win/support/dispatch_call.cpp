@@ -15,12 +15,14 @@ DISPID DispIdOf(IDispatch* disp, const wchar_t* name) {
 
 HRESULT InvokeMethod(IDispatch* disp, DISPID id, std::vector<VARIANT> args, Variant* result) {
   std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-  DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-  return disp->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result ? result->Put() : nullptr,
-                      nullptr, nullptr);
+  DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
+                    static_cast<UINT>(reversed.size()), 0};
+  return disp->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                      result ? result->Put() : nullptr, nullptr, nullptr);
 }
 
-InOutTextsCall InvokeWithInOutTexts(IDispatch* disp, DISPID id, size_t count, const wchar_t* initial) {
+InOutTextsCall InvokeWithInOutTexts(IDispatch* disp, DISPID id, size_t count,
+                                    const wchar_t* initial) {
   std::vector<BSTR> texts(count);
   for (BSTR& t : texts) t = ::SysAllocString(initial);
   std::vector<VARIANT> args(count);
@@ -38,11 +40,13 @@ InOutTextsCall InvokeWithInOutTexts(IDispatch* disp, DISPID id, size_t count, co
   return call;
 }
 
-HRESULT InvokeTextPurchase(IDispatch* disp, DISPID id, std::u16string_view first, std::u16string_view second,
-                           std::u16string_view third, SHORT port, VARIANT_BOOL* res) {
+HRESULT InvokeTextPurchase(IDispatch* disp, DISPID id, std::u16string_view first,
+                           std::u16string_view second, std::u16string_view third, SHORT port,
+                           VARIANT_BOOL* res) {
   const Bstr a(first), b(second), c(third);
   Variant ret;
-  const HRESULT hr = InvokeMethod(disp, id, {I2Arg(1), TextArg(a), TextArg(b), TextArg(c), I2Arg(port)}, &ret);
+  const HRESULT hr =
+      InvokeMethod(disp, id, {I2Arg(1), TextArg(a), TextArg(b), TextArg(c), I2Arg(port)}, &ret);
   *res = VARIANT_FALSE;
   if (hr != S_OK) return hr;
   EXPECT_EQ(ret.Get().vt, VT_BOOL);

@@ -20,7 +20,8 @@ DISPID DispIdOf(IDispatch* disp, const wchar_t* name);
 
 // Invokes method `id` with `args` in parameter order (Invoke takes them
 // reversed); its result lands in `result` when given.
-HRESULT InvokeMethod(IDispatch* disp, DISPID id, std::vector<VARIANT> args, Variant* result = nullptr);
+HRESULT InvokeMethod(IDispatch* disp, DISPID id, std::vector<VARIANT> args,
+                     Variant* result = nullptr);
 
 // A method whose parameters are `count` in-out texts, each passed in as
 // `initial`: the texts it handed back and its result text.
@@ -30,13 +31,15 @@ struct InOutTextsCall {
   VARTYPE result_type = VT_EMPTY;
   std::u16string result;
 };
-InOutTextsCall InvokeWithInOutTexts(IDispatch* disp, DISPID id, size_t count, const wchar_t* initial = L"host");
+InOutTextsCall InvokeWithInOutTexts(IDispatch* disp, DISPID id, size_t count,
+                                    const wchar_t* initial = L"host");
 
 // A purchase method of the form (DeviceNO, three texts, PortNO) with
 // DeviceNO 1: its Boolean result in *res (VARIANT_FALSE and a test failure
 // when the result is no Boolean).
-HRESULT InvokeTextPurchase(IDispatch* disp, DISPID id, std::u16string_view first, std::u16string_view second,
-                           std::u16string_view third, SHORT port, VARIANT_BOOL* res);
+HRESULT InvokeTextPurchase(IDispatch* disp, DISPID id, std::u16string_view first,
+                           std::u16string_view second, std::u16string_view third, SHORT port,
+                           VARIANT_BOOL* res);
 
 // Arguments for InvokeMethod.
 VARIANT I2Arg(SHORT value);

@@ -8,24 +8,38 @@ namespace {
 
 VARTYPE ResultType(Arg a) {
   switch (a) {
-    case Arg::kI2: return VT_I2;
-    case Arg::kI4: case Arg::kEnum: return VT_I4;
-    case Arg::kColor: return VT_UI4;
-    case Arg::kBool: return VT_BOOL;
-    case Arg::kText: return VT_BSTR;
-    case Arg::kFont: return VT_DISPATCH;
-    default: return VT_ILLEGAL;
+    case Arg::kI2:
+      return VT_I2;
+    case Arg::kI4:
+    case Arg::kEnum:
+      return VT_I4;
+    case Arg::kColor:
+      return VT_UI4;
+    case Arg::kBool:
+      return VT_BOOL;
+    case Arg::kText:
+      return VT_BSTR;
+    case Arg::kFont:
+      return VT_DISPATCH;
+    default:
+      return VT_ILLEGAL;
   }
 }
 
 // The argument kind of a type, or none when the sweep cannot build one.
 std::optional<Arg> KindOf(ITypeInfo* info, const TYPEDESC& t) {
   switch (t.vt) {
-    case VT_I2: return Arg::kI2;
-    case VT_I4: case VT_INT: return Arg::kI4;
-    case VT_UI4: return Arg::kColor;
-    case VT_BOOL: return Arg::kBool;
-    case VT_BSTR: return Arg::kText;
+    case VT_I2:
+      return Arg::kI2;
+    case VT_I4:
+    case VT_INT:
+      return Arg::kI4;
+    case VT_UI4:
+      return Arg::kColor;
+    case VT_BOOL:
+      return Arg::kBool;
+    case VT_BSTR:
+      return Arg::kText;
     case VT_PTR:
       if (t.lptdesc->vt == VT_BSTR) return Arg::kTextRef;
       if (t.lptdesc->vt == VT_I4) return Arg::kI4Ref;
@@ -46,7 +60,8 @@ std::optional<Arg> KindOf(ITypeInfo* info, const TYPEDESC& t) {
       ref->ReleaseTypeAttr(attr);
       return kind;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -77,8 +92,8 @@ std::vector<MemberDesc> ReadMembers(ITypeInfo* info) {
     m.name = name.Text();
     m.id = f->memid;
     m.invkind = f->invkind;
-    static const char* kKinds[] = {"", " (method)", " (get)", "", " (put)", "", "", "",
-                                   " (putref)"};
+    static const char* kKinds[] = {"", " (method)", " (get)", "",         " (put)",
+                                   "", "",          "",       " (putref)"};
     m.label = U16ToUtf8(m.name) + kKinds[f->invkind];
     for (SHORT p = 0; p < f->cParams; ++p) {
       const ELEMDESC& e = f->lprgelemdescParam[p];
@@ -121,8 +136,14 @@ MemberArgs::~MemberArgs() {
 }
 
 ComPtr<IFontDisp> MakeTestFont() {
-  FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(L"Tahoma"), {}, FW_NORMAL,
-                ARABIC_CHARSET, FALSE, FALSE, FALSE};
+  FONTDESC desc{sizeof(FONTDESC),
+                const_cast<LPOLESTR>(L"Tahoma"),
+                {},
+                FW_NORMAL,
+                ARABIC_CHARSET,
+                FALSE,
+                FALSE,
+                FALSE};
   desc.cySize.int64 = 80000;  // 8 points
   ComPtr<IFontDisp> font;
   EXPECT_EQ(::OleCreateFontIndirect(&desc, IID_IFontDisp, font.PutVoid()), S_OK);
@@ -130,7 +151,7 @@ ComPtr<IFontDisp> MakeTestFont() {
 }
 
 MemberArgs BuildArgs(const MemberDesc& m, const ArgumentSet& set, const TextSource& in_text,
-                   const TextSource& in_out_text) {
+                     const TextSource& in_out_text) {
   MemberArgs a;
   a.texts.reserve(m.params.size());
   a.numbers.reserve(m.params.size());
@@ -214,8 +235,8 @@ MemberArgs BuildArgs(const MemberDesc& m, const ArgumentSet& set, const TextSour
   return a;
 }
 
-HRESULT InvokeMember(IDispatch* control, const MemberDesc& m, MemberArgs& args, Variant* result, EXCEPINFO* ex,
-                     UINT* arg_err) {
+HRESULT InvokeMember(IDispatch* control, const MemberDesc& m, MemberArgs& args, Variant* result,
+                     EXCEPINFO* ex, UINT* arg_err) {
   DISPID named = DISPID_PROPERTYPUT;
   const bool put = m.invkind == INVOKE_PROPERTYPUT || m.invkind == INVOKE_PROPERTYPUTREF;
   DISPPARAMS params{args.v.empty() ? nullptr : args.v.data(), put ? &named : nullptr,

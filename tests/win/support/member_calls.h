@@ -75,8 +75,8 @@ MemberArgs BuildArgs(const MemberDesc& m, const ArgumentSet& set, const TextSour
 
 // Invokes `m` with `args` as a script host does (a method's result asked for
 // as a property get too); its result lands in `result` unless it is a put.
-HRESULT InvokeMember(IDispatch* control, const MemberDesc& m, MemberArgs& args, Variant* result, EXCEPINFO* ex,
-                     UINT* arg_err);
+HRESULT InvokeMember(IDispatch* control, const MemberDesc& m, MemberArgs& args, Variant* result,
+                     EXCEPINFO* ex, UINT* arg_err);
 
 // A font object for a font parameter.
 ComPtr<IFontDisp> MakeTestFont();

@@ -48,10 +48,13 @@ ResultRead Read(Method&& method) {
 
 HRESULT Nothing(IQZPOS*) { return S_OK; }
 
-HRESULT SadadBuy(IQZPOS* pos, long amount, VARIANT_BOOL* res) { return pos->Sadad_Buy(1, amount, 7, 1, 1, res); }
+HRESULT SadadBuy(IQZPOS* pos, long amount, VARIANT_BOOL* res) {
+  return pos->Sadad_Buy(1, amount, 7, 1, 1, res);
+}
 ResultRead SadadRead(IQZPOS* pos) {
   return Read<11>([pos](BSTR* t, BSTR* res) {
-    return pos->R_Sadad_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9], &t[10], res);
+    return pos->R_Sadad_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9],
+                            &t[10], res);
   });
 }
 const Fields kSadadAnswered = {{kResponseCode, u"00"},
@@ -75,7 +78,9 @@ ThroughDispatch SadadDispatch() {
           .result_id = 226,
           .texts = kFieldCount,
           .res = kDone,
-          .fields = {{kResponseCode, u"00"}, {kAmount, u"0000000098000"}, {kCardNumber, u"6037991234567890", true}}};
+          .fields = {{kResponseCode, u"00"},
+                     {kAmount, u"0000000098000"},
+                     {kCardNumber, u"6037991234567890", true}}};
 }
 
 HRESULT BehpardakhtBuy(IQZPOS* pos, long amount, VARIANT_BOOL* res) {
@@ -84,7 +89,8 @@ HRESULT BehpardakhtBuy(IQZPOS* pos, long amount, VARIANT_BOOL* res) {
 }
 ResultRead BehpardakhtRead(IQZPOS* pos) {
   return Read<10>([pos](BSTR* t, BSTR* res) {
-    return pos->R_BehPardakht(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9], res);
+    return pos->R_BehPardakht(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9],
+                              res);
   });
 }
 // The two other result members give the same answer: nine texts from
@@ -93,7 +99,8 @@ ResultRead BehpardakhtRead(IQZPOS* pos) {
 void BehpardakhtOtherResultMembers(IQZPOS* pos, const ResultRead& all) {
   ASSERT_EQ(all.fields.size(), static_cast<size_t>(field::behpardakht::kFieldCount));
   const ResultRead nine = Read<9>([pos](BSTR* t, BSTR* res) {
-    return pos->R_BehPardakht_Buy2(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], res);
+    return pos->R_BehPardakht_Buy2(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8],
+                                   res);
   });
   ASSERT_EQ(nine.hr, S_OK);
   EXPECT_EQ(nine.res, all.res);
@@ -135,7 +142,8 @@ ProviderCase Behpardakht(int protocol) {
                        .boxes = kOnFeatureBox},
           // Protocol 1: an answer that never completes; protocol 3: a code
           // without a row.
-          .cancelled = {.fault = FaultOf(first ? sim::BehpardakhtFault::ShortAnswer : sim::BehpardakhtFault::UnknownCode)},
+          .cancelled = {.fault = FaultOf(first ? sim::BehpardakhtFault::ShortAnswer
+                                               : sim::BehpardakhtFault::UnknownCode)},
           .dispatch = {.purchase = L"Behpardakht_Buy2",
                        .purchase_id = 251,
                        .args = {I2(1), Text(u"98000"), Text(u"12"), Text(u"abc"), I2(1)},
@@ -184,10 +192,13 @@ std::vector<ProviderCase> MakeCases() {
          .company = 1,
          .model = 0,
          .prepare = Nothing,
-         .buy = [](IQZPOS* pos, long amount, VARIANT_BOOL* res) { return pos->Sayan_Buy(1, amount, 1, res); },
+         .buy = [](IQZPOS* pos, long amount,
+                   VARIANT_BOOL* res) { return pos->Sayan_Buy(1, amount, 1, res); },
          .read =
              [](IQZPOS* pos) {
-               return Read<4>([pos](BSTR* t, BSTR* res) { return pos->R_SayanCard_Buy(&t[0], &t[1], &t[2], &t[3], res); });
+               return Read<4>([pos](BSTR* t, BSTR* res) {
+                 return pos->R_SayanCard_Buy(&t[0], &t[1], &t[2], &t[3], res);
+               });
              },
          .success = kDone,
          .cancel = &IQZPOS::Sayan_Cancel,
@@ -205,7 +216,8 @@ std::vector<ProviderCase> MakeCases() {
          .cancelled = {.fault = FaultOf(sim::SayanFault::BadCode),
                        .after_ms = 5000,
                        .bought = VARIANT_FALSE,
-                       .busy = u"تاليکس منتظر دريافت پاسخ از دستگاه است لطفا ابتدا عمليات را لغو کنيد"},
+                       .busy =
+                           u"تاليکس منتظر دريافت پاسخ از دستگاه است لطفا ابتدا عمليات را لغو کنيد"},
          .dispatch = {.purchase = L"Sayan_Buy2",
                       .args = {I2(1), Text(u"98000"), I2(1)},
                       .result = L"R_SayanCard_Buy",
@@ -220,11 +232,13 @@ std::vector<ProviderCase> MakeCases() {
          .company = 2,
          .model = 0,
          .prepare = Nothing,
-         .buy = [](IQZPOS* pos, long amount, VARIANT_BOOL* res) { return pos->PardakhtNovinArian(1, amount, 1, res); },
+         .buy = [](IQZPOS* pos, long amount,
+                   VARIANT_BOOL* res) { return pos->PardakhtNovinArian(1, amount, 1, res); },
          .read =
              [](IQZPOS* pos) {
                return Read<8>([pos](BSTR* t, BSTR* res) {
-                 return pos->R_Pardakht_Novin_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], res);
+                 return pos->R_Pardakht_Novin_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6],
+                                                  &t[7], res);
                });
              },
          .success = kDone,
@@ -256,49 +270,49 @@ std::vector<ProviderCase> MakeCases() {
   }
   {
     namespace f = field::saman;
-    cases.push_back(
-        {.name = "saman",
-         .company = 3,
-         .model = 0,
-         .prepare = Nothing,
-         .buy =
-             [](IQZPOS* pos, long amount, VARIANT_BOOL* res) {
-               const Bstr date(u""), customer(u"");
-               return pos->SamanKish_Buy(1, amount, date.Get(), 7, customer.Get(), 1, res);
-             },
-         .read =
-             [](IQZPOS* pos) {
-               return Read<11>([pos](BSTR* t, BSTR* res) {
-                 return pos->R_Samankish_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9],
-                                             &t[10], res);
-               });
-             },
-         .success = kDoneIs,
-         .cancel = &IQZPOS::Saman_Cancel,
-         .answered = {.fields = {{f::kTransactionId, u"70012345"},
-                                 {f::kAffectedAmount, u"1500"},
-                                 {f::kAmount, u"1500"},
-                                 {f::kRrn, u"123456789012"},
-                                 {f::kCardNumber, u"6219861234567890"},
-                                 {f::kResponseCode, u"0"},
-                                 {f::kBatchNumber, u"17"},
-                                 {f::kSn, u"70012345"}}},
-         .declined = {.fault = FaultOf(sim::SamanFault::Decline),
-                      .res = kNoBalance,
-                      .fields = {{f::kResponseCode, u"51"}, {f::kAmount, u"2500"}},
-                      .boxes = kOnFeatureBox},
-         // Its cancelled wait reads back differently on each box kind
-         // (saman_sim_test.cpp).
-         .dispatch = {.purchase = L"SamanKish_Buy2",
-                      .purchase_id = 248,
-                      .args = {I2(1), Text(u"98000"), Text(u"1403/05/12"), Text(u"12"), Text(u"\u0639\u0644\u064a"),
-                               I2(1)},
-                      .result = L"R_Samankish_Buy",
-                      .result_id = 217,
-                      .texts = 11,
-                      .res = kDoneIs,
-                      .fields = {{f::kAmount, u"98000"}, {f::kSn, u"70012345"}},
-                      .boxes = kOnReportBox}});
+    cases.push_back({.name = "saman",
+                     .company = 3,
+                     .model = 0,
+                     .prepare = Nothing,
+                     .buy =
+                         [](IQZPOS* pos, long amount, VARIANT_BOOL* res) {
+                           const Bstr date(u""), customer(u"");
+                           return pos->SamanKish_Buy(1, amount, date.Get(), 7, customer.Get(), 1,
+                                                     res);
+                         },
+                     .read =
+                         [](IQZPOS* pos) {
+                           return Read<11>([pos](BSTR* t, BSTR* res) {
+                             return pos->R_Samankish_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5],
+                                                         &t[6], &t[7], &t[8], &t[9], &t[10], res);
+                           });
+                         },
+                     .success = kDoneIs,
+                     .cancel = &IQZPOS::Saman_Cancel,
+                     .answered = {.fields = {{f::kTransactionId, u"70012345"},
+                                             {f::kAffectedAmount, u"1500"},
+                                             {f::kAmount, u"1500"},
+                                             {f::kRrn, u"123456789012"},
+                                             {f::kCardNumber, u"6219861234567890"},
+                                             {f::kResponseCode, u"0"},
+                                             {f::kBatchNumber, u"17"},
+                                             {f::kSn, u"70012345"}}},
+                     .declined = {.fault = FaultOf(sim::SamanFault::Decline),
+                                  .res = kNoBalance,
+                                  .fields = {{f::kResponseCode, u"51"}, {f::kAmount, u"2500"}},
+                                  .boxes = kOnFeatureBox},
+                     // Its cancelled wait reads back differently on each box kind
+                     // (saman_sim_test.cpp).
+                     .dispatch = {.purchase = L"SamanKish_Buy2",
+                                  .purchase_id = 248,
+                                  .args = {I2(1), Text(u"98000"), Text(u"1403/05/12"), Text(u"12"),
+                                           Text(u"\u0639\u0644\u064a"), I2(1)},
+                                  .result = L"R_Samankish_Buy",
+                                  .result_id = 217,
+                                  .texts = 11,
+                                  .res = kDoneIs,
+                                  .fields = {{f::kAmount, u"98000"}, {f::kSn, u"70012345"}},
+                                  .boxes = kOnReportBox}});
   }
   {
     namespace f = field::parsian;
@@ -309,10 +323,11 @@ std::vector<ProviderCase> MakeCases() {
          .prepare = Nothing,
          .buy =
              [](IQZPOS* pos, long amount, VARIANT_BOOL* res) {
-               const Bstr pre(u"000000"), cur(u"364"), receipt(u"\u0645\u0634\u062a\u0631\u064a"), blank(u" "),
-                   none(u"");
-               return pos->Parsian_Buy(1, pre.Get(), amount, cur.Get(), receipt.Get(), blank.Get(), blank.Get(),
-                                       blank.Get(), none.Get(), none.Get(), blank.Get(), 7, blank.Get(), 1, res);
+               const Bstr pre(u"000000"), cur(u"364"), receipt(u"\u0645\u0634\u062a\u0631\u064a"),
+                   blank(u" "), none(u"");
+               return pos->Parsian_Buy(1, pre.Get(), amount, cur.Get(), receipt.Get(), blank.Get(),
+                                       blank.Get(), blank.Get(), none.Get(), none.Get(),
+                                       blank.Get(), 7, blank.Get(), 1, res);
              },
          .read =
              [](IQZPOS* pos) {
@@ -325,7 +340,8 @@ std::vector<ProviderCase> MakeCases() {
          .read_all =
              [](IQZPOS* pos) {
                return Read<8>([pos](BSTR* t, BSTR* res) {
-                 return pos->R_Parsian_Buy2(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], res);
+                 return pos->R_Parsian_Buy2(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7],
+                                            res);
                });
              },
          .answered = {.fields = {{f::kSerial, u"000123"},
@@ -338,54 +354,57 @@ std::vector<ProviderCase> MakeCases() {
                                  {f::kResponseCode, u"0"}}},
          // Its decline and its late-bound members: parsian_sim_test.cpp.
          // An answer that never completes; emptied as the request went out.
-         .cancelled = {.fault = FaultOf(sim::ParsianFault::Incomplete), .fields = {{f::kRrn, u""}}}});
+         .cancelled = {.fault = FaultOf(sim::ParsianFault::Incomplete),
+                       .fields = {{f::kRrn, u""}}}});
   }
   {
     namespace f = field::fanava;
-    cases.push_back(
-        {.name = "fanava",
-         .company = 5,
-         .model = 0,
-         .prepare = Nothing,
-         .buy =
-             [](IQZPOS* pos, long amount, VARIANT_BOOL* res) {
-               const Bstr text(u"\u0645\u0645\u0646\u0648\u0646");
-               return pos->Fanava_Buy(1, amount, 12, text.Get(), 1, res);
-             },
-         .read =
-             [](IQZPOS* pos) {
-               return Read<8>([pos](BSTR* t, BSTR* res) {
-                 return pos->R_Fanava_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], res);
-               });
-             },
-         .success = kDoneIs,
-         .cancel = &IQZPOS::FanAva_Cancel,
-         .answered = {.amount = 5000,
-                      .fields = {{f::kResponse, u"0"},
-                                 {f::kAction, u"1"},
-                                 {f::kRrn, u"432109876543"},
-                                 {f::kTerminal, u"FA778899"},
-                                 {f::kCard, u"5041721234567890"},
-                                 {f::kTrace, u"112233"},
-                                 {f::kDateTime, u"14030512102030"},
-                                 {f::kAmount, u"5000"}}},
-         .declined = {.fault = FaultOf(sim::FanavaFault::Decline),
-                      .res = kNoBalance,
-                      .fields = {{f::kResponse, u"202"}, {f::kAction, u"4"}},
-                      .boxes = kOnReportBox},
-         // An answer without codes, read again: still no codes, the fields
-         // it carried.
-         .cancelled = {.fault = FaultOf(sim::FanavaFault::NoCodes),
-                       .fields = {{f::kResponse, u""}, {f::kAction, u""}, {f::kRrn, u"432109876543"}}},
-         .dispatch = {.purchase = L"Fanava_Buy2",
-                      .purchase_id = 249,
-                      .args = {I2(1), Text(u"98000"), Text(u"12"), Text(u""), I2(1)},
-                      .result = L"R_Fanava_Buy",
-                      .result_id = 218,
-                      .texts = 8,
-                      .res = kDoneIs,
-                      .fields = {{f::kAmount, u"98000"}, {f::kAction, u"1"}},
-                      .boxes = kOnStorageBox}});
+    cases.push_back({.name = "fanava",
+                     .company = 5,
+                     .model = 0,
+                     .prepare = Nothing,
+                     .buy =
+                         [](IQZPOS* pos, long amount, VARIANT_BOOL* res) {
+                           const Bstr text(u"\u0645\u0645\u0646\u0648\u0646");
+                           return pos->Fanava_Buy(1, amount, 12, text.Get(), 1, res);
+                         },
+                     .read =
+                         [](IQZPOS* pos) {
+                           return Read<8>([pos](BSTR* t, BSTR* res) {
+                             return pos->R_Fanava_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5],
+                                                      &t[6], &t[7], res);
+                           });
+                         },
+                     .success = kDoneIs,
+                     .cancel = &IQZPOS::FanAva_Cancel,
+                     .answered = {.amount = 5000,
+                                  .fields = {{f::kResponse, u"0"},
+                                             {f::kAction, u"1"},
+                                             {f::kRrn, u"432109876543"},
+                                             {f::kTerminal, u"FA778899"},
+                                             {f::kCard, u"5041721234567890"},
+                                             {f::kTrace, u"112233"},
+                                             {f::kDateTime, u"14030512102030"},
+                                             {f::kAmount, u"5000"}}},
+                     .declined = {.fault = FaultOf(sim::FanavaFault::Decline),
+                                  .res = kNoBalance,
+                                  .fields = {{f::kResponse, u"202"}, {f::kAction, u"4"}},
+                                  .boxes = kOnReportBox},
+                     // An answer without codes, read again: still no codes, the fields
+                     // it carried.
+                     .cancelled = {.fault = FaultOf(sim::FanavaFault::NoCodes),
+                                   .fields = {{f::kResponse, u""},
+                                              {f::kAction, u""},
+                                              {f::kRrn, u"432109876543"}}},
+                     .dispatch = {.purchase = L"Fanava_Buy2",
+                                  .purchase_id = 249,
+                                  .args = {I2(1), Text(u"98000"), Text(u"12"), Text(u""), I2(1)},
+                                  .result = L"R_Fanava_Buy",
+                                  .result_id = 218,
+                                  .texts = 8,
+                                  .res = kDoneIs,
+                                  .fields = {{f::kAmount, u"98000"}, {f::kAction, u"1"}},
+                                  .boxes = kOnStorageBox}});
   }
   {
     namespace f = field::pasargad;
@@ -397,14 +416,14 @@ std::vector<ProviderCase> MakeCases() {
          .buy =
              [](IQZPOS* pos, long amount, VARIANT_BOOL* res) {
                const Bstr empty(u"");
-               return pos->Pasargad_Buy(1, 0, 0, 0, 1245, amount, empty.Get(), empty.Get(), empty.Get(), empty.Get(),
-                                        empty.Get(), 1, res);
+               return pos->Pasargad_Buy(1, 0, 0, 0, 1245, amount, empty.Get(), empty.Get(),
+                                        empty.Get(), empty.Get(), empty.Get(), 1, res);
              },
          .read =
              [](IQZPOS* pos) {
                return Read<11>([pos](BSTR* t, BSTR* res) {
-                 return pos->R_Pasargad_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9],
-                                            &t[10], res);
+                 return pos->R_Pasargad_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7],
+                                            &t[8], &t[9], &t[10], res);
                });
              },
          .success = kDone,
@@ -415,18 +434,21 @@ std::vector<ProviderCase> MakeCases() {
                                  {f::kCardNumber, u"603799******1234"},
                                  {f::kRrn, u"123456789012345"},
                                  {f::kUniqueSerial, u"98765"}}},
-         .declined = {.fault = FaultOf(sim::PasargadFault::Decline), .res = kNoBalance, .fields = {{f::kStatus, u"051"}}},
+         .declined = {.fault = FaultOf(sim::PasargadFault::Decline),
+                      .res = kNoBalance,
+                      .fields = {{f::kStatus, u"051"}}},
          // Only messages the control does not act on; the status was emptied
          // when the request went out.
-         .cancelled = {.fault = FaultOf(sim::PasargadFault::OtherCode), .fields = {{f::kStatus, u""}}},
+         .cancelled = {.fault = FaultOf(sim::PasargadFault::OtherCode),
+                       .fields = {{f::kStatus, u""}}},
          // A charge purchase: DeviceNO, ProcessType, Transaction_Type,
          // Estelam_Type, RequestNO, Amount_Charge, Sharge_Code, four texts
          // more, PortNO. The terminal answers with the first four characters
          // of field 1.
          .dispatch = {.purchase = L"Pasargad_Buy2",
                       .purchase_id = 250,
-                      .args = {I2(1), I2(0), I2(1), I2(0), Text(u"0077"), Text(u"98000"), Text(u"99"), Text(u""),
-                               Text(u""), Text(u""), Text(u""), I2(1)},
+                      .args = {I2(1), I2(0), I2(1), I2(0), Text(u"0077"), Text(u"98000"),
+                               Text(u"99"), Text(u""), Text(u""), Text(u""), Text(u""), I2(1)},
                       .result = L"R_Pasargad_Buy",
                       .result_id = 221,
                       .texts = 11,
@@ -445,12 +467,14 @@ std::vector<ProviderCase> MakeCases() {
          .buy =
              [](IQZPOS* pos, long amount, VARIANT_BOOL* res) {
                const Bstr serial(u"123"), terminal(u"456"), acceptor(u"789");
-               return pos->IranKish_Buy(1, amount, serial.Get(), terminal.Get(), acceptor.Get(), 1, res);
+               return pos->IranKish_Buy(1, amount, serial.Get(), terminal.Get(), acceptor.Get(), 1,
+                                        res);
              },
          .read =
              [](IQZPOS* pos) {
                return Read<10>([pos](BSTR* t, BSTR* res) {
-                 return pos->R_IranKish_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9], res);
+                 return pos->R_IranKish_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7],
+                                            &t[8], &t[9], res);
                });
              },
          .success = kDoneIs,
@@ -469,11 +493,13 @@ std::vector<ProviderCase> MakeCases() {
                       .fields = {{f::kResponseCode, u"51"}, {f::kCard, u" "}, {f::kDate, u""}}},
          // The answer is never complete; the code was emptied when the
          // request went out.
-         .cancelled = {.fault = FaultOf(sim::IranKishFault::ShortAnswer), .fields = {{f::kResponseCode, u""}}},
+         .cancelled = {.fault = FaultOf(sim::IranKishFault::ShortAnswer),
+                       .fields = {{f::kResponseCode, u""}}},
          // DeviceNO, Amount, SerialNO, TerminalID, ReceiptionID, PortNO.
          .dispatch = {.purchase = L"IranKish_Buy2",
                       .purchase_id = 259,
-                      .args = {I2(1), Text(u"98000"), Text(u"SN7"), Text(u"T8"), Text(u"A9"), I2(1)},
+                      .args = {I2(1), Text(u"98000"), Text(u"SN7"), Text(u"T8"), Text(u"A9"),
+                               I2(1)},
                       .result = L"R_IranKish_Buy",
                       .result_id = 222,
                       .texts = 10,
@@ -490,12 +516,13 @@ std::vector<ProviderCase> MakeCases() {
          .company = 9,
          .model = 0,
          .prepare = Nothing,
-         .buy =
-             [](IQZPOS* pos, long amount, VARIANT_BOOL* res) { return pos->Asanpardakht_Buy(1, amount, 10, 11, 1, res); },
+         .buy = [](IQZPOS* pos, long amount,
+                   VARIANT_BOOL* res) { return pos->Asanpardakht_Buy(1, amount, 10, 11, 1, res); },
          .read =
              [](IQZPOS* pos) {
                return Read<9>([pos](BSTR* t, BSTR* res) {
-                 return pos->R_AsanPardakht_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], res);
+                 return pos->R_AsanPardakht_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6],
+                                                &t[7], &t[8], res);
                });
              },
          .success = kDone,
@@ -515,7 +542,8 @@ std::vector<ProviderCase> MakeCases() {
                       .boxes = kOnFeatureBox},
          // An answer whose fields never end; the fields read before the wait
          // ended.
-         .cancelled = {.fault = FaultOf(sim::AsanFault::Unterminated), .fields = {{f::kResponseCode, u"0"}}},
+         .cancelled = {.fault = FaultOf(sim::AsanFault::Unterminated),
+                       .fields = {{f::kResponseCode, u"0"}}},
          // Answered with another message number: a mismatch ends the wait too.
          .dispatch = {.purchase = L"Asanpardakht_Buy2",
                       .purchase_id = 245,
@@ -545,8 +573,8 @@ std::vector<ProviderCase> MakeCases() {
          .read =
              [](IQZPOS* pos) {
                return Read<13>([pos](BSTR* t, BSTR* res) {
-                 return pos->R_Mabna_Card(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9], &t[10],
-                                          &t[11], &t[12], res);
+                 return pos->R_Mabna_Card(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7],
+                                          &t[8], &t[9], &t[10], &t[11], &t[12], res);
                });
              },
          .success = kDone,
@@ -570,7 +598,8 @@ std::vector<ProviderCase> MakeCases() {
          // In the older layout, which the terminal reads as a purchase; the
          // newer one set again afterwards.
          .dispatch = {.purchase = L"Mabna_Card3",
-                      .args = {I2(1), I2(0), Text(u"123"), Text(u"98000"), Text(u"1"), Text(u"receipt"), I2(1)},
+                      .args = {I2(1), I2(0), Text(u"123"), Text(u"98000"), Text(u"1"),
+                               Text(u"receipt"), I2(1)},
                       .setting = L"Set_Mabna_Version",
                       .setting_value = 0,
                       .result = L"R_Mabna_Card",
@@ -589,13 +618,15 @@ std::vector<ProviderCase> MakeCases() {
          .buy =
              [](IQZPOS* pos, long amount, VARIANT_BOOL* res) {
                const std::string digits = std::to_string(amount);
-               const Bstr text(std::u16string(digits.begin(), digits.end())), merchant(u"shop"), customer(u"cust");
+               const Bstr text(std::u16string(digits.begin(), digits.end())), merchant(u"shop"),
+                   customer(u"cust");
                return pos->NavaCo(text.Get(), merchant.Get(), customer.Get(), 1, res);
              },
          .read =
              [](IQZPOS* pos) {
                return Read<10>([pos](BSTR* t, BSTR* res) {
-                 return pos->R_NavaCo(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9], res);
+                 return pos->R_NavaCo(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8],
+                                      &t[9], res);
                });
              },
          .success = u"تراکنش موفق",

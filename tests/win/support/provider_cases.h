@@ -116,12 +116,30 @@ namespace sayan {
 enum : size_t { kResponseCode, kRrn, kTraceNumber, kDateTime };
 }
 namespace arian {
-enum : size_t { kResponseCode, kActionCode, kRrn, kTerminalId, kCardNumber, kTransactionTerminal, kDateTime, kAmount };
+enum : size_t {
+  kResponseCode,
+  kActionCode,
+  kRrn,
+  kTerminalId,
+  kCardNumber,
+  kTransactionTerminal,
+  kDateTime,
+  kAmount
+};
 }
 namespace saman {
 enum : size_t {
-  kTransactionId, kAffectedAmount, kAmount, kTraceNumber, kRrn, kCardNumber, kTerminalId,
-  kResponseCode, kDateTime, kBatchNumber, kSn
+  kTransactionId,
+  kAffectedAmount,
+  kAmount,
+  kTraceNumber,
+  kRrn,
+  kCardNumber,
+  kTerminalId,
+  kResponseCode,
+  kDateTime,
+  kBatchNumber,
+  kSn
 };
 }
 namespace parsian {  // R_Parsian_Buy2's
@@ -132,26 +150,76 @@ enum : size_t { kResponse, kAction, kRrn, kTerminal, kCard, kTrace, kDateTime, k
 }
 namespace pasargad {
 enum : size_t {
-  kRequestNumber, kStatus, kAmount, kCardNumber, kSerial, kDateTime, kRrn, kTerminalNumber,
-  kMarketId, kSoftware, kUniqueSerial
+  kRequestNumber,
+  kStatus,
+  kAmount,
+  kCardNumber,
+  kSerial,
+  kDateTime,
+  kRrn,
+  kTerminalNumber,
+  kMarketId,
+  kSoftware,
+  kUniqueSerial
 };
 }
 namespace behpardakht {  // R_BehPardakht's
 enum : size_t {
-  kResponseCode, kTransactionSn, kAmount, kRrn, kTransDate, kTerminalId, kCardNumber, kTransTime,
-  kShomareHesab, kTraceNumber, kFieldCount
+  kResponseCode,
+  kTransactionSn,
+  kAmount,
+  kRrn,
+  kTransDate,
+  kTerminalId,
+  kCardNumber,
+  kTransTime,
+  kShomareHesab,
+  kTraceNumber,
+  kFieldCount
 };
 }
 namespace irankish {
-enum : size_t { kTracking, kRrn, kResponseCode, kSn, kDate, kTime, kAmount, kAcceptor, kTerminal, kCard };
+enum : size_t {
+  kTracking,
+  kRrn,
+  kResponseCode,
+  kSn,
+  kDate,
+  kTime,
+  kAmount,
+  kAcceptor,
+  kTerminal,
+  kCard
+};
 }
 namespace asan {
-enum : size_t { kResponseCode, kAmount, kRrn, kTraceNo, kDateTime, kMerchantId, kTerminalId, kCardNumber, kMessageId };
+enum : size_t {
+  kResponseCode,
+  kAmount,
+  kRrn,
+  kTraceNo,
+  kDateTime,
+  kMerchantId,
+  kTerminalId,
+  kCardNumber,
+  kMessageId
+};
 }
 namespace mabna {
 enum : size_t {
-  kApplicationName, kMessageType, kApplicationCode, kSwitchCode, kTerminalId, kAmount, kStan, kPan, kTime,
-  kDate, kTrace, kApproval, kSerial
+  kApplicationName,
+  kMessageType,
+  kApplicationCode,
+  kSwitchCode,
+  kTerminalId,
+  kAmount,
+  kStan,
+  kPan,
+  kTime,
+  kDate,
+  kTrace,
+  kApproval,
+  kSerial
 };
 constexpr char16_t kPurchase[] = u"خريد";
 }  // namespace mabna
@@ -163,7 +231,8 @@ enum : size_t { kTransCode, kStan, kRrn, kTerminal, kMerchant, kPan, kAmount, kD
 struct ProviderCase {
   const char* name;  // in test names
   int company;       // its company number
-  int model;         // the simulated terminal's model (Sadad's POS type, Behpardakht's protocol); 0: its only one
+  int model;  // the simulated terminal's model (Sadad's POS type, Behpardakht's protocol); 0: its
+              // only one
   // The settings of the purchase, once the control has selected its box.
   HRESULT (*prepare)(IQZPOS* pos);
   // The purchase of `amount` on port 1.
@@ -172,7 +241,7 @@ struct ProviderCase {
   ResultRead (*read)(IQZPOS* pos);
   // Its text after a purchase that went through.
   const char16_t* success;
-  HRESULT(STDMETHODCALLTYPE IQZPOS::*cancel)();
+  HRESULT (STDMETHODCALLTYPE IQZPOS::*cancel)();
   // How late its terminal can answer and the purchase still go through.
   UINT late_answer_ms = kLateAnswerMs;
   // The result member the contract suite reads every field with; nullptr:

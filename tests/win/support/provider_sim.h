@@ -27,7 +27,8 @@ namespace qz::win32::test {
 
 // Invokes a purchase by name with its arguments in parameter order; its
 // Boolean result (VARIANT_FALSE, and a failure, when the call failed).
-inline VARIANT_BOOL InvokePurchase(IDispatch* disp, const wchar_t* name, std::vector<VARIANT> args) {
+inline VARIANT_BOOL InvokePurchase(IDispatch* disp, const wchar_t* name,
+                                   std::vector<VARIANT> args) {
   Variant ret;
   const HRESULT hr = InvokeMethod(disp, DispIdOf(disp, name), std::move(args), &ret);
   EXPECT_EQ(hr, S_OK) << name;
@@ -41,7 +42,9 @@ inline VARIANT_BOOL InvokePurchase(IDispatch* disp, const wchar_t* name, std::ve
 class ProviderThroughCom : public SimBenchTest, public testing::WithParamInterface<int> {
  protected:
   // Begins the bench and makes a control that has selected its box.
-  void Start(int company, int fault, int model = 0) { ASSERT_TRUE(StartBench(GetParam(), company, model, fault)); }
+  void Start(int company, int fault, int model = 0) {
+    ASSERT_TRUE(StartBench(GetParam(), company, model, fault));
+  }
   // The same for a provider's row (provider_cases.h): its company and
   // terminal model, then its settings.
   void Start(const ProviderCase& c, int fault) {
@@ -56,7 +59,9 @@ class ProviderThroughCom : public SimBenchTest, public testing::WithParamInterfa
   }
 };
 
-inline std::string BoxName(const testing::TestParamInfo<int>& info) { return BoxCaseName(info.param); }
+inline std::string BoxName(const testing::TestParamInfo<int>& info) {
+  return BoxCaseName(info.param);
+}
 inline const auto kSimBoxes = testing::Values(QzSimFeatureBox, QzSimReportBox, QzSimStorageBox);
 
 }  // namespace qz::win32::test

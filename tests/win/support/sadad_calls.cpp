@@ -8,7 +8,8 @@ namespace qz::win32::test {
 
 SadadResult ReadSadadResult(IQZPOS* pos) {
   return CallResult<kFieldCount>([pos](BSTR* t, BSTR* res) {
-    return pos->R_Sadad_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9], &t[10], res);
+    return pos->R_Sadad_Buy(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9],
+                            &t[10], res);
   });
 }
 

@@ -15,8 +15,18 @@ namespace qz::win32::test {
 
 // R_Sadad_Buy's eleven in-out texts, in order.
 enum SadadField {
-  kResponseCode, kAmount, kCardNumber, kProcessingCode, kTransactionNumber, kRrn,
-  kApprovalCode, kTransactionDate, kTransactionTime, kMerchantId, kTerminalId, kFieldCount
+  kResponseCode,
+  kAmount,
+  kCardNumber,
+  kProcessingCode,
+  kTransactionNumber,
+  kRrn,
+  kApprovalCode,
+  kTransactionDate,
+  kTransactionTime,
+  kMerchantId,
+  kTerminalId,
+  kFieldCount
 };
 
 using SadadResult = ResultCall<kFieldCount>;

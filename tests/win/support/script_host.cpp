@@ -57,7 +57,7 @@ std::optional<ProgramRun> RunVbScript(std::string_view script, const std::wstrin
       std::wstring(temp) + name + L"_" + std::to_wstring(::GetCurrentProcessId()) + L".vbs";
   {
     UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE) return std::nullopt;
     DWORD written = 0;
     if (!::WriteFile(file.Get(), script.data(), static_cast<DWORD>(script.size()), &written,

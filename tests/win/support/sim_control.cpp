@@ -17,7 +17,8 @@ bool SimControlDll::Load() {
   age_ = ProcAddress<QzSimLastAnswerFrameAgeFn>(dll_, "QzSimLastAnswerFrameAge");
   beginBoxes_ = ProcAddress<QzSimBeginBoxesFn>(dll_, "QzSimBeginBoxes");
   boxSeen_ = ProcAddress<QzSimSeenByBoxFn>(dll_, "QzSimSeenByBox");
-  return getClassObject_ && begin_ && end_ && unanswered_ && seen_ && age_ && beginBoxes_ && boxSeen_;
+  return getClassObject_ && begin_ && end_ && unanswered_ && seen_ && age_ && beginBoxes_ &&
+         boxSeen_;
 }
 
 ComPtr<IQZPOS> SimControlDll::NewControl() { return ControlFromFactory(getClassObject_); }

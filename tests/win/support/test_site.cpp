@@ -11,7 +11,8 @@ ComPtr<TestSite> TestSite::Make(HWND parent, const RECT& pos) {
 }
 
 bool TestSite::NewSiteWindow() {
-  window_.Reset(::CreateWindowExW(0, TestFrame::ClassName(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, pos_.left, pos_.top,
+  window_.Reset(::CreateWindowExW(0, TestFrame::ClassName(), L"",
+                                  WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, pos_.left, pos_.top,
                                   pos_.right - pos_.left, pos_.bottom - pos_.top, parent_, nullptr,
                                   ::GetModuleHandleW(nullptr), nullptr));
   return window_.Get() != nullptr;
@@ -65,8 +66,8 @@ HRESULT TestSite::OnInPlaceDeactivate() {
   return S_OK;
 }
 
-HRESULT TestSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos, LPRECT clip,
-                                   LPOLEINPLACEFRAMEINFO info) {
+HRESULT TestSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos,
+                                   LPRECT clip, LPOLEINPLACEFRAMEINFO info) {
   if (frame) {
     *frame = this;
     AddRef();

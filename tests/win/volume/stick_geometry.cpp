@@ -59,9 +59,9 @@ bool StickGeometryPlatform::IoControl(OsHandle h, uint32_t code, const void* in,
 }
 
 std::optional<uint32_t> StickGeometryPlatform::VolumeSectors(const std::string& path) {
-  const OsHandle h = reader_.Open(path, winval::kGenericRead,
-                                  winval::kShareRead | winval::kShareWrite,
-                                  winval::kOpenExisting, 0);
+  const OsHandle h =
+      reader_.Open(path, winval::kGenericRead, winval::kShareRead | winval::kShareWrite,
+                   winval::kOpenExisting, 0);
   if (h == kInvalidHandle) return std::nullopt;
   std::vector<uint8_t> boot(kStickSectorSize);
   uint32_t done = 0;

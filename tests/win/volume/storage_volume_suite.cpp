@@ -126,8 +126,7 @@ std::string Narrow(const wchar_t* text) {
 std::string WhatDriveELacks() {
   wchar_t label[MAX_PATH + 1] = {}, fs[MAX_PATH + 1] = {};
   DWORD serial = 0, longest = 0, flags = 0;
-  if (!::GetVolumeInformationW(L"E:\\", label, MAX_PATH, &serial, &longest, &flags, fs,
-                               MAX_PATH))
+  if (!::GetVolumeInformationW(L"E:\\", label, MAX_PATH, &serial, &longest, &flags, fs, MAX_PATH))
     return "no volume information for E:\\ (error " + std::to_string(::GetLastError()) + ")";
   if (std::wstring(fs) != L"FAT") return "E:\\ has the file system '" + Narrow(fs) + "'";
   if (std::wstring(label) != L"QZRT_x_USB") return "E:\\ has the label '" + Narrow(label) + "'";
@@ -188,8 +187,8 @@ class BoxTest : public testing::Test {
   BoxLog Seen() const {
     BoxLog now = ReadBoxLog();
     auto drop = [](auto& items, std::size_t n) {
-      items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(
-                                                     std::min(n, items.size())));
+      items.erase(items.begin(),
+                  items.begin() + static_cast<std::ptrdiff_t>(std::min(n, items.size())));
     };
     drop(now.requests, before_.requests.size());
     drop(now.terminal, before_.terminal.size());
@@ -321,8 +320,8 @@ TEST(WineDriveE, IsARemovableFatVolumeWithTheBoxLabelWhoseSectorsReadRaw) {
   EXPECT_EQ(::GetDriveTypeW(L"E:\\"), static_cast<UINT>(DRIVE_REMOVABLE));
   wchar_t label[MAX_PATH + 1] = {}, fs[MAX_PATH + 1] = {};
   DWORD serial = 0, longest = 0, flags = 0;
-  ASSERT_TRUE(::GetVolumeInformationW(L"E:\\", label, MAX_PATH, &serial, &longest, &flags, fs,
-                                      MAX_PATH));
+  ASSERT_TRUE(
+      ::GetVolumeInformationW(L"E:\\", label, MAX_PATH, &serial, &longest, &flags, fs, MAX_PATH));
   EXPECT_STREQ(label, L"QZRT_x_USB");
   EXPECT_STREQ(fs, L"FAT");
   // The request file through the file system.
@@ -347,14 +346,13 @@ TEST(StickGeometry, RefusedCallOnTheBoxVolumeIsAnsweredAsAUsbStick) {
   ASSERT_TRUE(lacks.empty()) << "drive E: is not the box's volume: " << lacks;
   WinDiskPlatform system;
   StickGeometryPlatform stick(system);
-  const OsHandle h =
-      stick.Open(kVolume, 0, winval::kShareWrite, winval::kOpenExisting, 0);
+  const OsHandle h = stick.Open(kVolume, 0, winval::kShareWrite, winval::kOpenExisting, 0);
   ASSERT_NE(h, kInvalidHandle);
   uint8_t raw[kDiskGeometrySize] = {};
   uint32_t returned = 99;
   // Wine itself refuses.
-  EXPECT_FALSE(system.IoControl(h, winval::kIoctlDiskGetDriveGeometry, nullptr, 0, raw,
-                                sizeof raw, returned));
+  EXPECT_FALSE(system.IoControl(h, winval::kIoctlDiskGetDriveGeometry, nullptr, 0, raw, sizeof raw,
+                                returned));
   EXPECT_EQ(system.LastError(), winval::kErrorNotSupported);
 
   ASSERT_TRUE(stick.IoControl(h, winval::kIoctlDiskGetDriveGeometry, nullptr, 0, raw, sizeof raw,
@@ -378,16 +376,16 @@ TEST(StickGeometry, EveryOtherCallGoesToTheSystemUnchanged) {
   WinDiskPlatform system;
   StickGeometryPlatform stick(system);
   // A geometry that Wine gives (its own disks) comes back as Wine gives it.
-  const OsHandle disk = stick.Open("\\\\.\\PhysicalDrive0", 0,
-                                   winval::kShareRead | winval::kShareWrite,
-                                   winval::kOpenExisting, 0);
+  const OsHandle disk =
+      stick.Open("\\\\.\\PhysicalDrive0", 0, winval::kShareRead | winval::kShareWrite,
+                 winval::kOpenExisting, 0);
   ASSERT_NE(disk, kInvalidHandle);
   uint8_t mine[kDiskGeometrySize] = {}, wines[kDiskGeometrySize] = {};
   uint32_t n1 = 0, n2 = 0;
   ASSERT_TRUE(system.IoControl(disk, winval::kIoctlDiskGetDriveGeometry, nullptr, 0, wines,
                                sizeof wines, n1));
-  ASSERT_TRUE(stick.IoControl(disk, winval::kIoctlDiskGetDriveGeometry, nullptr, 0, mine,
-                              sizeof mine, n2));
+  ASSERT_TRUE(
+      stick.IoControl(disk, winval::kIoctlDiskGetDriveGeometry, nullptr, 0, mine, sizeof mine, n2));
   EXPECT_EQ(n1, n2);
   EXPECT_EQ(std::memcmp(mine, wines, sizeof mine), 0);
   stick.Close(disk);

@@ -19,9 +19,9 @@ class VolumeAdapters : public win32::ControlAdapters {
   VolumeAdapters() : windows_(win32::Adapters()), platform_(windows_.Platform()) {}
 
   DiskPlatform& Platform() override { return platform_; }
-  std::unique_ptr<HidController> MakeHidController(
-      EventLoop& loop, HidController::DeviceEvent arrival,
-      HidController::DeviceEvent removal) override {
+  std::unique_ptr<HidController> MakeHidController(EventLoop& loop,
+                                                   HidController::DeviceEvent arrival,
+                                                   HidController::DeviceEvent removal) override {
     return windows_.MakeHidController(loop, std::move(arrival), std::move(removal));
   }
   std::unique_ptr<HostFiles> MakeHostFiles() override { return windows_.MakeHostFiles(); }

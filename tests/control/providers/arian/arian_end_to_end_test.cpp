@@ -19,8 +19,8 @@ using test::BoxKind;
 using test::EndToEndRun;
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
 
-bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, bool second, int32_t amount,
-         int16_t port_no) {
+bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, bool second,
+         int32_t amount, int16_t port_no) {
   const std::u16string text = DecimalText(amount);
   return second ? ArianPurchase2(ctx, buffer, results, text, port_no)
                 : ArianPurchase(ctx, buffer, results, text, u"", port_no);
@@ -36,8 +36,11 @@ test::EndToEndCase Row(bool second) {
           .company = kArianProvider.company,
           .model = second ? 2 : 1,
           .terminal = test::TerminalOf<sim::SimArianTerminal>(),
-          .buy = [](EndToEndRun& run, int32_t amount,
-                    int16_t port_no) { return Buy(run.ctx(), run.buffer(), run.results(), run.row.model == 2, amount, port_no); },
+          .buy =
+              [](EndToEndRun& run, int32_t amount, int16_t port_no) {
+                return Buy(run.ctx(), run.buffer(), run.results(), run.row.model == 2, amount,
+                           port_no);
+              },
           .amount = 15000,
           .read = test::ReadWith<8, ArianResultMethod>,
           .success = kSuccess,
@@ -45,16 +48,23 @@ test::EndToEndCase Row(bool second) {
                        .fields = {{0, u"0"}, {1, u"2"}, {7, u"15000"}},
                        .also =
                            [](EndToEndRun& run, const std::vector<std::u16string>&) {
-                             EXPECT_EQ(test::KindsSeen(run.Term<sim::SimArianTerminal>()), Exchange(run.row.model == 2));
+                             EXPECT_EQ(test::KindsSeen(run.Term<sim::SimArianTerminal>()),
+                                       Exchange(run.row.model == 2));
                            }},
           .declined = {.fault = test::FaultOf(sim::ArianFault::Decline),
                        .res = u"موجودي حساب کافي نيست - تراکنش لغو شد ",
                        .fields = {{0, u"51"}},
-                       .also = [](EndToEndRun& run) { EXPECT_EQ(run.Of<ArianSlots>().result.response_code, 51); }},
+                       .also =
+                           [](EndToEndRun& run) {
+                             EXPECT_EQ(run.Of<ArianSlots>().result.response_code, 51);
+                           }},
           .cancelled = {.fault = test::FaultOf(sim::ArianFault::UnknownCode),
                         .sleeps = true,
                         .fields = {{0, u"45"}},
-                        .also = [](EndToEndRun& run) { EXPECT_EQ(run.Of<ArianSlots>().result.response_code, 45); }},
+                        .also =
+                            [](EndToEndRun& run) {
+                              EXPECT_EQ(run.Of<ArianSlots>().result.response_code, 45);
+                            }},
           .no_way_out = true};
 }
 
@@ -76,8 +86,8 @@ TEST_P(ArianHandshakeEndToEnd, UnansweredHandshakeReturnsFalseWithNothingMoreSen
   EXPECT_FALSE(port.ExchangeRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, ArianHandshakeEndToEnd, ::testing::Values(BoxKind::Feature, BoxKind::Report),
-                         test::BoxKindName);
+INSTANTIATE_TEST_SUITE_P(Boxes, ArianHandshakeEndToEnd,
+                         ::testing::Values(BoxKind::Feature, BoxKind::Report), test::BoxKindName);
 
 class ArianStorage : public ::testing::TestWithParam<bool>, public test::StorageBench {
  protected:
@@ -96,8 +106,12 @@ TEST_P(ArianStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   ASSERT_EQ(box.port_messages.size(), GetParam() ? 2u : 1u);
   const std::string header("\x02\x00\x01\xC2\x00\x00\x00", 7);  // port 2, 115200 baud, 0 and 0
   for (const std::string& m : box.port_messages) EXPECT_EQ(m.substr(2, 7), header);
-  EXPECT_EQ(box.port_messages.back().substr(9), GetParam() ? std::string("@@@\x01\xCF\x01\x31\x02\xCF\x05" "15000" "@@@", 18)
-                                                           : std::string("@@PNA@@01100051500000000200000000011"));
+  EXPECT_EQ(box.port_messages.back().substr(9),
+            GetParam() ? std::string("@@@\x01\xCF\x01\x31\x02\xCF\x05"
+                                     "15000"
+                                     "@@@",
+                                     18)
+                       : std::string("@@PNA@@01100051500000000200000000011"));
   EXPECT_EQ(results.Of<ArianSlots>().last_text, kSuccess);
   EXPECT_EQ(results.Of<ArianSlots>().result.RRN, u"123456789012");
 }
@@ -109,8 +123,9 @@ TEST_F(ArianStorageHandshake, UnansweredHandshakeReturnsFalseWithNothingMoreSent
   EXPECT_EQ(box.port_messages[0].substr(9), "@@@START@@@");
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ArianStorage, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "second_form" : "first_form"; });
+INSTANTIATE_TEST_SUITE_P(Forms, ArianStorage, ::testing::Bool(), [](const auto& info) {
+  return info.param ? "second_form" : "first_form";
+});
 
 }  // namespace
 }  // namespace qz

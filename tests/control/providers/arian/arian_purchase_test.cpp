@@ -55,7 +55,10 @@ TEST_P(ArianPurchaseTest, PurchaseIsAnsweredAndReadBack) {
   } else {
     ASSERT_EQ(ctx.sent.size(), 2u);
     EXPECT_EQ(ctx.sent[0].message, "@@@START@@@");
-    EXPECT_EQ(ctx.sent[1].message, "@@@\x01\xCF\x01\x31\x02\xCF\x05" "15000" "@@@"s);
+    EXPECT_EQ(ctx.sent[1].message,
+              "@@@\x01\xCF\x01\x31\x02\xCF\x05"
+              "15000"
+              "@@@"s);
     EXPECT_TRUE(ctx.ack_seen);
   }
   for (const auto& s : ctx.sent) {
@@ -69,8 +72,9 @@ TEST_P(ArianPurchaseTest, PurchaseIsAnsweredAndReadBack) {
   std::array<std::u16string, 8> out;
   out.fill(u"host");
   EXPECT_EQ(ResultMethod(out), kSuccess);
-  EXPECT_EQ(out, (std::array<std::u16string, 8>{u"0", u"2", u"123456789012", u"12345678", u"603799******7890",
-                                                 u"000123", u"14030512102030", u"15000"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 8>{u"0", u"2", u"123456789012", u"12345678",
+                                                u"603799******7890", u"000123", u"14030512102030",
+                                                u"15000"}));
 }
 
 TEST_P(ArianPurchaseTest, AnswersThatEndOrKeepTheWait) {
@@ -79,9 +83,11 @@ TEST_P(ArianPurchaseTest, AnswersThatEndOrKeepTheWait) {
     std::u16string text, response_code, action_code, rrn;
   };
   const Case cases[] = {
-      {sim::ArianFault::Decline, u"موجودي حساب کافي نيست - تراکنش لغو شد ", u"51", u"2", u"123456789012"},
+      {sim::ArianFault::Decline, u"موجودي حساب کافي نيست - تراکنش لغو شد ", u"51", u"2",
+       u"123456789012"},
       {sim::ArianFault::UserCancel, u"تراکنش توسط کاربر لغو شده است", u"99", u"1", u"123456789012"},
-      {sim::ArianFault::UnknownCode, std::u16string(kCancelWaitText), u"45", u"2", u"123456789012"},  // stored, waits on
+      {sim::ArianFault::UnknownCode, std::u16string(kCancelWaitText), u"45", u"2",
+       u"123456789012"},  // stored, waits on
       // Nothing stored: no field of the earlier sale shows, and the codes do
       // not read as success.
       {sim::ArianFault::ShortAnswer, std::u16string(kCancelWaitText), u"-1", u"-1", u""},
@@ -126,8 +132,8 @@ TEST_P(ArianPurchaseTest, ThroughTheProviderTable) {
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"603799******7890", u"2", u"123456789012", u"000123",
-                                                 u"12345678", u" "}));
+  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"603799******7890", u"2", u"123456789012",
+                                                u"000123", u"12345678", u" "}));
   results.Of<ArianSlots>().result = {};
   results.Of<ArianSlots>().last_text.clear();
   EXPECT_EQ(entry.parser(call)(terminal.Answer("5")).text, kSuccess);
@@ -135,7 +141,9 @@ TEST_P(ArianPurchaseTest, ThroughTheProviderTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ArianPurchaseTest, ::testing::Values(Form::First, Form::Second),
-                         [](const auto& info) { return info.param == Form::First ? "first_form" : "second_form"; });
+                         [](const auto& info) {
+                           return info.param == Form::First ? "first_form" : "second_form";
+                         });
 
 class ArianHandshakeTest : public ::testing::Test {
  protected:

@@ -17,7 +17,8 @@ constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد
 // then the closing byte.
 std::string Pna(const std::vector<std::string>& fields, const std::string& closing = "\x03") {
   std::string a = "@@PNA@@";
-  for (const std::string& f : fields) a += (f.size() < 10 ? "0" : "") + std::to_string(f.size()) + f;
+  for (const std::string& f : fields)
+    a += (f.size() < 10 ? "0" : "") + std::to_string(f.size()) + f;
   return a + closing;
 }
 
@@ -33,7 +34,9 @@ class ArianTest : public ::testing::Test {
     const auto r = LayOutRequest(buffer, 0, build);
     return r.value_or("refused");
   }
-  std::u16string Parse(const std::string& answer) { return ParseArianAnswer(answer, fields, last_text, cp); }
+  std::u16string Parse(const std::string& answer) {
+    return ParseArianAnswer(answer, fields, last_text, cp);
+  }
 
   sim::IconvCodePage cp{"CP1256"};
   MessageBuffer buffer;
@@ -47,16 +50,18 @@ TEST_F(ArianTest, FirstForm) {
   EXPECT_EQ(Build([&](ByteWriter& w) { return BuildArianRequest(w, cp, u"15000", u"abc"); }),
             "@@PNA@@0110005150000003abc0200000000011");
   // A text of 100 characters gets a three-digit length.
-  const std::string long_amount =
-      Build([&](ByteWriter& w) { return BuildArianRequest(w, cp, std::u16string(100, u'7'), u""); });
+  const std::string long_amount = Build(
+      [&](ByteWriter& w) { return BuildArianRequest(w, cp, std::u16string(100, u'7'), u""); });
   EXPECT_EQ(long_amount.substr(0, 15), "@@PNA@@01100100");
   EXPECT_EQ(long_amount.size(), 31u + 100 + 1);
   // The message goes out in the system's code page; its length counts characters.
   EXPECT_EQ(Build([&](ByteWriter& w) { return BuildArianRequest(w, cp, u"1", u"کد"); }),
-            "@@PNA@@011000110002\x98\xCF" "0200000000011"s);
+            "@@PNA@@011000110002\x98\xCF"
+            "0200000000011"s);
   // Within one port message, 513 bytes.
   auto fits = [&](size_t a) {
-    return RequestFits(0, [&](ByteWriter& w) { return BuildArianRequest(w, cp, std::u16string(a, u'1'), u""); });
+    return RequestFits(
+        0, [&](ByteWriter& w) { return BuildArianRequest(w, cp, std::u16string(a, u'1'), u""); });
   };
   EXPECT_TRUE(fits(481));
   EXPECT_FALSE(fits(482));
@@ -65,13 +70,17 @@ TEST_F(ArianTest, FirstForm) {
 TEST_F(ArianTest, SecondForm) {
   EXPECT_EQ(Build(BuildArianHandshake), "@@@START@@@");
   EXPECT_EQ(Build([&](ByteWriter& w) { return BuildArianFrame(w, cp, u"15000"); }),
-            "@@@\x01\xCF\x01\x31\x02\xCF\x05" "15000" "@@@"s);
+            "@@@\x01\xCF\x01\x31\x02\xCF\x05"
+            "15000"
+            "@@@"s);
   // The length byte holds the low 8 bits of the amount's byte count.
-  const std::string frame = Build([&](ByteWriter& w) { return BuildArianFrame(w, cp, std::u16string(300, u'1')); });
+  const std::string frame =
+      Build([&](ByteWriter& w) { return BuildArianFrame(w, cp, std::u16string(300, u'1')); });
   EXPECT_EQ(frame.size(), 313u);
   EXPECT_EQ(static_cast<uint8_t>(frame[9]), 300 & 0xFF);
   auto fits = [&](size_t n) {
-    return RequestFits(0, [&](ByteWriter& w) { return BuildArianFrame(w, cp, std::u16string(n, u'1')); });
+    return RequestFits(
+        0, [&](ByteWriter& w) { return BuildArianFrame(w, cp, std::u16string(n, u'1')); });
   };
   EXPECT_TRUE(fits(500));
   EXPECT_FALSE(fits(501));
@@ -107,26 +116,31 @@ TEST_F(ArianTest, AnswerCases) {
   std::vector<std::string> eleven = ten;
   eleven.push_back("51");
   const Case cases[] = {
-      {"action 2, code 51", Pna(Eight("2", "51")), u"موجودي حساب کافي نيست - تراکنش لغو شد ", true, 2, 51, u"789", u"12"},
-      {"action 2, code 45 has no row", Pna(Eight("2", "45")), u"before", true, 2, 45, u"789", u"12"},
-      {"action 2, code 92", Pna(Eight("2", "92")), u"Financial Inst Or Net Not Found For Routing – Decline", true, 2,
-       92, u"789", u"12"},
-      {"action 1, code 99", Pna(Eight("1", "99")), u"تراکنش توسط کاربر لغو شده است", true, 1, 99, u"789", u"12"},
+      {"action 2, code 51", Pna(Eight("2", "51")), u"موجودي حساب کافي نيست - تراکنش لغو شد ", true,
+       2, 51, u"789", u"12"},
+      {"action 2, code 45 has no row", Pna(Eight("2", "45")), u"before", true, 2, 45, u"789",
+       u"12"},
+      {"action 2, code 92", Pna(Eight("2", "92")),
+       u"Financial Inst Or Net Not Found For Routing – Decline", true, 2, 92, u"789", u"12"},
+      {"action 1, code 99", Pna(Eight("1", "99")), u"تراکنش توسط کاربر لغو شده است", true, 1, 99,
+       u"789", u"12"},
       {"action 1, code 0 has no row", Pna(Eight("1", "00")), u"before", true, 1, 0, u"789", u"12"},
       {"action 3", Pna(Eight("3", "00")), u"before", true, 3, 0, u"789", u"12"},
       {"codes not numbers", Pna(Eight("x", "yy")), u"before", true, -1, -1, u"789", u"12"},
       {"empty RRN reads 0", Pna(Eight("2", "00", "")) + "xyz", kSuccess, true, 2, 0, u"0", u"12"},
       {"ten fields", Pna(ten), kSuccess, true, 2, 0, u"789", u"12"},
       {"the eleventh is read over", Pna(eleven), kSuccess, true, 2, 0, u"789", u"12"},
-      {"the last byte is in no field", Pna({"1234", "56", "789", "1500", "2", "00", "1234", "123"}, ""), kSuccess, true,
-       2, 0, u"789", u"12"},
-      {"45 bytes", Pna({"1234", "56", "789", "1500", "2", "00", "123", "12"}), u"before", false, 0, 0, u"", u""},
+      {"the last byte is in no field",
+       Pna({"1234", "56", "789", "1500", "2", "00", "1234", "123"}, ""), kSuccess, true, 2, 0,
+       u"789", u"12"},
+      {"45 bytes", Pna({"1234", "56", "789", "1500", "2", "00", "123", "12"}), u"before", false, 0,
+       0, u"", u""},
       {"no marker", "@@PNX@@" + Pna(Eight()).substr(7), u"before", false, 0, 0, u"", u""},
-      {"seven fields", Pna({"1234", "56", "789", "1500", "2", "00", "6037991234567890"}), u"before", false, 0, 0, u"",
-       u""},
+      {"seven fields", Pna({"1234", "56", "789", "1500", "2", "00", "6037991234567890"}), u"before",
+       false, 0, 0, u"", u""},
       {"a field running past the end is not taken",
-       Pna({"1234", "56", "789", "1500", "2", "00", "1234"}, "") + "99abc" + std::string(20, '#'), u"before", false, 0, 0,
-       u"", u""},
+       Pna({"1234", "56", "789", "1500", "2", "00", "1234"}, "") + "99abc" + std::string(20, '#'),
+       u"before", false, 0, 0, u"", u""},
   };
   for (const Case& c : cases) {
     fields = {};
@@ -143,7 +157,9 @@ TEST_F(ArianTest, AnswerCases) {
 
 TEST_F(ArianTest, ScanOfOddLengthsAlwaysEnds) {
   // The marker's place does not matter: fields are read from the eighth byte.
-  EXPECT_EQ(Parse("ABCDEFG" + Pna({"1234", "56", "789", "1500", "2", "00", "1234", "@@PNA@@"}).substr(7)), kSuccess);
+  EXPECT_EQ(
+      Parse("ABCDEFG" + Pna({"1234", "56", "789", "1500", "2", "00", "1234", "@@PNA@@"}).substr(7)),
+      kSuccess);
   EXPECT_EQ(fields.Date_Time, u"@@PNA@@");
   // A length that is not a number, or a negative one, counts as 0: an empty
   // field, and the scan moves two on.
@@ -173,7 +189,8 @@ TEST_F(ArianTest, CodeTables) {
   EXPECT_EQ(ArianCodeText(2, 0), kSuccess);
   EXPECT_EQ(ArianCodeText(2, 76), u"Invalid Interchange Amount");
   EXPECT_EQ(ArianCodeText(2, 96), u"System Malfunction");
-  EXPECT_EQ(ArianCodeText(2, 3), u"پذيرنده فروشگاه هي معتبر نيست ");  // the trailing blank belongs to it
+  EXPECT_EQ(ArianCodeText(2, 3),
+            u"پذيرنده فروشگاه هي معتبر نيست ");  // the trailing blank belongs to it
   EXPECT_FALSE(ArianCodeText(2, 45).has_value());
   EXPECT_FALSE(ArianCodeText(2, 69).has_value());
   EXPECT_EQ(ArianCodeText(1, 30), u"خطا در فرمت داده ارسالي");

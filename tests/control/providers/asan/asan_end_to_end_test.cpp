@@ -18,7 +18,8 @@ using Fault = sim::AsanFault;
 using test::EndToEndRun;
 constexpr std::u16string_view kSuccess = u"تراکنش با موفقيت انجام شد";
 
-bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, int32_t amount, int16_t port_no) {
+bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, int32_t amount,
+         int16_t port_no) {
   return AsanPurchase(ctx, buffer, results, AsanBuyArgs(amount, 10, 11, port_no));
 }
 
@@ -26,8 +27,10 @@ const test::EndToEndRows kRows({{
     .name = "asan",
     .company = kAsanProvider.company,
     .terminal = test::TerminalOf<sim::SimAsanTerminal>(),
-    .buy = [](EndToEndRun& run, int32_t amount,
-              int16_t port_no) { return Buy(run.ctx(), run.buffer(), run.results(), amount, port_no); },
+    .buy =
+        [](EndToEndRun& run, int32_t amount, int16_t port_no) {
+          return Buy(run.ctx(), run.buffer(), run.results(), amount, port_no);
+        },
     .read = test::ReadWith<9, AsanResultMethod>,
     .success = std::u16string(kSuccess),
     .answered = {.fields = {{0, u"0"}, {1, u"1500"}, {2, u"123456789012"}, {8, u"10"}},
@@ -38,13 +41,17 @@ const test::EndToEndRows kRows({{
     .declined = {.fault = test::FaultOf(Fault::Decline),
                  .res = u"موجودي کافي نيست",
                  .fields = {{0, u"51"}},
-                 .also = [](EndToEndRun& run) { EXPECT_EQ(run.Of<AsanSlots>().result.Response_Code, u"51"); }},
+                 .also =
+                     [](EndToEndRun& run) {
+                       EXPECT_EQ(run.Of<AsanSlots>().result.Response_Code, u"51");
+                     }},
     .cancelled = {.fault = test::FaultOf(Fault::Unterminated), .sleeps = true},
     .refusals = {test::RefusedPort(0), test::RefusedPort(4), test::RefusedWithNoBoxSinceTheStart()},
     // A storage box alone hands the answer out before the second one's timer.
     .second_purchase_ms = 1500,
     .second_purchase_boxes = test::kOnHidBoxes,
-    .early_frame = {.make = [](EndToEndRun& run) { run.Term<sim::SimAsanTerminal>().status_first = true; }},
+    .early_frame =
+        {.make = [](EndToEndRun& run) { run.Term<sim::SimAsanTerminal>().status_first = true; }},
 }});
 
 class AsanStorage : public ::testing::Test, public test::StorageBench {

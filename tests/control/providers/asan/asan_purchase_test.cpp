@@ -37,7 +37,8 @@ TEST_F(AsanPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
   ASSERT_EQ(ctx.sent.size(), 1u);
   EXPECT_EQ(ctx.sent[0].message, "$PCBUY,1500,11,20240102030405,10,0*41\r\n");
   EXPECT_EQ(ctx.sent[0].port, 2);
-  EXPECT_EQ(std::string(buffer.slot.begin(), buffer.slot.begin() + ctx.sent[0].message.size()), ctx.sent[0].message);
+  EXPECT_EQ(std::string(buffer.slot.begin(), buffer.slot.begin() + ctx.sent[0].message.size()),
+            ctx.sent[0].message);
   ASSERT_EQ(terminal.seen().size(), 1u);
   EXPECT_TRUE(terminal.seen()[0].purchase) << terminal.seen()[0].problem;
   EXPECT_EQ(results.Of<AsanSlots>().sent_message_id, "10");
@@ -48,8 +49,9 @@ TEST_F(AsanPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
   out.fill(u"host");
   EXPECT_EQ(Result(out), kSuccess);
   EXPECT_EQ(ctx.tags.back(), "ASANPARDAKHT");
-  EXPECT_EQ(out, (std::array<std::u16string, 9>{u"0", u"1500", u"123456789012", u"654321", u"0102", u"987654321",
-                                                 u"12345678", u"6037991234567890", u"10"}));
+  EXPECT_EQ(out,
+            (std::array<std::u16string, 9>{u"0", u"1500", u"123456789012", u"654321", u"0102",
+                                           u"987654321", u"12345678", u"6037991234567890", u"10"}));
 }
 
 TEST_F(AsanPurchaseTest, ThroughTheProviderTable) {
@@ -71,8 +73,8 @@ TEST_F(AsanPurchaseTest, ThroughTheProviderTable) {
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
   const AsanFields& f = results.Of<AsanSlots>().result;
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{f.Response_Code, f.Card_Number, u"", f.RRN, f.Trace_NO,
-                                                 f.Terminal_ID, u""}));
+  EXPECT_EQ(out, (std::array<std::u16string, 7>{f.Response_Code, f.Card_Number, u"", f.RRN,
+                                                f.Trace_NO, f.Terminal_ID, u""}));
   ASSERT_NE(entry.parser, nullptr);
   EXPECT_EQ(entry.parser(call)(terminal.Answer(terminal.seen()[0])).text, kSuccess);
 }
@@ -121,7 +123,8 @@ TEST_F(AsanPurchaseTest, ARequestEmptiesThePreviousSalesFields) {
   EXPECT_EQ(results.Of<AsanSlots>().result.Response_Code, u"0");
   EXPECT_EQ(results.Of<AsanSlots>().result.Message_ID.substr(0, 3), u"11*");  // the cut last field
   // A line that ends its fields early: the emptied Message_ID is no match.
-  EXPECT_EQ(ParseAsanAnswer("$POSBUY,0,2500,*00\r\n", "11", results.Of<AsanSlots>().result, cp).text.substr(0, 18),
+  EXPECT_EQ(ParseAsanAnswer("$POSBUY,0,2500,*00\r\n", "11", results.Of<AsanSlots>().result, cp)
+                .text.substr(0, 18),
             u"Message ID PC is: ");
 }
 

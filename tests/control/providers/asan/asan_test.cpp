@@ -13,8 +13,8 @@ using std::string_literals::operator""s;
 
 class AsanTest : public ::testing::Test {
  protected:
-  std::string Request(std::u16string_view amount, std::u16string_view factor, std::u16string_view message,
-                      bool* ok = nullptr) {
+  std::string Request(std::u16string_view amount, std::u16string_view factor,
+                      std::u16string_view message, bool* ok = nullptr) {
     ByteWriter w(buffer.From(0));
     const bool built = BuildAsanPurchase(w, cp, amount, factor, message, now);
     if (ok) *ok = built;
@@ -35,7 +35,9 @@ TEST_F(AsanTest, RequestLines) {
   EXPECT_EQ(Request(u"1000", u"10", u"11"), "$PCBUY,1000,11,20240102030405,10,0*44\r\n");
   EXPECT_EQ(Request(u"1", u"3", u"2"), "$PCBUY,1,2,20240102030405,3,0*74\r\n");
   // Texts go out as given, through the ANSI code page.
-  EXPECT_EQ(Request(u"-5", u"", u"پ"), "$PCBUY,-5,\x81" ",20240102030405,,0*DD\r\n"s);
+  EXPECT_EQ(Request(u"-5", u"", u"پ"),
+            "$PCBUY,-5,\x81"
+            ",20240102030405,,0*DD\r\n"s);
   now = {2025, 12, 31, 23, 59, 58};
   EXPECT_EQ(Request(u"7", u"8", u"9").substr(11, 14), "20251231235958");
 }
@@ -67,7 +69,7 @@ TEST_F(AsanTest, AnswerFillsTheNineFields) {
   const ParseOutcome out = Parse(kAnswer);
   EXPECT_EQ(out.text, u"تراکنش با موفقيت انجام شد");
   EXPECT_FALSE(out.consume_answer);
-  const std::array<std::u16string, 9> expected = {u"0",    u"1000",     u"123",  u"456", u"0102",
+  const std::array<std::u16string, 9> expected = {u"0",   u"1000",     u"123",  u"456", u"0102",
                                                   u"789", u"12345678", u"6037", u"10"};
   const auto texts = fields.Texts();
   for (size_t i = 0; i < 9; ++i) EXPECT_EQ(*texts[i], expected[i]) << i;
@@ -89,7 +91,8 @@ TEST_F(AsanTest, AnswerCases) {
        u"Message ID PC is: 7 ,but Message ID that POS send to PC is: 10", u"0", u"10"},
       {"refusal", with_code("51"), "10", u"موجودي کافي نيست", u"51", u"10"},
       {"cancelled", with_code("600"), "10", u"تراکنش توسط کاربر لغو شده است", u"600", u"10"},
-      {"cable", with_code("603"), "10", u"کابل ارتباطي دستگاه با سوئيچ بانک قطع است", u"603", u"10"},
+      {"cable", with_code("603"), "10", u"کابل ارتباطي دستگاه با سوئيچ بانک قطع است", u"603",
+       u"10"},
       {"amount", with_code("110"), "10", u"مبلغ وارد شده اشتباه است", u"110", u"10"},
       {"password", with_code("55"), "10", u"رمز اشتباه است", u"55", u"10"},
       {"00 is not 0", with_code("00"), "10", u" خطا در تراکنش کد خطا:00", u"00", u"10"},
@@ -100,10 +103,12 @@ TEST_F(AsanTest, AnswerCases) {
       // The fields read are kept; the text stays empty.
       {"no ,* at the end", "$POSBUY,0,1000*41\r\n", "10", u"", u"0", untouched},
       {"text before the $", "  " + answer, "10", u" خطا در تراکنش کد خطا:  0", u"  0", u"10"},
-      {"text between $ and POSBUY,", "$ab" + answer.substr(1), "10", u" خطا در تراکنش کد خطا:ab0", u"ab0", u"10"},
+      {"text between $ and POSBUY,", "$ab" + answer.substr(1), "10", u" خطا در تراکنش کد خطا:ab0",
+       u"ab0", u"10"},
       // No field: the message check meets the Message_ID as it was.
       {"no fields before *", "$POSBUY,*00\r\n", "",
-       u"Message ID PC is:  ,but Message ID that POS send to PC is: untouched", untouched, untouched},
+       u"Message ID PC is:  ,but Message ID that POS send to PC is: untouched", untouched,
+       untouched},
       {"empty", "", "10", u"", untouched, untouched},
   };
   for (const Case& c : cases) {
@@ -126,9 +131,9 @@ TEST_F(AsanTest, FieldsPastTheNinthAreDropped) {
   EXPECT_EQ(fields.Message_ID, u"10");
   // Fewer than nine: the Message_ID the request emptied stays empty.
   SetAllTexts(fields, u"");
-  EXPECT_EQ(Parse("$POSBUY,0,1,*00\r\n").text,
-            std::u16string(kAsanMessageIdPcText) + u"10" + std::u16string(kAsanMessageIdButText) +
-                std::u16string(kAsanMessageIdPosText));
+  EXPECT_EQ(Parse("$POSBUY,0,1,*00\r\n").text, std::u16string(kAsanMessageIdPcText) + u"10" +
+                                                   std::u16string(kAsanMessageIdButText) +
+                                                   std::u16string(kAsanMessageIdPosText));
   // Persian text in a field arrives through the ANSI code page.
   Parse("$POSBUY,0,\xD1\xED\xC7\xE1,*00\r\n"s);
   EXPECT_EQ(fields.Amount, u"ريال");
@@ -136,8 +141,8 @@ TEST_F(AsanTest, FieldsPastTheNinthAreDropped) {
 
 TEST(AsanCodeTables, RowsAndLookups) {
   test::ExpectTextCodeTable(kAsanCodes, 6,
-                              {{u"600", u"تراکنش توسط کاربر لغو شده است"},
-                               {u"00", u" خطا در تراکنش کد خطا:00"}});  // compared as text
+                            {{u"600", u"تراکنش توسط کاربر لغو شده است"},
+                             {u"00", u" خطا در تراکنش کد خطا:00"}});  // compared as text
 }
 
 }  // namespace

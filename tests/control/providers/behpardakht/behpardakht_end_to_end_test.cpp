@@ -21,8 +21,10 @@ using Fault = sim::BehpardakhtFault;
 using test::BoxKind;
 using test::EndToEndRun;
 
-bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, int32_t amount, int16_t port_no) {
-  return BehpardakhtPurchase(ctx, buffer, results, BehpardakhtBuyArgs(amount, 7, u"thanks", port_no));
+bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, int32_t amount,
+         int16_t port_no) {
+  return BehpardakhtPurchase(ctx, buffer, results,
+                             BehpardakhtBuyArgs(amount, 7, u"thanks", port_no));
 }
 
 std::vector<Kind> Exchange(int protocol) {
@@ -45,50 +47,59 @@ void Prepare(EndToEndRun& run) {
 test::EndToEndCase Row(int protocol) {
   std::vector<test::Refusal> refusals = {test::RefusedPort(0), test::RefusedPort(4)};
   if (protocol == 3) {
-    refusals.push_back({"a negative amount", [](EndToEndRun& run) { return run.row.buy(run, -1500, 1); }});
+    refusals.push_back(
+        {"a negative amount", [](EndToEndRun& run) { return run.row.buy(run, -1500, 1); }});
   }
   // Protocol 1's ready query is what needs a box found since the start.
   if (protocol == 1) refusals.push_back(test::RefusedWithNoBoxSinceTheStart());
-  return {.name = "behpardakht_protocol" + std::to_string(protocol),
-          .company = kBehpardakhtProvider.company,
-          .model = protocol,
-          .bank_ms = 200,
-          .terminal = test::TerminalOf<sim::SimBehpardakhtTerminal>(),
-          .prepare = Prepare,
-          .buy = [](EndToEndRun& run, int32_t amount,
-                    int16_t port_no) { return Buy(run.ctx(), run.buffer(), run.results(), amount, port_no); },
-          .read = test::ReadWith<10, BehpardakhtResultMethod<10>>,
-          .success = Success(protocol),
-          .answered = {.messages = Exchange(protocol).size(),
-                       .fields = {{0, u"00"},
-                                  {3, u"123456789012"},
-                                  {5, u"12345678"},
-                                  {9, protocol == 1 ? u"0" : u"789012"}},
-                       .also =
-                           [](EndToEndRun& run, const std::vector<std::u16string>&) {
-                             const auto& terminal = run.Term<sim::SimBehpardakhtTerminal>();
-                             EXPECT_EQ(test::KindsSeen(terminal), Exchange(run.row.model));
-                             EXPECT_EQ(terminal.seen().back().amount, "1500");
-                           }},
-          .declined = {.fault = test::FaultOf(Fault::Decline), .res = u"موجودي حساب کافي نيست", .fields = {{0, u"51"}}},
-          // Protocol 1: an answer that never completes; protocol 3: a code
-          // without a row. The answer turned down stays there: the loop
-          // sleeps until something comes rather than parsing it again at once.
-          .cancelled = {.fault = test::FaultOf(protocol == 1 ? Fault::ShortAnswer : Fault::UnknownCode),
-                        .sleeps = true},
-          .refusals = refusals,
-          .no_way_out = true,
-          .second_purchase_ms = 150,
-          .early_frame = {.make = [](EndToEndRun& run) { run.Term<sim::SimBehpardakhtTerminal>().status_first = true; },
-                          .also =
-                              [](EndToEndRun& run) {
-                                EXPECT_EQ(run.Of<BehpardakhtSlots>().result.Response_Code, u"00");
-                              }}};
+  return {
+      .name = "behpardakht_protocol" + std::to_string(protocol),
+      .company = kBehpardakhtProvider.company,
+      .model = protocol,
+      .bank_ms = 200,
+      .terminal = test::TerminalOf<sim::SimBehpardakhtTerminal>(),
+      .prepare = Prepare,
+      .buy =
+          [](EndToEndRun& run, int32_t amount, int16_t port_no) {
+            return Buy(run.ctx(), run.buffer(), run.results(), amount, port_no);
+          },
+      .read = test::ReadWith<10, BehpardakhtResultMethod<10>>,
+      .success = Success(protocol),
+      .answered = {.messages = Exchange(protocol).size(),
+                   .fields = {{0, u"00"},
+                              {3, u"123456789012"},
+                              {5, u"12345678"},
+                              {9, protocol == 1 ? u"0" : u"789012"}},
+                   .also =
+                       [](EndToEndRun& run, const std::vector<std::u16string>&) {
+                         const auto& terminal = run.Term<sim::SimBehpardakhtTerminal>();
+                         EXPECT_EQ(test::KindsSeen(terminal), Exchange(run.row.model));
+                         EXPECT_EQ(terminal.seen().back().amount, "1500");
+                       }},
+      .declined = {.fault = test::FaultOf(Fault::Decline),
+                   .res = u"موجودي حساب کافي نيست",
+                   .fields = {{0, u"51"}}},
+      // Protocol 1: an answer that never completes; protocol 3: a code
+      // without a row. The answer turned down stays there: the loop
+      // sleeps until something comes rather than parsing it again at once.
+      .cancelled = {.fault = test::FaultOf(protocol == 1 ? Fault::ShortAnswer : Fault::UnknownCode),
+                    .sleeps = true},
+      .refusals = refusals,
+      .no_way_out = true,
+      .second_purchase_ms = 150,
+      .early_frame = {
+          .make =
+              [](EndToEndRun& run) { run.Term<sim::SimBehpardakhtTerminal>().status_first = true; },
+          .also =
+              [](EndToEndRun& run) {
+                EXPECT_EQ(run.Of<BehpardakhtSlots>().result.Response_Code, u"00");
+              }}};
 }
 
 const test::EndToEndRows kRows({Row(1), Row(3)});
 
-class BehpardakhtEndToEnd : public ::testing::TestWithParam<std::tuple<BoxKind, int>>, public test::HidBoxBench {
+class BehpardakhtEndToEnd : public ::testing::TestWithParam<std::tuple<BoxKind, int>>,
+                            public test::HidBoxBench {
  protected:
   void SetUp() override {
     SelectBehpardakhtProtocol(results, static_cast<int16_t>(std::get<1>(GetParam())));
@@ -110,12 +121,13 @@ INSTANTIATE_TEST_SUITE_P(Boxes, BehpardakhtEndToEnd,
                                             ::testing::Values(1, 3)),
                          [](const auto& info) {
                            const bool feature = std::get<0>(info.param) == BoxKind::Feature;
-                           return std::string(feature ? "feature_box" : "report_box") + "_protocol" +
-                                  std::to_string(std::get<1>(info.param));
+                           return std::string(feature ? "feature_box" : "report_box") +
+                                  "_protocol" + std::to_string(std::get<1>(info.param));
                          });
 
 // Protocol 1's ready query through both boxes.
-class BehpardakhtReadyEndToEnd : public ::testing::TestWithParam<BoxKind>, public test::ExchangeBench {
+class BehpardakhtReadyEndToEnd : public ::testing::TestWithParam<BoxKind>,
+                                 public test::ExchangeBench {
  protected:
   void SetUp() override {
     SelectBehpardakhtProtocol(results, 1);
@@ -127,8 +139,13 @@ class BehpardakhtReadyEndToEnd : public ::testing::TestWithParam<BoxKind>, publi
     }
     ConnectTerminal(terminal);
   }
-  sim::BridgeBoxLogic& logic() { return GetParam() == BoxKind::Feature ? box->logic : report_box->logic; }
-  bool Buy() { return BehpardakhtPurchase(ctx, port.MessageBuffer, results, BehpardakhtBuyArgs(1500, 7, u"", 2)); }
+  sim::BridgeBoxLogic& logic() {
+    return GetParam() == BoxKind::Feature ? box->logic : report_box->logic;
+  }
+  bool Buy() {
+    return BehpardakhtPurchase(ctx, port.MessageBuffer, results,
+                               BehpardakhtBuyArgs(1500, 7, u"", 2));
+  }
   sim::SimBehpardakhtTerminal terminal{1};
 };
 
@@ -157,8 +174,8 @@ TEST_P(BehpardakhtReadyEndToEnd, NoBoxFoundSinceTheStartSendsNothing) {
   EXPECT_TRUE(storage.sent.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, BehpardakhtReadyEndToEnd, ::testing::Values(BoxKind::Feature, BoxKind::Report),
-                         test::BoxKindName);
+INSTANTIATE_TEST_SUITE_P(Boxes, BehpardakhtReadyEndToEnd,
+                         ::testing::Values(BoxKind::Feature, BoxKind::Report), test::BoxKindName);
 
 }  // namespace
 }  // namespace qz

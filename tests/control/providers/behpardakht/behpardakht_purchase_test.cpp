@@ -20,11 +20,14 @@ constexpr std::u16string_view kSuccess3 = u"تراکنش با موفقيت ان�
 
 class BehpardakhtPurchaseTest : public ::testing::TestWithParam<int> {
  protected:
-  BehpardakhtPurchaseTest() { SelectBehpardakhtProtocol(results, static_cast<int16_t>(GetParam())); }
+  BehpardakhtPurchaseTest() {
+    SelectBehpardakhtProtocol(results, static_cast<int16_t>(GetParam()));
+  }
 
   bool Protocol1() const { return GetParam() == 1; }
   bool Buy(std::u16string amount = u"1500", int16_t port = 2) {
-    return BehpardakhtPurchase(ctx, buffer, results, BehpardakhtBuy2Args(amount, u"42", u"thanks", port));
+    return BehpardakhtPurchase(ctx, buffer, results,
+                               BehpardakhtBuy2Args(amount, u"42", u"thanks", port));
   }
   std::vector<Kind> Kinds() const {
     std::vector<Kind> k;
@@ -116,8 +119,8 @@ TEST_P(BehpardakhtPurchaseTest, ThroughTheProviderTable) {
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
   const BehpardakhtFields& f = results.Of<BehpardakhtSlots>().result;
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{f.Response_Code, f.Card_Number, u"", f.RRN, f.Trace_Number,
-                                                 f.Terminal_ID, f.Transaction_SN}));
+  EXPECT_EQ(out, (std::array<std::u16string, 7>{f.Response_Code, f.Card_Number, u"", f.RRN,
+                                                f.Trace_Number, f.Terminal_ID, f.Transaction_SN}));
 
   results.Of<BehpardakhtSlots>().result.Response_Code.clear();
   ASSERT_NE(entry.parser, nullptr);
@@ -144,7 +147,8 @@ TEST_P(BehpardakhtPurchaseTest, AnswersThatEndOrKeepTheWait) {
     terminal.fault = c.fault;
     ctx.CancelAt(ctx.clock.TickCount() + 60000);
     EXPECT_TRUE(Buy()) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Protocol1() ? c.text1 : c.text3) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Protocol1() ? c.text1 : c.text3)
+        << static_cast<int>(c.fault);
   }
 }
 
@@ -154,14 +158,15 @@ TEST_P(BehpardakhtPurchaseTest, AnEarlyFrameThatIsNoResultKeepsTheWaitGoing) {
   const uint32_t start = ctx.clock.TickCount();
   ASSERT_TRUE(Buy());
   EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, Success());
-  EXPECT_GE(TickDiff(ctx.clock.TickCount(), start), sim::SimBehpardakhtTerminal::kAnswerAfterEarlyFrameMs);
+  EXPECT_GE(TickDiff(ctx.clock.TickCount(), start),
+            sim::SimBehpardakhtTerminal::kAnswerAfterEarlyFrameMs);
   EXPECT_EQ(results.Of<BehpardakhtSlots>().result.Response_Code, u"00");
 }
 
 TEST_P(BehpardakhtPurchaseTest, EachPurchaseStartsFromFreshTexts) {
   SetAllTexts(results.Of<BehpardakhtSlots>().result, u"00");  // the previous sale's
-  terminal.ready_reply = "ACK";                    // acknowledges, stores nothing
-  terminal.fault = Fault::Garbage;                 // no answer that completes
+  terminal.ready_reply = "ACK";                               // acknowledges, stores nothing
+  terminal.fault = Fault::Garbage;                            // no answer that completes
   ctx.CancelAt(ctx.clock.TickCount() + 5000);
   ASSERT_TRUE(Buy());
   EXPECT_EQ(results.Of<BehpardakhtSlots>().last_text, kCancelWaitText);
@@ -169,7 +174,8 @@ TEST_P(BehpardakhtPurchaseTest, EachPurchaseStartsFromFreshTexts) {
   const std::u16string fresh = Protocol1() ? u"0" : u"";
   const BehpardakhtFields& f = results.Of<BehpardakhtSlots>().result;
   EXPECT_EQ(f.Response_Code, u"");
-  for (const std::u16string* t : {&f.Transaction_SN, &f.RRN, &f.Trace_Number, &f.Card_Number, &f.Shomare_Hesab})
+  for (const std::u16string* t :
+       {&f.Transaction_SN, &f.RRN, &f.Trace_Number, &f.Card_Number, &f.Shomare_Hesab})
     EXPECT_EQ(*t, fresh);
   // The result method after the cancel: the cancel's text, the fresh texts.
   std::array<std::u16string, 10> out;
@@ -198,7 +204,9 @@ TEST_P(BehpardakhtPurchaseTest, RefusedPurchasesSendNothing) {
     const bool refused = Protocol1() ? c.refused1 : c.refused3;
     ctx.CancelAt(ctx.clock.TickCount() + 10000);  // ends the wait of one not refused
     EXPECT_EQ(Buy(c.amount, c.port), !refused) << c.name;
-    if (refused) { EXPECT_EQ(terminal.seen().size(), before) << c.name; }
+    if (refused) {
+      EXPECT_EQ(terminal.seen().size(), before) << c.name;
+    }
   }
   // The port's low byte counts: 258 is port 2.
   ctx.on_pump = nullptr;
@@ -273,7 +281,9 @@ INSTANTIATE_TEST_SUITE_P(Protocols, BehpardakhtPurchaseTest, ::testing::Values(1
 class BehpardakhtReadyQueryTest : public ::testing::Test {
  protected:
   BehpardakhtReadyQueryTest() { SelectBehpardakhtProtocol(results, 1); }
-  bool Buy() { return BehpardakhtPurchase(ctx, buffer, results, BehpardakhtBuyArgs(1000, 5, u"abc", 1)); }
+  bool Buy() {
+    return BehpardakhtPurchase(ctx, buffer, results, BehpardakhtBuyArgs(1000, 5, u"abc", 1));
+  }
 
   ProviderResults results;
   MessageBuffer buffer;
@@ -286,7 +296,12 @@ TEST_F(BehpardakhtReadyQueryTest, AcknowledgedQueryThenTheRequest) {
   ASSERT_TRUE(Buy());
   ASSERT_EQ(ctx.sent.size(), 2u);
   EXPECT_EQ(ctx.sent[0].message, "Ready?");
-  EXPECT_EQ(ctx.sent[1].message, "0058" "000000001000" "00000000000000005" "1" + std::string(21, ' ') + "abc");
+  EXPECT_EQ(ctx.sent[1].message,
+            "0058"
+            "000000001000"
+            "00000000000000005"
+            "1" +
+                std::string(21, ' ') + "abc");
   // The request is left in the message buffer from slot 0.
   EXPECT_EQ(std::string(buffer.slot.begin(), buffer.slot.begin() + 58), ctx.sent[1].message);
   EXPECT_TRUE(ctx.AckSeen());

@@ -29,7 +29,8 @@ class BehpardakhtStorage : public ::testing::TestWithParam<int>, public test::Br
     box.Connect(terminal);
   }
   bool Buy(int32_t amount = 1500, int16_t port_no = 2) {
-    return BehpardakhtPurchase(ctx, port.MessageBuffer, results, BehpardakhtBuyArgs(amount, 7, u"", port_no));
+    return BehpardakhtPurchase(ctx, port.MessageBuffer, results,
+                               BehpardakhtBuyArgs(amount, 7, u"", port_no));
   }
   std::vector<Kind> Kinds() {
     std::vector<Kind> k;
@@ -58,8 +59,9 @@ class BehpardakhtStorage : public ::testing::TestWithParam<int>, public test::Br
 TEST_P(BehpardakhtStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   port.PortBaud.Set(115200, 9600, 115200);
   ASSERT_TRUE(Buy());
-  const std::vector<Kind> expected = GetParam() == 1 ? std::vector<Kind>{Kind::ReadyQuery, Kind::Purchase1}
-                                                     : std::vector<Kind>{Kind::Purchase3};
+  const std::vector<Kind> expected = GetParam() == 1
+                                         ? std::vector<Kind>{Kind::ReadyQuery, Kind::Purchase1}
+                                         : std::vector<Kind>{Kind::Purchase3};
   EXPECT_EQ(Kinds(), expected);
   ASSERT_EQ(box.port_messages.size(), expected.size());
   // Port 2 at 9600 baud, extra header bytes 0 and 0, then the request.

@@ -15,8 +15,8 @@ std::string Bytes(std::initializer_list<uint8_t> b) { return std::string(b.begin
 
 class BehpardakhtTest : public ::testing::Test {
  protected:
-  std::string Request1(std::u16string_view amount, std::u16string_view request_no, std::u16string_view message,
-                       bool* ok = nullptr) {
+  std::string Request1(std::u16string_view amount, std::u16string_view request_no,
+                       std::u16string_view message, bool* ok = nullptr) {
     BoundedRequest r(MessageBuffer::kMaxMessage);
     const bool built = BuildBehpardakht1Purchase(r.writer(), cp, amount, request_no, message);
     if (ok) *ok = built;
@@ -42,25 +42,37 @@ class BehpardakhtTest : public ::testing::Test {
 
 TEST_F(BehpardakhtTest, Crc16ArcAndHexText) {
   const std::string check = "123456789";
-  EXPECT_EQ(Crc16Arc(0, std::span(reinterpret_cast<const uint8_t*>(check.data()), check.size())), 0xBB3D);
+  EXPECT_EQ(Crc16Arc(0, std::span(reinterpret_cast<const uint8_t*>(check.data()), check.size())),
+            0xBB3D);
   // Continued from an earlier value, over two pieces.
   const uint16_t first = Crc16Arc(0, std::span(reinterpret_cast<const uint8_t*>(check.data()), 4));
-  EXPECT_EQ(Crc16Arc(first, std::span(reinterpret_cast<const uint8_t*>(check.data()) + 4, 5)), 0xBB3D);
+  EXPECT_EQ(Crc16Arc(first, std::span(reinterpret_cast<const uint8_t*>(check.data()) + 4, 5)),
+            0xBB3D);
   EXPECT_EQ(Crc16Arc(0, {}), 0);
 
   struct Case {
     std::u16string text;
     uint64_t value;
   };
-  const Case cases[] = {{u"1AH", 26},  {u"1G", 0},  {u"12", 18},         {u"", 0},
-                        {u"ff", 255},  {u"H", 0},   {u"99", 0x99},       {u"1 2", 0},
-                        {u"-1", 0},    {u"10h", 16}, {u"FFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFF}};
-  for (const Case& c : cases) EXPECT_EQ(HexTextToInt64(c.text), c.value) << std::string(c.text.begin(), c.text.end());
+  const Case cases[] = {{u"1AH", 26},
+                        {u"1G", 0},
+                        {u"12", 18},
+                        {u"", 0},
+                        {u"ff", 255},
+                        {u"H", 0},
+                        {u"99", 0x99},
+                        {u"1 2", 0},
+                        {u"-1", 0},
+                        {u"10h", 16},
+                        {u"FFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFF}};
+  for (const Case& c : cases)
+    EXPECT_EQ(HexTextToInt64(c.text), c.value) << std::string(c.text.begin(), c.text.end());
 }
 
 TEST_F(BehpardakhtTest, Protocol3Requests) {
-  EXPECT_EQ(Request3(u"1000"), Bytes({0x30, 0x30, 0x32, 0x37, 0xA0, 0x04, 0x2E, 0x4E, 0x45, 0x54, 0xA1, 0x03, 0x01, 0x05,
-                                      0x00, 0xA2, 0x01, 0x01, 0xA4, 0x01, 0x31, 0xB0, 0x02, 0x10, 0x00, 0xD7, 0xB8}));
+  EXPECT_EQ(Request3(u"1000"), Bytes({0x30, 0x30, 0x32, 0x37, 0xA0, 0x04, 0x2E, 0x4E, 0x45,
+                                      0x54, 0xA1, 0x03, 0x01, 0x05, 0x00, 0xA2, 0x01, 0x01,
+                                      0xA4, 0x01, 0x31, 0xB0, 0x02, 0x10, 0x00, 0xD7, 0xB8}));
   const std::string odd = Request3(u"12345");
   ASSERT_EQ(odd.size(), 28u);
   EXPECT_EQ(odd.substr(0, 4), "0028");
@@ -109,7 +121,11 @@ TEST_F(BehpardakhtTest, Protocol3RequestsThatCannotBeBuiltAreRefused) {
 
 TEST_F(BehpardakhtTest, Protocol1Requests) {
   EXPECT_EQ(Request1(u"1000", u"5", u"abc"),
-            "0058" "000000001000" "00000000000000005" "1" + std::string(21, ' ') + "abc");
+            "0058"
+            "000000001000"
+            "00000000000000005"
+            "1" +
+                std::string(21, ' ') + "abc");
   const std::string wide = Request1(std::u16string(14, u'9'), u"5", u"abc");
   ASSERT_EQ(wide.size(), 60u);
   EXPECT_EQ(wide.substr(0, 18), "0060" + std::string(14, '9'));
@@ -144,13 +160,15 @@ TEST_F(BehpardakhtTest, ArgumentsAndProtocols) {
   ResetBehpardakht1Result(fields);
   EXPECT_EQ(fields.Response_Code, u"");
   for (std::u16string* t : fields.Texts())
-    if (t != &fields.Response_Code) { EXPECT_EQ(*t, u"0"); }
+    if (t != &fields.Response_Code) {
+      EXPECT_EQ(*t, u"0");
+    }
 }
 
 // An 85-character protocol-1 answer: code at 5-6, fields at their places.
 std::string Answer1(const std::string& code = "00", const std::string& length = "0085") {
-  std::string a = length + code + "xx" + "123456" + "000000001500" + "987654321012" + "12345678" + "1403/05/12" +
-                  "abcd" + "wxyz" + "yy" + "01234567890123" + "10:20";
+  std::string a = length + code + "xx" + "123456" + "000000001500" + "987654321012" + "12345678" +
+                  "1403/05/12" + "abcd" + "wxyz" + "yy" + "01234567890123" + "10:20";
   EXPECT_EQ(a.size(), 85u);
   return a;
 }
@@ -185,7 +203,8 @@ TEST_F(BehpardakhtTest, Protocol1Answers) {
       {"lower-case code has no row", Answer1("ok"), u" خطا در تراکنش کد خطا:ok", u"ok"},
       {"length says 90, 85 came", Answer1("00", "0090"), u"", untouched},
       {"length field no number", Answer1("00", "00x5"), u"", untouched},
-      {"length with leading blanks", Answer1("00", "  85"), u"تراکنش با موفقيت انجام شده است", u"00"},
+      {"length with leading blanks", Answer1("00", "  85"), u"تراکنش با موفقيت انجام شده است",
+       u"00"},
       {"four characters", "0004", u"", untouched},
       {"empty", "", u"", untouched},
       {"one code character", "0005O", u" خطا در تراکنش کد خطا:O", u"O"},
@@ -196,14 +215,22 @@ TEST_F(BehpardakhtTest, Protocol1Answers) {
     EXPECT_TRUE(ack) << c.name;
     EXPECT_EQ(out.text, c.text) << c.name;
     EXPECT_EQ(fields.Response_Code, c.response_code) << c.name;
-    if (c.response_code == untouched) { EXPECT_EQ(fields.Transaction_SN, untouched) << c.name; }
+    if (c.response_code == untouched) {
+      EXPECT_EQ(fields.Transaction_SN, untouched) << c.name;
+    }
     EXPECT_EQ(fields.Trace_Number, untouched) << c.name;  // never written by protocol 1
   }
 }
 
 TEST_F(BehpardakhtTest, Protocol1FieldsAreCutAtTheEndOfTheAnswer) {
   // Complete by its length field at 20 characters.
-  Parse("0020" "00" "xx" "123456" "000015", 1);
+  Parse(
+      "0020"
+      "00"
+      "xx"
+      "123456"
+      "000015",
+      1);
   EXPECT_EQ(fields.Response_Code, u"00");
   EXPECT_EQ(fields.Transaction_SN, u"123456");
   EXPECT_EQ(fields.Amount, u"000015");
@@ -222,15 +249,16 @@ TEST_F(BehpardakhtTest, Protocol1FieldsAreCutAtTheEndOfTheAnswer) {
 
 // The 19-byte protocol-3 answer: C0 "00", C2 12 34 56, C7 00 01, two check bytes.
 std::string Answer3(const std::string& code = "00") {
-  std::string fields = "\xC0"s + static_cast<char>(code.size()) + code + Bytes({0xC2, 0x03, 0x12, 0x34, 0x56}) +
+  std::string fields = "\xC0"s + static_cast<char>(code.size()) + code +
+                       Bytes({0xC2, 0x03, 0x12, 0x34, 0x56}) +
                        Bytes({0xC7, 0x02, 0x00, 0x01, 0x11, 0x22});
   std::string length = std::to_string(fields.size() + 4);
   return std::string(4 - length.size(), '0') + length + fields;
 }
 
 TEST_F(BehpardakhtTest, Protocol3Answers) {
-  ASSERT_EQ(Answer3(), Bytes({0x30, 0x30, 0x31, 0x39, 0xC0, 0x02, 0x30, 0x30, 0xC2, 0x03, 0x12, 0x34, 0x56, 0xC7,
-                              0x02, 0x00, 0x01, 0x11, 0x22}));
+  ASSERT_EQ(Answer3(), Bytes({0x30, 0x30, 0x31, 0x39, 0xC0, 0x02, 0x30, 0x30, 0xC2, 0x03, 0x12,
+                              0x34, 0x56, 0xC7, 0x02, 0x00, 0x01, 0x11, 0x22}));
   SetAllTexts(fields, u"old");
   const ParseOutcome ok = Parse(Answer3(), 3);
   EXPECT_TRUE(ack);
@@ -240,8 +268,8 @@ TEST_F(BehpardakhtTest, Protocol3Answers) {
   EXPECT_EQ(fields.RRN, u"123456");
   EXPECT_EQ(fields.Trace_Number, u"123456");
   EXPECT_EQ(fields.Terminal_ID, u"0001");
-  for (std::u16string* t : {&fields.Transaction_SN, &fields.Amount, &fields.Trans_Date, &fields.Card_Number,
-                            &fields.Trans_Time, &fields.Shomare_Hesab})
+  for (std::u16string* t : {&fields.Transaction_SN, &fields.Amount, &fields.Trans_Date,
+                            &fields.Card_Number, &fields.Trans_Time, &fields.Shomare_Hesab})
     EXPECT_EQ(*t, u"");
 
   struct Case {
@@ -278,15 +306,17 @@ TEST_F(BehpardakhtTest, Protocol3Answers) {
 }
 
 TEST_F(BehpardakhtTest, Protocol3FieldsByTag) {
-  std::string body = Bytes({0xA4, 0x02, 0xC0, 0x30,               // text, not kept: its C0 is no tag
-                            0xB0, 0x02, 0x15, 0x00,               // Amount
-                            0xC1, 0x03, 0x00, 0x12, 0x3A,         // Transaction_SN
-                            0xC2, 0x08, 0x01, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23, 0x45,  // RRN
-                            0xC3, 0x08}) + "14030512" + Bytes({0xC4, 0x06}) + "102030" +
-                     Bytes({0xC5, 0x02, 0x60, 0x37, 0xC6, 0x01, 0xC0, 0xB1, 0x01, 0xC0, 0xA2, 0x01, 0xC0,
-                            0x99,  // no tag: passed
-                            0xC7, 0x01, 0xAB, 0xC8, 0x01, 0x0C, 0xC0, 0x02}) + "12" +
-                     Bytes({0xC0, 0x02}) + "00";  // a tag that comes again replaces the earlier value
+  std::string body =
+      Bytes({0xA4, 0x02, 0xC0, 0x30,        // text, not kept: its C0 is no tag
+             0xB0, 0x02, 0x15, 0x00,        // Amount
+             0xC1, 0x03, 0x00, 0x12, 0x3A,  // Transaction_SN
+             0xC2, 0x08, 0x01, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23, 0x45,  // RRN
+             0xC3, 0x08}) +
+      "14030512" + Bytes({0xC4, 0x06}) + "102030" +
+      Bytes({0xC5, 0x02, 0x60, 0x37, 0xC6, 0x01, 0xC0, 0xB1, 0x01, 0xC0, 0xA2, 0x01, 0xC0,
+             0x99,  // no tag: passed
+             0xC7, 0x01, 0xAB, 0xC8, 0x01, 0x0C, 0xC0, 0x02}) +
+      "12" + Bytes({0xC0, 0x02}) + "00";  // a tag that comes again replaces the earlier value
   ASSERT_EQ(body.size(), 69u);
   const ParseOutcome out = Parse("0073" + body, 3);
   EXPECT_EQ(out.text, u"تراکنش با موفقيت انجام شد");
@@ -311,13 +341,17 @@ TEST_F(BehpardakhtTest, Protocol3ReadsOnlyWithinItsLength) {
   const Case cases[] = {
       // The RRN's length reaches past the length field: cut there; the
       // bytes after it are not read.
-      {"field cut at the length", "0012" + Bytes({0xC0, 0x02, 0x30, 0x30, 0xC2, 0x05, 0x12, 0x34, 0x56, 0x78, 0x90}),
-       u"00", u"1234", u"1234"},
+      {"field cut at the length",
+       "0012" + Bytes({0xC0, 0x02, 0x30, 0x30, 0xC2, 0x05, 0x12, 0x34, 0x56, 0x78, 0x90}), u"00",
+       u"1234", u"1234"},
       // The last byte by the length field is never a tag.
-      {"tag at the last position", "0008" + Bytes({0xC0, 0x01, 0x37, 0xC0, 0x01, 0x39}), u"7", u"", u""},
+      {"tag at the last position", "0008" + Bytes({0xC0, 0x01, 0x37, 0xC0, 0x01, 0x39}), u"7", u"",
+       u""},
       // A tag right before the end: its length byte is the last byte.
-      {"length byte at the end", "0010" + Bytes({0xC0, 0x01, 0x37, 0x00, 0xC2, 0x04, 0x12, 0x34}), u"7", u"", u""},
-      {"RRN of four digits", "0012" + Bytes({0xC0, 0x01, 0x30, 0xC2, 0x02, 0x12, 0x34, 0x00}), u"0", u"1234", u"1234"},
+      {"length byte at the end", "0010" + Bytes({0xC0, 0x01, 0x37, 0x00, 0xC2, 0x04, 0x12, 0x34}),
+       u"7", u"", u""},
+      {"RRN of four digits", "0012" + Bytes({0xC0, 0x01, 0x30, 0xC2, 0x02, 0x12, 0x34, 0x00}), u"0",
+       u"1234", u"1234"},
       // Bytes after the length field: a second answer behind the first.
       {"answer followed by another", Answer3("51") + Answer3("00"), u"51", u"123456", u"123456"},
   };
@@ -362,13 +396,13 @@ TEST_F(BehpardakhtTest, CodeTexts) {
 
 TEST(BehpardakhtCodeTables, RowsAndLookups) {
   test::ExpectTextCodeTable(kBehpardakht1Codes, 64,
-                              {{u"FU", u"لغو تراکنش"},
-                               {u"7Z", u" خطا در تراکنش کد خطا:7Z"},
-                               {u"56", u"شماره کارت  اشکال دارد "}});
+                            {{u"FU", u"لغو تراکنش"},
+                             {u"7Z", u" خطا در تراکنش کد خطا:7Z"},
+                             {u"56", u"شماره کارت  اشکال دارد "}});
   test::ExpectCodeTable(kBehpardakht3Codes, 105,
-                         {{57, u"57", u"دارنده کارت مجاز به انجام اين تراکنش نيست"},
-                          {-1, u"XY", u""},
-                          {501, u"501", u"تراکنش لغو شده است"}});
+                        {{57, u"57", u"دارنده کارت مجاز به انجام اين تراکنش نيست"},
+                         {-1, u"XY", u""},
+                         {501, u"501", u"تراکنش لغو شده است"}});
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ namespace {
 
 std::string Name(std::u16string_view t) {
   std::string s;
-  for (char16_t c : t) s += c < 0x80 ? std::string(1, static_cast<char>(c)) : "\\u" + std::to_string(c);
+  for (char16_t c : t)
+    s += c < 0x80 ? std::string(1, static_cast<char>(c)) : "\\u" + std::to_string(c);
   return s;
 }
 
@@ -66,7 +67,8 @@ TEST(CodeTables, NamesUniqueAndNoCodeTwice) {
   for (const CodeTable* t : AllCodeTables()) {
     EXPECT_TRUE(names.insert(t->name).second) << t->name;
     std::set<int64_t> codes;
-    for (const CodeRow& row : t->rows) EXPECT_TRUE(codes.insert(row.code).second) << t->name << " " << row.code;
+    for (const CodeRow& row : t->rows)
+      EXPECT_TRUE(codes.insert(row.code).second) << t->name << " " << row.code;
   }
   for (const TextCodeTable* t : AllTextCodeTables()) {
     EXPECT_TRUE(names.insert(t->name).second) << t->name;

@@ -45,7 +45,9 @@ TEST(Companies, NumbersAndTags) {
     EXPECT_EQ(c.Wait().tag, c.tag);
     EXPECT_EQ(&CompanyOf(c.company), &c);
     // The company-number methods call these without looking.
-    EXPECT_TRUE(c.entry && c.entry->purchase && c.entry->parser && c.entry->copy_common && c.entry->make_slots) << c.tag;
+    EXPECT_TRUE(c.entry && c.entry->purchase && c.entry->parser && c.entry->copy_common &&
+                c.entry->make_slots)
+        << c.tag;
   }
 }
 

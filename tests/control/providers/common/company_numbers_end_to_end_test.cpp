@@ -57,8 +57,9 @@ std::vector<CompanySetting> Settings() {
 
 // One company on one box: its purchase answered and read back, then one
 // that only its cancel ends.
-void RunCompany(const CompanySetting& c, ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results,
-                sim::PurchaseUnanswered& terminal, const std::function<void(uint32_t, Company)>& cancel_after,
+void RunCompany(const CompanySetting& c, ExchangeContext& ctx, MessageBuffer& buffer,
+                ProviderResults& results, sim::PurchaseUnanswered& terminal,
+                const std::function<void(uint32_t, Company)>& cancel_after,
                 const std::function<uint32_t()>& now) {
   const auto company = static_cast<Company>(c.company);
   if (c.setup) c.setup(results);
@@ -98,7 +99,8 @@ void RunCompany(const CompanySetting& c, ExchangeContext& ctx, MessageBuffer& bu
 // result, Sadad's and Mabna Card's result methods (their own roads), another
 // purchase, and Pasargad's cancel of a transaction (but in Pasargad's own
 // wait, where it resends the request).
-void NestedCalls(const CompanySetting& c, ExchangeContext& nested, MessageBuffer& buffer, ProviderResults& results) {
+void NestedCalls(const CompanySetting& c, ExchangeContext& nested, MessageBuffer& buffer,
+                 ProviderResults& results) {
   ProviderCall call{nested, buffer, results};
   std::array<std::u16string, 13> texts;
   std::array<std::u16string*, 13> all;
@@ -110,18 +112,23 @@ void NestedCalls(const CompanySetting& c, ExchangeContext& nested, MessageBuffer
   std::copy_n(all.begin(), sadad.size(), sadad.begin());
   SadadResultMethod(nested, results, sadad);
   MabnaResultMethod(nested, results, all);
-  const PosSendOutcome other = PosSend(call, DecimalText(c.company % 12 + 1), CommonPurchase{u"9", u"77", u"", 1});
+  const PosSendOutcome other =
+      PosSend(call, DecimalText(c.company % 12 + 1), CommonPurchase{u"9", u"77", u"", 1});
   EXPECT_EQ(other.kind, PosSendOutcome::Kind::Called);
   EXPECT_FALSE(other.res) << "a purchase from inside another one's wait";
-  if (c.company != 6) { EXPECT_FALSE(PasargadCancelTransaction(nested, buffer, results, 1)); }
+  if (c.company != 6) {
+    EXPECT_FALSE(PasargadCancelTransaction(nested, buffer, results, 1));
+  }
 }
 
 // A company's purchase answered late while a host's timer makes every call of
 // NestedCalls, again and again: the purchase still ends with its terminal's
 // answer, the same text as a purchase left alone, and nothing more went out.
-void RunCompanyWithNestedCalls(const CompanySetting& c, ExchangeContext& ctx, const BridgeExchangeDeps& deps,
-                               EventLoop& loop, MessageBuffer& buffer, ProviderResults& results,
-                               sim::SimTerminal& terminal, const std::function<size_t()>& port_messages) {
+void RunCompanyWithNestedCalls(const CompanySetting& c, ExchangeContext& ctx,
+                               const BridgeExchangeDeps& deps, EventLoop& loop,
+                               MessageBuffer& buffer, ProviderResults& results,
+                               sim::SimTerminal& terminal,
+                               const std::function<size_t()>& port_messages) {
   if (c.setup) c.setup(results);
   ProviderCall call{ctx, buffer, results};
   const std::u16string number = DecimalText(c.company);
@@ -154,7 +161,8 @@ using Param = std::tuple<test::AnyBox, size_t>;
 class CompanyNumbersEndToEnd : public ::testing::TestWithParam<Param> {
  protected:
   const CompanySetting c = Settings()[std::get<1>(GetParam())];
-  const std::unique_ptr<sim::SimTerminal> terminal = sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
+  const std::unique_ptr<sim::SimTerminal> terminal =
+      sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
   test::AnyBoxBench bench{std::get<0>(GetParam())};
 
   // The company's terminal behind the box, a HID box taking `bank_ms` over
@@ -172,7 +180,8 @@ TEST_P(CompanyNumbersEndToEnd, PurchaseByNumberAnsweredReadBackAndCancelled) {
   Start(unanswered, 200);
   RunCompany(
       c, bench.ctx(), bench.buffer(), bench.results(), unanswered,
-      [this](uint32_t ms, Company company) { bench.CancelAfter(ms, company); }, [this] { return bench.Now(); });
+      [this](uint32_t ms, Company company) { bench.CancelAfter(ms, company); },
+      [this] { return bench.Now(); });
   EXPECT_FALSE(bench.port().ExchangeRunning);
 }
 
@@ -181,15 +190,17 @@ TEST_P(CompanyNumbersEndToEnd, CallsFromInsideTheWaitLeaveItsAnswer) {
   // terminal is not ready within a second.
   const bool ready_wait = c.company == 7 && c.model == 1;
   Start(*terminal, ready_wait ? 400 : 2500);
-  RunCompanyWithNestedCalls(c, bench.ctx(), bench.deps(), bench.loop(), bench.buffer(), bench.results(), *terminal,
-                            [this] { return bench.PortMessages(); });
+  RunCompanyWithNestedCalls(c, bench.ctx(), bench.deps(), bench.loop(), bench.buffer(),
+                            bench.results(), *terminal, [this] { return bench.PortMessages(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Companies, CompanyNumbersEndToEnd,
-                         ::testing::Combine(test::kAnyBoxes, ::testing::Range<size_t>(0, Settings().size())),
+                         ::testing::Combine(test::kAnyBoxes,
+                                            ::testing::Range<size_t>(0, Settings().size())),
                          [](const ::testing::TestParamInfo<Param>& info) {
                            const CompanySetting c = Settings()[std::get<1>(info.param)];
-                           return test::AnyBoxName(::testing::TestParamInfo<test::AnyBox>(std::get<0>(info.param), 0)) +
+                           return test::AnyBoxName(::testing::TestParamInfo<test::AnyBox>(
+                                      std::get<0>(info.param), 0)) +
                                   "_company_" + std::to_string(c.company) +
                                   (c.model ? "_model_" + std::to_string(c.model) : "");
                          });

@@ -90,7 +90,9 @@ using Column = std::function<std::optional<std::u16string>(ProviderResults&)>;
 
 template <typename Slots, typename Fields>
 Column Field(std::u16string Fields::*field) {
-  return [field](ProviderResults& r) -> std::optional<std::u16string> { return r.Of<Slots>().result.*field; };
+  return [field](ProviderResults& r) -> std::optional<std::u16string> {
+    return r.Of<Slots>().result.*field;
+  };
 }
 const Column kBlank = [](ProviderResults&) -> std::optional<std::u16string> { return u" "; };
 const Column kEmptied = [](ProviderResults&) -> std::optional<std::u16string> { return u""; };
@@ -111,7 +113,11 @@ struct CompanyCase {
 std::vector<CompanyCase> Cases() {
   using namespace sim;
   return {
-      {"Sayan Card", 1, 0, u"77", nullptr,
+      {"Sayan Card",
+       1,
+       0,
+       u"77",
+       nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimSayanTerminal>(t).seen();
          ASSERT_FALSE(seen.empty());
@@ -124,9 +130,14 @@ std::vector<CompanyCase> Cases() {
          }
          EXPECT_TRUE(purchase);
        },
-       {Field<SayanSlots>(&SayanFields::Response_Code), kBlank, kBlank, Field<SayanSlots>(&SayanFields::RRN),
-        Field<SayanSlots>(&SayanFields::Trace_Number), kBlank, kBlank}},
-      {"Pardakht Novin Arian", 2, 0, u"77", nullptr,
+       {Field<SayanSlots>(&SayanFields::Response_Code), kBlank, kBlank,
+        Field<SayanSlots>(&SayanFields::RRN), Field<SayanSlots>(&SayanFields::Trace_Number), kBlank,
+        kBlank}},
+      {"Pardakht Novin Arian",
+       2,
+       0,
+       u"77",
+       nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimArianTerminal>(t).seen();
          ASSERT_EQ(seen.size(), 1u);
@@ -134,12 +145,20 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].amount, "5000");
          EXPECT_EQ(seen[0].message, "abc");
        },
-       {[](R& r) -> std::optional<std::u16string> { return DecimalText(r.Of<ArianSlots>().result.response_code); },
+       {[](R& r) -> std::optional<std::u16string> {
+          return DecimalText(r.Of<ArianSlots>().result.response_code);
+        },
         Field<ArianSlots>(&ArianFields::Card_Number),
-        [](R& r) -> std::optional<std::u16string> { return DecimalText(r.Of<ArianSlots>().result.action_code); },
+        [](R& r) -> std::optional<std::u16string> {
+          return DecimalText(r.Of<ArianSlots>().result.action_code);
+        },
         Field<ArianSlots>(&ArianFields::RRN), Field<ArianSlots>(&ArianFields::Transaction_Terminal),
         Field<ArianSlots>(&ArianFields::Terminal_ID), kBlank}},
-      {"Saman Kish", 3, 0, u"77", nullptr,
+      {"Saman Kish",
+       3,
+       0,
+       u"77",
+       nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimSamanTerminal>(t).seen();
          ASSERT_EQ(seen.size(), 1u);
@@ -150,23 +169,35 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].lines[0].second, "77");
          EXPECT_EQ(seen[0].lines[1].second, "abc");
        },
-       {Field<SamanSlots>(&SamanFields::Response_Code), Field<SamanSlots>(&SamanFields::CardNumber), kBlank,
-        Field<SamanSlots>(&SamanFields::RRN), Field<SamanSlots>(&SamanFields::Trace_Number),
-        Field<SamanSlots>(&SamanFields::TerminalID), Field<SamanSlots>(&SamanFields::TransactionID)}},
-      {"Parsian", 4, 0, u"77", nullptr,
+       {Field<SamanSlots>(&SamanFields::Response_Code), Field<SamanSlots>(&SamanFields::CardNumber),
+        kBlank, Field<SamanSlots>(&SamanFields::RRN), Field<SamanSlots>(&SamanFields::Trace_Number),
+        Field<SamanSlots>(&SamanFields::TerminalID),
+        Field<SamanSlots>(&SamanFields::TransactionID)}},
+      {"Parsian",
+       4,
+       0,
+       u"77",
+       nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimParsianTerminal>(t).seen();
          ASSERT_EQ(seen.size(), 1u);
          EXPECT_TRUE(seen[0].ok) << seen[0].problem;
          const std::map<std::string, std::string> expected = {
-             {"PR", "000000"}, {"AM", "5000"}, {"CU", "364"}, {"R1", "abc"}, {"R2", " "}, {"T1", " "},
-             {"T2", " "},      {"SV", ""},     {"SG", ""},    {"AD", ""},    {"PD", "1"}};
+             {"PR", "000000"}, {"AM", "5000"}, {"CU", "364"}, {"R1", "abc"},
+             {"R2", " "},      {"T1", " "},    {"T2", " "},   {"SV", ""},
+             {"SG", ""},       {"AD", ""},     {"PD", "1"}};
          EXPECT_EQ(seen[0].fields, expected);
        },
-       {Field<ParsianSlots>(&ParsianFields::Response_Code), Field<ParsianSlots>(&ParsianFields::Card_Number), kBlank,
+       {Field<ParsianSlots>(&ParsianFields::Response_Code),
+        Field<ParsianSlots>(&ParsianFields::Card_Number), kBlank,
         Field<ParsianSlots>(&ParsianFields::RRN), Field<ParsianSlots>(&ParsianFields::Trace_NO),
-        Field<ParsianSlots>(&ParsianFields::Terminal_ID), Field<ParsianSlots>(&ParsianFields::Transaction_SN)}},
-      {"Fan Ava", 5, 0, u"77", nullptr,
+        Field<ParsianSlots>(&ParsianFields::Terminal_ID),
+        Field<ParsianSlots>(&ParsianFields::Transaction_SN)}},
+      {"Fan Ava",
+       5,
+       0,
+       u"77",
+       nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimFanavaTerminal>(t).seen();
          ASSERT_EQ(seen.size(), 1u);
@@ -174,11 +205,16 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].additional.substr(0, 4), "abc ");
          EXPECT_EQ(seen[0].factor.substr(0, 3), "77 ");
        },
-       {Field<FanavaSlots>(&FanavaFields::ResponseCode), Field<FanavaSlots>(&FanavaFields::Card_Number),
+       {Field<FanavaSlots>(&FanavaFields::ResponseCode),
+        Field<FanavaSlots>(&FanavaFields::Card_Number),
         Field<FanavaSlots>(&FanavaFields::ActionCode), Field<FanavaSlots>(&FanavaFields::RRN),
-        Field<FanavaSlots>(&FanavaFields::Transaction_Terminal), Field<FanavaSlots>(&FanavaFields::Terminal_Code),
-        kKept}},
-      {"Pasargad", 6, 0, u"1245", nullptr,
+        Field<FanavaSlots>(&FanavaFields::Transaction_Terminal),
+        Field<FanavaSlots>(&FanavaFields::Terminal_Code), kKept}},
+      {"Pasargad",
+       6,
+       0,
+       u"1245",
+       nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimPasargadTerminal>(t).seen();
          ASSERT_FALSE(seen.empty());
@@ -187,10 +223,16 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].body[0], "1245");
          EXPECT_EQ(seen[0].body[1], "5000");
        },
-       {Field<PasargadSlots>(&PasargadFields::Transaction_Status), Field<PasargadSlots>(&PasargadFields::Card_Number),
-        kKept, Field<PasargadSlots>(&PasargadFields::RRN), Field<PasargadSlots>(&PasargadFields::Transaction_SN),
+       {Field<PasargadSlots>(&PasargadFields::Transaction_Status),
+        Field<PasargadSlots>(&PasargadFields::Card_Number), kKept,
+        Field<PasargadSlots>(&PasargadFields::RRN),
+        Field<PasargadSlots>(&PasargadFields::Transaction_SN),
         Field<PasargadSlots>(&PasargadFields::Terminal_Number), kKept}},
-      {"Behpardakht protocol 1", 7, 1, u"77", [](R& r) { r.Of<BehpardakhtSlots>().protocol = 1; },
+      {"Behpardakht protocol 1",
+       7,
+       1,
+       u"77",
+       [](R& r) { r.Of<BehpardakhtSlots>().protocol = 1; },
        [](SimTerminal& t) {
          bool purchase = false;
          for (const auto& s : As<SimBehpardakhtTerminal>(t).seen()) {
@@ -204,10 +246,15 @@ std::vector<CompanyCase> Cases() {
        },
        {Field<BehpardakhtSlots>(&BehpardakhtFields::Response_Code),
         Field<BehpardakhtSlots>(&BehpardakhtFields::Card_Number), kEmptied,
-        Field<BehpardakhtSlots>(&BehpardakhtFields::RRN), Field<BehpardakhtSlots>(&BehpardakhtFields::Trace_Number),
+        Field<BehpardakhtSlots>(&BehpardakhtFields::RRN),
+        Field<BehpardakhtSlots>(&BehpardakhtFields::Trace_Number),
         Field<BehpardakhtSlots>(&BehpardakhtFields::Terminal_ID),
         Field<BehpardakhtSlots>(&BehpardakhtFields::Transaction_SN)}},
-      {"Behpardakht protocol 3", 7, 3, u"77", [](R& r) { r.Of<BehpardakhtSlots>().protocol = 3; },
+      {"Behpardakht protocol 3",
+       7,
+       3,
+       u"77",
+       [](R& r) { r.Of<BehpardakhtSlots>().protocol = 3; },
        [](SimTerminal& t) {
          const auto& seen = As<SimBehpardakhtTerminal>(t).seen();
          ASSERT_EQ(seen.size(), 1u);
@@ -216,10 +263,14 @@ std::vector<CompanyCase> Cases() {
        },
        {Field<BehpardakhtSlots>(&BehpardakhtFields::Response_Code),
         Field<BehpardakhtSlots>(&BehpardakhtFields::Card_Number), kEmptied,
-        Field<BehpardakhtSlots>(&BehpardakhtFields::RRN), Field<BehpardakhtSlots>(&BehpardakhtFields::Trace_Number),
+        Field<BehpardakhtSlots>(&BehpardakhtFields::RRN),
+        Field<BehpardakhtSlots>(&BehpardakhtFields::Trace_Number),
         Field<BehpardakhtSlots>(&BehpardakhtFields::Terminal_ID),
         Field<BehpardakhtSlots>(&BehpardakhtFields::Transaction_SN)}},
-      {"Iran Kish", 8, 0, u"77",
+      {"Iran Kish",
+       8,
+       0,
+       u"77",
        [](R& r) {
          r.Of<IranKishSlots>().serial = u"S1";
          r.Of<IranKishSlots>().terminal = u"T1";
@@ -234,10 +285,17 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].acceptor, "A1");
          EXPECT_EQ(seen[0].amount, "5000");
        },
-       {Field<IranKishSlots>(&IranKishFields::Response_Code), Field<IranKishSlots>(&IranKishFields::Card_NO), kEmptied,
-        Field<IranKishSlots>(&IranKishFields::RRN), Field<IranKishSlots>(&IranKishFields::Peygiri_NO),
-        Field<IranKishSlots>(&IranKishFields::Terminal_ID), Field<IranKishSlots>(&IranKishFields::SN)}},
-      {"Asan Pardakht", 9, 0, u"77", nullptr,
+       {Field<IranKishSlots>(&IranKishFields::Response_Code),
+        Field<IranKishSlots>(&IranKishFields::Card_NO), kEmptied,
+        Field<IranKishSlots>(&IranKishFields::RRN),
+        Field<IranKishSlots>(&IranKishFields::Peygiri_NO),
+        Field<IranKishSlots>(&IranKishFields::Terminal_ID),
+        Field<IranKishSlots>(&IranKishFields::SN)}},
+      {"Asan Pardakht",
+       9,
+       0,
+       u"77",
+       nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimAsanTerminal>(t).seen();
          ASSERT_EQ(seen.size(), 1u);
@@ -246,10 +304,14 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].factor, "1");
          EXPECT_EQ(seen[0].amount, "5000");
        },
-       {Field<AsanSlots>(&AsanFields::Response_Code), Field<AsanSlots>(&AsanFields::Card_Number), kEmptied,
-        Field<AsanSlots>(&AsanFields::RRN), Field<AsanSlots>(&AsanFields::Trace_NO),
+       {Field<AsanSlots>(&AsanFields::Response_Code), Field<AsanSlots>(&AsanFields::Card_Number),
+        kEmptied, Field<AsanSlots>(&AsanFields::RRN), Field<AsanSlots>(&AsanFields::Trace_NO),
         Field<AsanSlots>(&AsanFields::Terminal_ID), kEmptied}},
-      {"Sadad", 10, 1, u"77", [](R& r) { r.Of<SadadSlots>().pos_type = 1; },
+      {"Sadad",
+       10,
+       1,
+       u"77",
+       [](R& r) { r.Of<SadadSlots>().pos_type = 1; },
        [](SimTerminal& t) {
          const auto& seen = As<SimSadadTerminal>(t).seen();
          ASSERT_EQ(seen.size(), 2u);
@@ -258,11 +320,17 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[1].amount, "5000");
          EXPECT_EQ(seen[1].factor, "77");
        },
-       {Field<SadadSlots>(&SadadFields::Response_Code), Field<SadadSlots>(&SadadFields::Card_Number),
+       {Field<SadadSlots>(&SadadFields::Response_Code),
+        Field<SadadSlots>(&SadadFields::Card_Number),
         Field<SadadSlots>(&SadadFields::Approval_Code), Field<SadadSlots>(&SadadFields::RRN),
-        Field<SadadSlots>(&SadadFields::Transaction_Number), Field<SadadSlots>(&SadadFields::Terminal_ID),
+        Field<SadadSlots>(&SadadFields::Transaction_Number),
+        Field<SadadSlots>(&SadadFields::Terminal_ID),
         Field<SadadSlots>(&SadadFields::Proccessing_Code)}},
-      {"Mabna Card", 11, 0, u"123", nullptr,
+      {"Mabna Card",
+       11,
+       0,
+       u"123",
+       nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimMabnaTerminal>(t).seen();
          ASSERT_EQ(seen.size(), 1u);
@@ -273,11 +341,17 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[0].trans, "000001");
          EXPECT_EQ(seen[0].text, "abc" + std::string(21, ' '));
        },
-       {Field<MabnaSlots>(&MabnaFields::Switch_Response_code), Field<MabnaSlots>(&MabnaFields::Primary_Account_Number),
-        Field<MabnaSlots>(&MabnaFields::ApplicationResponse_Code), Field<MabnaSlots>(&MabnaFields::System_Trace_Number),
-        Field<MabnaSlots>(&MabnaFields::System_Trace_Number), Field<MabnaSlots>(&MabnaFields::Terminal_ID),
-        Field<MabnaSlots>(&MabnaFields::Pos_Serial)}},
-      {"NavaCo", 12, 0, u"77", nullptr,
+       {Field<MabnaSlots>(&MabnaFields::Switch_Response_code),
+        Field<MabnaSlots>(&MabnaFields::Primary_Account_Number),
+        Field<MabnaSlots>(&MabnaFields::ApplicationResponse_Code),
+        Field<MabnaSlots>(&MabnaFields::System_Trace_Number),
+        Field<MabnaSlots>(&MabnaFields::System_Trace_Number),
+        Field<MabnaSlots>(&MabnaFields::Terminal_ID), Field<MabnaSlots>(&MabnaFields::Pos_Serial)}},
+      {"NavaCo",
+       12,
+       0,
+       u"77",
+       nullptr,
        [](SimTerminal& t) {
          const auto& seen = As<SimNavacoTerminal>(t).seen();
          ASSERT_EQ(seen.size(), 2u);
@@ -288,9 +362,9 @@ std::vector<CompanyCase> Cases() {
          EXPECT_EQ(seen[1].customer, "abc");
        },
        {Field<NavacoSlots>(&NavacoFields::Trans_Code), Field<NavacoSlots>(&NavacoFields::PAN),
-        Field<NavacoSlots>(&NavacoFields::transactionStatus), Field<NavacoSlots>(&NavacoFields::RRN),
-        Field<NavacoSlots>(&NavacoFields::STAN), Field<NavacoSlots>(&NavacoFields::Terminal),
-        Field<NavacoSlots>(&NavacoFields::Merchant)}},
+        Field<NavacoSlots>(&NavacoFields::transactionStatus),
+        Field<NavacoSlots>(&NavacoFields::RRN), Field<NavacoSlots>(&NavacoFields::STAN),
+        Field<NavacoSlots>(&NavacoFields::Terminal), Field<NavacoSlots>(&NavacoFields::Merchant)}},
   };
 }
 
@@ -298,11 +372,12 @@ TEST(CompanyNumbers, TheCompanyIsTheLow16BitsOfADecimalNumber) {
   const struct {
     std::u16string text;
     std::optional<int16_t> number;
-  } cases[] = {{u"1", 1},     {u"11", 11},    {u"65537", 1},    {u"-65535", 1},         {u"  12", 12},
-               {u"+3", 3},    {u"0", 0},      {u"65535", -1},   {u"2147483647", -1},    {u"-2147483648", 0},
-               {u"abc", {}},  {u"", {}},      {u"12a", {}},     {u"1 ", {}},            {u"2147483648", {}},
-               {u"4294967297", {}}};
-  for (const auto& c : cases) EXPECT_EQ(CompanyNumberOf(c.text), c.number) << std::string(c.text.begin(), c.text.end());
+  } cases[] = {{u"1", 1},           {u"11", 11},         {u"65537", 1},       {u"-65535", 1},
+               {u"  12", 12},       {u"+3", 3},          {u"0", 0},           {u"65535", -1},
+               {u"2147483647", -1}, {u"-2147483648", 0}, {u"abc", {}},        {u"", {}},
+               {u"12a", {}},        {u"1 ", {}},         {u"2147483648", {}}, {u"4294967297", {}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CompanyNumberOf(c.text), c.number) << std::string(c.text.begin(), c.text.end());
   EXPECT_EQ(NotANumberText(u"abc"), u"'abc' is not a valid integer value");
   EXPECT_EQ(PosResponse2(), u"Test");
 }

@@ -15,16 +15,25 @@ TEST(PersianCalendar, DateTextsAcrossYearAndMonthBoundaries) {
     std::u16string gregorian, persian;
   };
   const Case cases[] = {
-      {u"2024/08/02", u"1403/05/12"}, {u"2019/03/20", u"1397/12/29"},
-      {u"2019/03/21", u"1398/01/01"}, {u"2024/03/19", u"1402/12/29"},
-      {u"2024/03/20", u"1403/01/01"}, {u"2025/03/20", u"1403/12/30"},
-      {u"2025/03/21", u"1404/01/01"}, {u"2024/02/28", u"1402/12/09"},
-      {u"2024/02/29", u"1402/12/10"}, {u"2024/03/01", u"1402/12/11"},
-      {u"2023/12/31", u"1402/10/10"}, {u"2024/01/01", u"1402/10/11"},
-      {u"2024/09/21", u"1403/06/31"}, {u"2024/09/22", u"1403/07/01"},
+      {u"2024/08/02", u"1403/05/12"},
+      {u"2019/03/20", u"1397/12/29"},
+      {u"2019/03/21", u"1398/01/01"},
+      {u"2024/03/19", u"1402/12/29"},
+      {u"2024/03/20", u"1403/01/01"},
+      {u"2025/03/20", u"1403/12/30"},
+      {u"2025/03/21", u"1404/01/01"},
+      {u"2024/02/28", u"1402/12/09"},
+      {u"2024/02/29", u"1402/12/10"},
+      {u"2024/03/01", u"1402/12/11"},
+      {u"2023/12/31", u"1402/10/10"},
+      {u"2024/01/01", u"1402/10/11"},
+      {u"2024/09/21", u"1403/06/31"},
+      {u"2024/09/22", u"1403/07/01"},
       // 1407 is not a long year: the new year falls on 20 March 2029.
-      {u"2029/03/19", u"1407/12/29"}, {u"2029/03/20", u"1408/01/01"},
-      {u"2026/12/15", u"1405/09/24"}, {u"1993/03/21", u"1372/01/01"},
+      {u"2029/03/19", u"1407/12/29"},
+      {u"2029/03/20", u"1408/01/01"},
+      {u"2026/12/15", u"1405/09/24"},
+      {u"1993/03/21", u"1372/01/01"},
   };
   for (const Case& c : cases) {
     auto text = PersianDateText(c.gregorian);
@@ -54,8 +63,8 @@ TEST(PersianCalendar, AgreesWithIcuFrom1900To2100) {
     int32_t pd = ucal_get(pers.get(), UCAL_DATE, &status);
     ASSERT_TRUE(U_SUCCESS(status));
     uint16_t ry, rm, rd;
-    GregorianToPersian(static_cast<uint16_t>(y), static_cast<uint16_t>(m),
-                       static_cast<uint16_t>(d), ry, rm, rd);
+    GregorianToPersian(static_cast<uint16_t>(y), static_cast<uint16_t>(m), static_cast<uint16_t>(d),
+                       ry, rm, rd);
     if (ry != py || rm != pm || rd != pd) {
       if (++mismatches <= 5)
         ADD_FAILURE() << y << "-" << m << "-" << d << ": " << ry << "/" << rm << "/" << rd
@@ -80,8 +89,8 @@ TEST(PersianCalendar, TwoDigitAndZeroYears) {
 }
 
 TEST(PersianCalendar, TextsThatAreNotDatesGiveNothing) {
-  for (std::u16string_view bad : {u"", u"2024/08/0", u"2024/xx/02", u"20a4/08/02", u"2024/13/02",
-                                  u"2024/00/02"})
+  for (std::u16string_view bad :
+       {u"", u"2024/08/0", u"2024/xx/02", u"20a4/08/02", u"2024/13/02", u"2024/00/02"})
     EXPECT_FALSE(PersianDateText(bad).has_value()) << bad.size();
 }
 
@@ -91,10 +100,21 @@ TEST(DecimalText, BlanksSignDigitsAndNothingElse) {
     std::optional<int64_t> value;
   };
   const Case cases[] = {
-      {"42", 42},      {"  42", 42},   {"+7", 7},   {"-15", -15}, {"007", 7},
-      {"", {}},        {"  ", {}},     {"-", {}},   {"4 2", {}},  {"42 ", {}},
-      {"0x10", {}},    {"12a", {}},    {"9223372036854775807", INT64_MAX},
-      {"-9223372036854775808", INT64_MIN},          {"9223372036854775808", {}},
+      {"42", 42},
+      {"  42", 42},
+      {"+7", 7},
+      {"-15", -15},
+      {"007", 7},
+      {"", {}},
+      {"  ", {}},
+      {"-", {}},
+      {"4 2", {}},
+      {"42 ", {}},
+      {"0x10", {}},
+      {"12a", {}},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.value) << c.text;
   EXPECT_EQ(ParseDecimal(std::u16string_view(u" -3")), -3);

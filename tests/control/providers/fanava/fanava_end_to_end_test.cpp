@@ -14,7 +14,8 @@ namespace {
 using test::EndToEndRun;
 
 bool Buy(EndToEndRun& run, const std::u16string& amount, int16_t port_no) {
-  return FanavaPurchase(run.ctx(), run.buffer(), run.results(), FanavaPurchaseArgs{u"1", amount, u"12", u"", port_no});
+  return FanavaPurchase(run.ctx(), run.buffer(), run.results(),
+                        FanavaPurchaseArgs{u"1", amount, u"12", u"", port_no});
 }
 
 const test::EndToEndRows kRows({{
@@ -22,7 +23,8 @@ const test::EndToEndRows kRows({{
     .company = kFanavaProvider.company,
     .bank_ms = 1500,
     .terminal = test::TerminalOf<sim::SimFanavaTerminal>(),
-    .buy = [](EndToEndRun& run, int32_t amount, int16_t port_no) { return Buy(run, DecimalText(amount), port_no); },
+    .buy = [](EndToEndRun& run, int32_t amount,
+              int16_t port_no) { return Buy(run, DecimalText(amount), port_no); },
     .amount = 5000,
     .read = test::ReadWith<8, FanavaResultMethod>,
     .success = u"تراکنش با موفقيت انجام شده است",
@@ -39,9 +41,13 @@ const test::EndToEndRows kRows({{
     // Its fields were read all the same.
     .cancelled = {.fault = test::FaultOf(sim::FanavaFault::NoCodes),
                   .after_ms = 20000,
-                  .also = [](EndToEndRun& run) { EXPECT_EQ(run.Of<FanavaSlots>().result.RRN, u"432109876543"); }},
+                  .also =
+                      [](EndToEndRun& run) {
+                        EXPECT_EQ(run.Of<FanavaSlots>().result.RRN, u"432109876543");
+                      }},
     .refusals = {test::RefusedPort(0),
-                 {"an amount too long", [](EndToEndRun& run) { return Buy(run, std::u16string(256, u'1'), 1); }},
+                 {"an amount too long",
+                  [](EndToEndRun& run) { return Buy(run, std::u16string(256, u'1'), 1); }},
                  test::RefusedWithNoBoxSinceTheStart()},
     .no_way_out = true,
 }});

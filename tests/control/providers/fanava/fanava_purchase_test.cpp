@@ -15,7 +15,8 @@ constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد
 class FanavaPurchaseTest : public ::testing::Test {
  protected:
   bool Buy(std::u16string amount = u"5000", int16_t port = 2) {
-    return FanavaPurchase(ctx, buffer, results, FanavaPurchaseArgs{u"1", amount, u"12", u"thanks", port});
+    return FanavaPurchase(ctx, buffer, results,
+                          FanavaPurchaseArgs{u"1", amount, u"12", u"thanks", port});
   }
   std::u16string Result(std::array<std::u16string, 8>& out) {
     std::array<std::u16string*, 8> p;
@@ -45,8 +46,9 @@ TEST_F(FanavaPurchaseTest, PurchaseIsAnsweredAndReadBack) {
   std::array<std::u16string, 8> out;
   out.fill(u"host");
   EXPECT_EQ(Result(out), kSuccess);
-  EXPECT_EQ(out, (std::array<std::u16string, 8>{u"0", u"1", u"432109876543", u"FA778899", u"5041721234567890",
-                                                 u"112233", u"14030512102030", u"5000"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 8>{u"0", u"1", u"432109876543", u"FA778899",
+                                                u"5041721234567890", u"112233", u"14030512102030",
+                                                u"5000"}));
   EXPECT_EQ(ctx.tags, std::vector<std::string>(ctx.tags.size(), "FANAVA"));
 }
 
@@ -124,8 +126,8 @@ TEST_F(FanavaPurchaseTest, ThroughTheProviderTable) {
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"5041721234567890", u"1", u"432109876543", u"112233",
-                                                 u"FA778899", u"host"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"5041721234567890", u"1", u"432109876543",
+                                                u"112233", u"FA778899", u"host"}));
   ASSERT_NE(entry.parser, nullptr);
   EXPECT_EQ(entry.parser(call)(terminal.Answer("1", 4, 227)).text, u"تراکنش تکراري");
 }

@@ -29,7 +29,8 @@ const test::EndToEndRows kRows({{
     .terminal = test::TerminalOf<sim::SimIranKishTerminal>(),
     .buy =
         [](EndToEndRun& run, int32_t amount, int16_t port_no) {
-          return IranKishPurchase(run.ctx(), run.buffer(), run.results(), Purchase(amount, port_no));
+          return IranKishPurchase(run.ctx(), run.buffer(), run.results(),
+                                  Purchase(amount, port_no));
         },
     .read = test::ReadWith<10, IranKishResultMethod>,
     .success = kSuccess,
@@ -56,7 +57,9 @@ const test::EndToEndRows kRows({{
 class IranKishStorage : public ::testing::Test, public test::StorageBench {
  protected:
   void SetUp() override { Start(terminal); }
-  bool Buy(const IranKishRequest& r = Purchase()) { return IranKishPurchase(ctx, port.MessageBuffer, results, r); }
+  bool Buy(const IranKishRequest& r = Purchase()) {
+    return IranKishPurchase(ctx, port.MessageBuffer, results, r);
+  }
 
   sim::SimIranKishTerminal terminal;
 };
@@ -64,7 +67,8 @@ class IranKishStorage : public ::testing::Test, public test::StorageBench {
 TEST_F(IranKishStorage, PurchaseDeclineAndAWaitThatOnlyACancelEnds) {
   ASSERT_TRUE(Buy(Purchase(2500, 3)));
   ASSERT_EQ(box.port_messages.size(), 1u);
-  EXPECT_EQ(box.port_messages[0].substr(0, 3), std::string("\x00\x8A\x03", 3));  // 129 + 9 bytes, port 3
+  EXPECT_EQ(box.port_messages[0].substr(0, 3),
+            std::string("\x00\x8A\x03", 3));  // 129 + 9 bytes, port 3
   EXPECT_EQ(results.Of<IranKishSlots>().last_text, kSuccess);
   EXPECT_EQ(results.Of<IranKishSlots>().result.Amount, u"000000002500");
 

@@ -20,7 +20,9 @@ class IranKishPurchaseTest : public ::testing::Test {
   static IranKishRequest Request(std::u16string amount = u"1500", int16_t port = 2) {
     return IranKishRequest{std::move(amount), u"123", u"456", u"789", port};
   }
-  bool Buy(const IranKishRequest& r = Request()) { return IranKishPurchase(ctx, buffer, results, r); }
+  bool Buy(const IranKishRequest& r = Request()) {
+    return IranKishPurchase(ctx, buffer, results, r);
+  }
   std::u16string ResultMethod(std::array<std::u16string, 10>& out) {
     std::array<std::u16string*, 10> params;
     for (size_t i = 0; i < 10; ++i) params[i] = &out[i];
@@ -55,9 +57,9 @@ TEST_F(IranKishPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
   std::array<std::u16string, 10> out;
   out.fill(u"host");
   EXPECT_EQ(ResultMethod(out), kSuccess);
-  EXPECT_EQ(out, (std::array<std::u16string, 10>{u"000123456789", u"123456789012", u"00", u"123", u"2024/08/02",
-                                                 u"10:20:30", u"000000001500", u"789", u"456",
-                                                 u"603799******1234"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 10>{u"000123456789", u"123456789012", u"00", u"123",
+                                                 u"2024/08/02", u"10:20:30", u"000000001500",
+                                                 u"789", u"456", u"603799******1234"}));
 }
 
 TEST_F(IranKishPurchaseTest, SettingsAreWhatThePurchaseOfTheProviderTableSends) {
@@ -85,8 +87,8 @@ TEST_F(IranKishPurchaseTest, SettingsAreWhatThePurchaseOfTheProviderTableSends) 
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"00", u"603799******1234", u"", u"123456789012", u"000123456789",
-                                                 u"456", u"123"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"00", u"603799******1234", u"", u"123456789012",
+                                                u"000123456789", u"456", u"123"}));
   results.Of<IranKishSlots>().result.Response_Code.clear();
   ASSERT_NE(entry.parser, nullptr);
   EXPECT_EQ(entry.parser(call)("-100|").text, u"داده نامعتبراست");
@@ -104,8 +106,10 @@ TEST_F(IranKishPurchaseTest, AnswersThatEndOrKeepTheWait) {
       {sim::IranKishFault::Decline, u"موجودي کافي نيست", u"51", b},
       {sim::IranKishFault::InvalidData, u"داده نامعتبراست", u"-100", b},
       {sim::IranKishFault::UnknownCode, u" خطا در تراکنش کد خطا:7", u"7", b},
-      {sim::IranKishFault::EmptyField, u" خطا در تراکنش کد خطا:123", u"123", b},  // the serial moved up
-      {sim::IranKishFault::ShortAnswer, std::u16string(kCancelWaitText), u"", u""},                // never complete
+      {sim::IranKishFault::EmptyField, u" خطا در تراکنش کد خطا:123", u"123",
+       b},  // the serial moved up
+      {sim::IranKishFault::ShortAnswer, std::u16string(kCancelWaitText), u"",
+       u""},  // never complete
   };
   for (const Case& c : cases) {
     // A successful purchase first: its code and card are not this one's.
@@ -116,9 +120,11 @@ TEST_F(IranKishPurchaseTest, AnswersThatEndOrKeepTheWait) {
     ctx.CancelAt(ctx.clock.TickCount() + 60000);
     EXPECT_TRUE(Buy()) << static_cast<int>(c.fault);
     EXPECT_EQ(results.Of<IranKishSlots>().last_text, c.text) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.Of<IranKishSlots>().result.Response_Code, c.code) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<IranKishSlots>().result.Response_Code, c.code)
+        << static_cast<int>(c.fault);
     EXPECT_EQ(results.Of<IranKishSlots>().result.Card_NO, c.card) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.Of<IranKishSlots>().result.Transaction_Date, u"") << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<IranKishSlots>().result.Transaction_Date, u"")
+        << static_cast<int>(c.fault);
     ctx.on_pump = nullptr;
   }
 }

@@ -47,7 +47,9 @@ TEST_F(IranKishTest, AmountsIdsAndLimits) {
     size_t size;
   };
   const Case cases[] = {
-      {{u"1234567890123", u"1", u"2", u"3", 1}, "001|15|3|2|0|1234567890123|", 124},  // a longer amount whole
+      {{u"1234567890123", u"1", u"2", u"3", 1},
+       "001|15|3|2|0|1234567890123|",
+       124},  // a longer amount whole
       {{u"", u"", u"", u"", 1}, "00|15|||0|000000000000|", 120},
       {IranKishBuyArgs(-5, u"S", u"T", u"R", 1), "00S|15|R|T|0|0000000000-5|", 123},
       {{u"1", u"سريال", u"", u"", 1}, "00\xD3\xD1\xED\xC7\xE1|15|||0|000000000001|"s, 125},
@@ -80,8 +82,10 @@ std::string Record(const std::string& fields) { return fields + "|" + std::strin
 
 TEST_F(IranKishTest, Answers) {
   const std::u16string b = u" ";
-  const Texts old = {u"old", u"old", u"old", u"old", u"old", u"old", u"old", u"old", u"old", u"old"};
-  const std::string ok = "000123456789|123456789012|00|123|20240802102030|000000001500|789|456|603799******1234";
+  const Texts old = {u"old", u"old", u"old", u"old", u"old",
+                     u"old", u"old", u"old", u"old", u"old"};
+  const std::string ok =
+      "000123456789|123456789012|00|123|20240802102030|000000001500|789|456|603799******1234";
   struct Case {
     const char* name;
     std::string answer;
@@ -89,42 +93,72 @@ TEST_F(IranKishTest, Answers) {
     Texts fields;
   };
   const Case cases[] = {
-      {"code 00", Record(ok), u"تراکنش با موفقيت انجام شده است",
-       {u"000123456789", u"123456789012", u"00", u"123", u"2024/08/02", u"10:20:30", u"000000001500", u"789",
-        u"456", u"603799******1234"}},
-      {"code 0", Record("1|2|0|3|20240802102030|5|6|7|8"), u"تراکنش با موفقيت انجام شده است",
+      {"code 00",
+       Record(ok),
+       u"تراکنش با موفقيت انجام شده است",
+       {u"000123456789", u"123456789012", u"00", u"123", u"2024/08/02", u"10:20:30",
+        u"000000001500", u"789", u"456", u"603799******1234"}},
+      {"code 0",
+       Record("1|2|0|3|20240802102030|5|6|7|8"),
+       u"تراکنش با موفقيت انجام شده است",
        {u"1", u"2", u"0", u"3", u"2024/08/02", u"10:20:30", u"5", u"6", u"7", u"8"}},
       {"-100 and a bar", "-100|", u"داده نامعتبراست", {b, b, u"-100", b, u"", u"", b, b, b, b}},
       {"-100 alone", "-100", u"داده نامعتبراست", {b, b, u"-100", b, u"", u"", b, b, b, b}},
-      {"-1 and more", "-1|12|34", u"تراکنش توسط کاربر لغو شده است", {b, b, u"-1", b, u"", u"", b, b, b, b}},
+      {"-1 and more",
+       "-1|12|34",
+       u"تراکنش توسط کاربر لغو شده است",
+       {b, b, u"-1", b, u"", u"", b, b, b, b}},
       {"-999", "-999|", u"خطاي نامشخص", {b, b, u"-999", b, u"", u"", b, b, b, b}},
-      {"code 51", Record("1|2|51|3|20240802102030|5|6|7|8"), u"موجودي کافي نيست",
+      {"code 51",
+       Record("1|2|51|3|20240802102030|5|6|7|8"),
+       u"موجودي کافي نيست",
        {b, b, u"51", b, u"", u"", b, b, b, b}},
-      {"code 7", Record("1|2|7|3|4|5|6|7|8"), u" خطا در تراکنش کد خطا:7", {b, b, u"7", b, u"", u"", b, b, b, b}},
-      {"code as received", Record("1|2| 07|3|4|5|6|7|8"), u" خطا در تراکنش کد خطا: 07",
+      {"code 7",
+       Record("1|2|7|3|4|5|6|7|8"),
+       u" خطا در تراکنش کد خطا:7",
+       {b, b, u"7", b, u"", u"", b, b, b, b}},
+      {"code as received",
+       Record("1|2| 07|3|4|5|6|7|8"),
+       u" خطا در تراکنش کد خطا: 07",
        {b, b, u" 07", b, u"", u"", b, b, b, b}},
       // Two bars in a row: the RRN's place goes to the code.
-      {"collapsed bars", Record("1||00|3|20240802102030|5|6|7|8"), u" خطا در تراکنش کد خطا:3",
+      {"collapsed bars",
+       Record("1||00|3|20240802102030|5|6|7|8"),
+       u" خطا در تراکنش کد خطا:3",
        {b, b, u"3", b, u"", u"", b, b, b, b}},
-      {"collapsed bars before the card", Record("1|2|00|3|20240802102030|5|6|7|||8"),
+      {"collapsed bars before the card",
+       Record("1|2|00|3|20240802102030|5|6|7|||8"),
        u"تراکنش با موفقيت انجام شده است",
        {u"1", u"2", u"00", u"3", u"2024/08/02", u"10:20:30", u"5", u"6", u"7", u"8"}},
-      {"short date-time", Record("1|2|00|3|2024080|5|6|7|8"), u"تراکنش با موفقيت انجام شده است",
+      {"short date-time",
+       Record("1|2|00|3|2024080|5|6|7|8"),
+       u"تراکنش با موفقيت انجام شده است",
        {u"1", u"2", u"00", u"3", u"2024/08/0", u"::", u"5", u"6", u"7", u"8"}},
       // An empty field moves the later ones forward: the amount takes the
       // date-time's place, the reserved field the card's.
-      {"empty date-time", Record("1|2|00|3||5|6|7|8"), u"تراکنش با موفقيت انجام شده است",
+      {"empty date-time",
+       Record("1|2|00|3||5|6|7|8"),
+       u"تراکنش با موفقيت انجام شده است",
        {u"1", u"2", u"00", u"3", u"5//", u"::", u"6", u"7", u"8", std::u16string(100, u'0')}},
-      {"long date-time", Record("1|2|00|3|2024080210203099|5|6|7|8"), u"تراکنش با موفقيت انجام شده است",
+      {"long date-time",
+       Record("1|2|00|3|2024080210203099|5|6|7|8"),
+       u"تراکنش با موفقيت انجام شده است",
        {u"1", u"2", u"00", u"3", u"2024/08/02", u"10:20:30", u"5", u"6", u"7", u"8"}},
-      {"three fields", "1|2|00|" + std::string(110, '9'), u"تراکنش با موفقيت انجام شده است",
+      {"three fields",
+       "1|2|00|" + std::string(110, '9'),
+       u"تراکنش با موفقيت انجام شده است",
        {u"1", u"2", u"00", std::u16string(110, u'9'), u"//", u"::", u"", u"", u"", u""}},
-      {"Persian letters in a field", Record("1|2|0|3|20240802102030|5|\xC7\xE1|7|8"),
+      {"Persian letters in a field",
+       Record("1|2|0|3|20240802102030|5|\xC7\xE1|7|8"),
        u"تراکنش با موفقيت انجام شده است",
        {u"1", u"2", u"0", u"3", u"2024/08/02", u"10:20:30", u"5", u"ال", u"7", u"8"}},
-      {"code that is not a number", Record("1|2|0A|3|4|5|6|7|8"), u"",
+      {"code that is not a number",
+       Record("1|2|0A|3|4|5|6|7|8"),
+       u"",
        {u"old", u"old", u"0A", u"old", u"old", u"old", u"old", u"old", u"old", u"old"}},
-      {"minus that is not a number", "-abc|x", u"",
+      {"minus that is not a number",
+       "-abc|x",
+       u"",
        {u"old", u"old", u"-abc", u"old", u"old", u"old", u"old", u"old", u"old", u"old"}},
       {"104 characters", std::string(104, '0'), u"", old},
       {"empty", "", u"", old},
@@ -153,8 +187,8 @@ TEST_F(IranKishTest, CompleteAboveOneHundredAndFourCharacters) {
 
 TEST(IranKishCodeTables, RowsAndLookups) {
   test::ExpectCodeTable(kIranKishCodes, 12,
-                         {{-100, u"-100", u"داده نامعتبراست"},
-                          {7, u"07", u" خطا در تراکنش کد خطا:07"}});  // the code as received
+                        {{-100, u"-100", u"داده نامعتبراست"},
+                         {7, u"07", u" خطا در تراکنش کد خطا:07"}});  // the code as received
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ const test::EndToEndRows kRows({{
     .terminal = test::TerminalOf<sim::SimMabnaTerminal>(),
     .buy =
         [](EndToEndRun& run, int32_t amount, int16_t port_no) {
-          return SendMabnaRequest(run.ctx(), run.results(), MabnaCardArgs(0, 123, amount, 1, u"abc", port_no));
+          return SendMabnaRequest(run.ctx(), run.results(),
+                                  MabnaCardArgs(0, 123, amount, 1, u"abc", port_no));
         },
     .amount = 5000,
     .read = test::ReadWith<13, MabnaResultMethod>,
@@ -37,7 +38,9 @@ const test::EndToEndRows kRows({{
                        EXPECT_EQ(run.line.messages[0].size(), 76u);
                        EXPECT_EQ(run.Term<sim::SimMabnaTerminal>().seen()[0].terminal, "00000123");
                      }},
-    .declined = {.fault = test::FaultOf(sim::MabnaFault::Decline), .res = kDecline, .fields = {{3, u"51"}}},
+    .declined = {.fault = test::FaultOf(sim::MabnaFault::Decline),
+                 .res = kDecline,
+                 .fields = {{3, u"51"}}},
     // A switch code without a row: the record that is no end stays there,
     // the loop sleeps until news; the code is stored all the same.
     .cancelled = {.fault = test::FaultOf(sim::MabnaFault::UnknownSwitch),
@@ -49,7 +52,8 @@ const test::EndToEndRows kRows({{
     .no_way_out = true,
 }});
 
-std::u16string ReadBack(ExchangeContext& ctx, ProviderResults& results, std::array<std::u16string, 13>& out) {
+std::u16string ReadBack(ExchangeContext& ctx, ProviderResults& results,
+                        std::array<std::u16string, 13>& out) {
   std::array<std::u16string*, 13> params;
   for (size_t i = 0; i < 13; ++i) params[i] = &out[i];
   return MabnaResultMethod(ctx, results, params);
@@ -58,7 +62,9 @@ std::u16string ReadBack(ExchangeContext& ctx, ProviderResults& results, std::arr
 class MabnaStorage : public ::testing::Test, public test::StorageBench {
  protected:
   void SetUp() override { Start(timed); }
-  bool Send() { return SendMabnaRequest(ctx, results, MabnaCard2Args(0, 123, u"5000", u"1", u"abc", 3)); }
+  bool Send() {
+    return SendMabnaRequest(ctx, results, MabnaCard2Args(0, 123, u"5000", u"1", u"abc", 3));
+  }
 
   sim::SimMabnaTerminal terminal;
   sim::TimedTerminal timed{terminal, [this] { return loop.TickCount(); }};
@@ -68,7 +74,8 @@ TEST_F(MabnaStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   ASSERT_TRUE(Send());
   ASSERT_EQ(box.port_messages.size(), 1u);
   // 76 + 9 bytes for port 3 at 115200 baud, extra header bytes 0 and 0.
-  EXPECT_EQ(box.port_messages[0].substr(0, 9), std::string("\x00\x55\x03\x00\x01\xC2\x00\x00\x00", 9));
+  EXPECT_EQ(box.port_messages[0].substr(0, 9),
+            std::string("\x00\x55\x03\x00\x01\xC2\x00\x00\x00", 9));
   EXPECT_EQ(box.port_messages[0].substr(9, 16), "TEJARAT_BANK0200");
   EXPECT_EQ(results.Of<MabnaSlots>().last_text, kSuccess);
   std::array<std::u16string, 13> out;

@@ -64,9 +64,10 @@ TEST_F(MabnaPurchaseTest, ResultMethodNamesTheMessageTypeWhereItIsStored) {
   std::array<std::u16string, 13> out;
   out.fill(u"host");
   EXPECT_EQ(ResultMethod(out), kSuccess);
-  EXPECT_EQ(out, (std::array<std::u16string, 13>{u"POS APP 0001", kPurchaseName, u"00", u"00", u"00000123",
-                                                  u"000000005000", u"000001", u"6104337812345678   ", u"102030",
-                                                  u"14030512", u"123456789012", u"654321", u"PS0000012345"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 13>{u"POS APP 0001", kPurchaseName, u"00", u"00",
+                                                 u"00000123", u"000000005000", u"000001",
+                                                 u"6104337812345678   ", u"102030", u"14030512",
+                                                 u"123456789012", u"654321", u"PS0000012345"}));
   EXPECT_EQ(results.Of<MabnaSlots>().result.Message_Type, kPurchaseName);
   // The next wait parses the same record again, and the next call names it
   // again; with nothing more to parse the stored name stays.
@@ -114,8 +115,9 @@ TEST_F(MabnaPurchaseTest, AnswersThatEndOrKeepTheWait) {
       {sim::MabnaFault::Decline, u"موجودي کافي نمي باشد", u"51"},
       {sim::MabnaFault::ApplicationError, u"No career", u"00"},
       {sim::MabnaFault::NotANumber, u"خطاي ارسال پيام", u"x1"},
-      {sim::MabnaFault::RawText, u"POS BUSY", u""},      // nothing stored
-      {sim::MabnaFault::UnknownSwitch, std::u16string(kCancelWaitText), u"02"},  // stored, no row: waits on
+      {sim::MabnaFault::RawText, u"POS BUSY", u""},  // nothing stored
+      {sim::MabnaFault::UnknownSwitch, std::u16string(kCancelWaitText),
+       u"02"},  // stored, no row: waits on
       {sim::MabnaFault::ShortRecord, std::u16string(kCancelWaitText), u""},
       {sim::MabnaFault::Silent, std::u16string(kCancelWaitText), u""},
   };
@@ -128,7 +130,8 @@ TEST_F(MabnaPurchaseTest, AnswersThatEndOrKeepTheWait) {
     EXPECT_EQ(results.Of<MabnaSlots>().last_text, c.text);
     EXPECT_EQ(results.Of<MabnaSlots>().result.Switch_Response_code, c.switch_code);
     // Nothing of the earlier sale shows as this one's.
-    EXPECT_EQ(results.Of<MabnaSlots>().result.Approval_Code, c.switch_code.empty() ? u"" : u"654321");
+    EXPECT_EQ(results.Of<MabnaSlots>().result.Approval_Code,
+              c.switch_code.empty() ? u"" : u"654321");
   }
 }
 
@@ -209,8 +212,9 @@ TEST_F(MabnaPurchaseTest, ThroughTheProviderTable) {
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"00", u"6104337812345678   ", u"00", u"123456789012",
-                                                 u"123456789012", u"00000123", u"PS0000012345"}));
+  EXPECT_EQ(out,
+            (std::array<std::u16string, 7>{u"00", u"6104337812345678   ", u"00", u"123456789012",
+                                           u"123456789012", u"00000123", u"PS0000012345"}));
 
   results.Of<MabnaSlots>().result = {};
   EXPECT_EQ(entry.parser(call)(terminal.Answer(s)).text, kSuccess);

@@ -41,17 +41,37 @@ class MabnaRequestTest : public ::testing::Test {
 
 TEST_F(MabnaRequestTest, Version310PurchaseIs76Bytes) {
   const std::string frame = Build(310, MabnaCardArgs(0, 123, 5000, 1, u"abc", 1));
-  EXPECT_EQ(frame, "TEJARAT_BANK02" "00" "00000123" "000000005000" "000001" "abc                     "s + kEnd310);
+  EXPECT_EQ(frame,
+            "TEJARAT_BANK02"
+            "00"
+            "00000123"
+            "000000005000"
+            "000001"
+            "abc                     "s +
+                kEnd310);
   EXPECT_EQ(frame.size(), 76u);
 }
 
 TEST_F(MabnaRequestTest, NumberFieldsArePaddedAndCutTextIsPaddedAndCut) {
-  const std::string frame =
-      Build(310, MabnaCard3Args(1, u"123456789", u"1234567890123", u"12", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1));
-  EXPECT_EQ(frame, "TEJARAT_BANK02" "31" "12345678" "123456789012" "000012" "ABCDEFGHIJKLMNOPQRSTUVWX"s + kEnd310);
+  const std::string frame = Build(310, MabnaCard3Args(1, u"123456789", u"1234567890123", u"12",
+                                                      u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1));
+  EXPECT_EQ(frame,
+            "TEJARAT_BANK02"
+            "31"
+            "12345678"
+            "123456789012"
+            "000012"
+            "ABCDEFGHIJKLMNOPQRSTUVWX"s +
+                kEnd310);
   // Caller texts go out in the system's code page; the sign stays a character.
   EXPECT_EQ(Build(310, MabnaCard2Args(3, -5, u"", u"", u"کد", 1)),
-            "TEJARAT_BANK02" "20" "000000-5" "000000000000" "000000" "\x98\xCF                      "s + kEnd310);
+            "TEJARAT_BANK02"
+            "20"
+            "000000-5"
+            "000000000000"
+            "000000"
+            "\x98\xCF                      "s +
+                kEnd310);
 }
 
 TEST_F(MabnaRequestTest, TypeCodesAndNoneOutsideZeroToThree) {
@@ -61,7 +81,11 @@ TEST_F(MabnaRequestTest, TypeCodesAndNoneOutsideZeroToThree) {
   } cases[] = {{0, "00"}, {1, "31"}, {2, "17"}, {3, "20"}, {4, ""}, {-1, ""}, {65536, ""}};
   for (const auto& c : cases) {
     const std::string frame = Build(310, MabnaCardArgs(c.trans_type, 7, 8, 9, u"", 1));
-    EXPECT_EQ(frame, "TEJARAT_BANK02" + c.code + "00000007" "000000000008" "000009" + std::string(24, ' ') + kEnd310)
+    EXPECT_EQ(frame, "TEJARAT_BANK02" + c.code +
+                         "00000007"
+                         "000000000008"
+                         "000009" +
+                         std::string(24, ' ') + kEnd310)
         << c.trans_type;
   }
   // Mabna_Card3's 16-bit Trans_Type is widened with its sign: 0xFFFF is -1.
@@ -70,14 +94,26 @@ TEST_F(MabnaRequestTest, TypeCodesAndNoneOutsideZeroToThree) {
 }
 
 TEST_F(MabnaRequestTest, OtherVersionsGiveTheOlderLayoutWithItsBlockReversed) {
-  const std::string older = "TEJARAT_BANK02" "00" "00000123" "000000005000" "000001" "192" + kSentBlock + kEndOlder;
+  const std::string older =
+      "TEJARAT_BANK02"
+      "00"
+      "00000123"
+      "000000005000"
+      "000001"
+      "192" +
+      kSentBlock + kEndOlder;
   ASSERT_EQ(older.size(), 247u);
   for (int32_t version : {311, 0, -310, 309}) {
     EXPECT_EQ(Build(version, MabnaCardArgs(0, 123, 5000, 1, u"abc", 1)), older) << version;
   }
   // Without a type code: 245 bytes, every later field two bytes earlier.
   EXPECT_EQ(Build(311, MabnaCardArgs(4, 123, 5000, 1, u"abc", 1)),
-            "TEJARAT_BANK02" "00000123" "000000005000" "000001" "192" + kSentBlock + kEndOlder);
+            "TEJARAT_BANK02"
+            "00000123"
+            "000000005000"
+            "000001"
+            "192" +
+                kSentBlock + kEndOlder);
   // The stored block is lowercase hexadecimal, 192 characters.
   ASSERT_EQ(mabna::kDataBlock.size(), 192u);
   EXPECT_EQ(mabna::kDataBlock.find_first_not_of("0123456789abcdef"), std::string_view::npos);
@@ -87,8 +123,20 @@ TEST_F(MabnaRequestTest, OtherVersionsGiveTheOlderLayoutWithItsBlockReversed) {
 // byte, cut to `size`.
 std::string Record(std::string app, std::string sw, size_t size = 113) {
   std::string a = "\0"s;
-  a += "POS APP 0001" "0200" + app + sw + "00000123" "000000005000" "000001" "6104337812345678   ";
-  a += "102030" "14030512" "123456789012" "654321" "--" "PS0000012345" "\x03";
+  a += "POS APP 0001"
+       "0200" +
+       app + sw +
+       "00000123"
+       "000000005000"
+       "000001"
+       "6104337812345678   ";
+  a += "102030"
+       "14030512"
+       "123456789012"
+       "654321"
+       "--"
+       "PS0000012345"
+       "\x03";
   a.resize(size, '#');
   return a;
 }
@@ -96,7 +144,9 @@ std::string Record(std::string app, std::string sw, size_t size = 113) {
 class MabnaParseTest : public ::testing::Test {
  protected:
   MabnaParseTest() { SetAllTexts(fields, u"prev"); }
-  std::u16string Parse(const std::string& answer) { return ParseMabnaAnswer(answer, fields, cp).text; }
+  std::u16string Parse(const std::string& answer) {
+    return ParseMabnaAnswer(answer, fields, cp).text;
+  }
   // Which fields still hold "prev", by their place in Texts().
   std::vector<size_t> Kept() {
     std::vector<size_t> kept;
@@ -122,7 +172,10 @@ TEST_F(MabnaParseTest, AnswersAsATable) {
   };
   const Case cases[] = {
       {"97 bytes are not a record yet", Record("00", "00", 97), u"", kAll},
-      {"98 bytes take the fields up to System_Trace_Number", Record("00", "00", 98), kSuccess, {11, 12}},
+      {"98 bytes take the fields up to System_Trace_Number",
+       Record("00", "00", 98),
+       kSuccess,
+       {11, 12}},
       {"112 bytes leave Pos_Serial", Record("00", "00", 112), kSuccess, {12}},
       {"113 bytes take every field", Record("00", "00", 113), kSuccess, kNone},
       {"a longer answer takes the same", Record("00", "00", 200), kSuccess, kNone},
@@ -137,10 +190,12 @@ TEST_F(MabnaParseTest, AnswersAsATable) {
        u"rX" + cp.ToUnicode(Record("00", "00")), kAll},
       {"application code 08, whatever the switch code", Record("08", "zz"), u"No career", kNone},
       {"application code without a row", Record("77", "00"), u"خطاهاي ديگر", kNone},
-      {"application code 50", Record("50", "00"), u"شماره ترمينال يا شماره سريال نادرست است", kNone},
+      {"application code 50", Record("50", "00"), u"شماره ترمينال يا شماره سريال نادرست است",
+       kNone},
       {"switch code 51", Record("00", "51"), kDecline, kNone},
       {"an application code with a blank reads as 0", Record(" 0", "51"), kDecline, kNone},
-      {"switch code 33 begins with a blank", Record("00", "33"), u" تاريخ انقضاي کارت سپري شده است", kNone},
+      {"switch code 33 begins with a blank", Record("00", "33"), u" تاريخ انقضاي کارت سپري شده است",
+       kNone},
       {"switch code 67 has the text of 4", Record("00", "67"), u"کارت توسط دستگاه ضبط شود", kNone},
       {"switch code without a row: the wait goes on", Record("00", "02"), u"", kNone},
       {"application code not a number", Record("0x", "00"), kSendError, kNone},
@@ -176,7 +231,7 @@ TEST_F(MabnaParseTest, FieldsAreTheRecordsInOrder) {
 TEST_F(MabnaParseTest, KnownMessageTypesAreRenamedInPlace) {
   const struct {
     std::u16string code, name;
-  } cases[] = {{u"0200", u"خريد"},        {u"0231", u"مانده گيري"}, {u"0217", u"پرداخت قبوض"},
+  } cases[] = {{u"0200", u"خريد"},       {u"0231", u"مانده گيري"}, {u"0217", u"پرداخت قبوض"},
                {u"0220", u"پرداخت خاص"}, {u"0100", u"0100"},       {u"200", u"200"}};
   for (const auto& c : cases) {
     fields.Message_Type = c.code;
@@ -189,8 +244,10 @@ TEST_F(MabnaParseTest, KnownMessageTypesAreRenamedInPlace) {
 }
 
 TEST(MabnaCodeTables, RowsAndLookups) {
-  test::ExpectCodeTable(kMabnaApplicationCodes, 16, {{8, u"08", u"No career"}, {13, u"13", u"خطاهاي ديگر"}});
-  test::ExpectCodeTable(kMabnaSwitchCodes, 55, {{2, u"02", u""}, {67, u"67", u"کارت توسط دستگاه ضبط شود"}});
+  test::ExpectCodeTable(kMabnaApplicationCodes, 16,
+                        {{8, u"08", u"No career"}, {13, u"13", u"خطاهاي ديگر"}});
+  test::ExpectCodeTable(kMabnaSwitchCodes, 55,
+                        {{2, u"02", u""}, {67, u"67", u"کارت توسط دستگاه ضبط شود"}});
   test::ExpectTextCodeTable(kMabnaMessageTypes, 4, {{u"0231", u"مانده گيري"}, {u"0999", u""}});
 }
 

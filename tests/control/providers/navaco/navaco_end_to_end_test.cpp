@@ -25,38 +25,46 @@ const test::EndToEndRows kRows({{
     .terminal = test::TerminalOf<sim::SimNavacoTerminal>(),
     .buy =
         [](EndToEndRun& run, int32_t amount, int16_t port_no) {
-          return NavacoPurchase(run.ctx(), run.buffer(), run.results(), DecimalText(amount), u"shop", u"cust",
-                                port_no);
+          return NavacoPurchase(run.ctx(), run.buffer(), run.results(), DecimalText(amount),
+                                u"shop", u"cust", port_no);
         },
     .amount = 1000,
     .read = test::ReadWith<10, NavacoResultMethod>,
     .success = kSuccess,
-    .answered = {.messages = 2,
-                 .fields = {{0, u"0"}, {2, u"987654321098"}, {6, u"1000"}, {9, u"1"}},
-                 .also =
-                     [](EndToEndRun& run, const std::vector<std::u16string>&) {
-                       ASSERT_EQ(run.line.messages, (std::vector<std::string>{"\x05", "1000;shop;cust"}));
-                       // The request follows the ENQ a second later (and the
-                       // time the box takes over the ENQ's own chunks).
-                       EXPECT_GE(run.line.at[1] - run.line.at[0], 1000u);
-                       if (run.Hid()) {
-                         EXPECT_LT(run.line.at[1] - run.line.at[0], 1200u);
-                       }
-                     }},
+    .answered =
+        {.messages = 2,
+         .fields = {{0, u"0"}, {2, u"987654321098"}, {6, u"1000"}, {9, u"1"}},
+         .also =
+             [](EndToEndRun& run, const std::vector<std::u16string>&) {
+               ASSERT_EQ(run.line.messages, (std::vector<std::string>{"\x05", "1000;shop;cust"}));
+               // The request follows the ENQ a second later (and the
+               // time the box takes over the ENQ's own chunks).
+               EXPECT_GE(run.line.at[1] - run.line.at[0], 1000u);
+               if (run.Hid()) {
+                 EXPECT_LT(run.line.at[1] - run.line.at[0], 1200u);
+               }
+             }},
     .declined = {.fault = test::FaultOf(sim::NavacoFault::Decline),
                  .res = kDecline,
                  .fields = {{0, u"51"}},
-                 .also = [](EndToEndRun& run) { EXPECT_EQ(run.Of<NavacoSlots>().result.Trans_Code, u"51"); }},
+                 .also =
+                     [](EndToEndRun& run) {
+                       EXPECT_EQ(run.Of<NavacoSlots>().result.Trans_Code, u"51");
+                     }},
     // A code without a row: the answer that is no end stays there, the loop
     // sleeps until news; its fields are stored all the same.
-    .cancelled = {.fault = test::FaultOf(sim::NavacoFault::UnknownCode), .sleeps = true, .fields = {{0, u"2"}}},
+    .cancelled = {.fault = test::FaultOf(sim::NavacoFault::UnknownCode),
+                  .sleeps = true,
+                  .fields = {{0, u"2"}}},
     .no_way_out = true,
 }});
 
 class NavacoStorage : public ::testing::Test, public test::StorageBench {
  protected:
   void SetUp() override { Start(timed); }
-  bool Buy() { return NavacoPurchase(ctx, port.MessageBuffer, results, u"1000", u"shop", u"cust", 3); }
+  bool Buy() {
+    return NavacoPurchase(ctx, port.MessageBuffer, results, u"1000", u"shop", u"cust", 3);
+  }
 
   sim::SimNavacoTerminal terminal;
   sim::TimedTerminal timed{terminal, [this] { return loop.TickCount(); }};

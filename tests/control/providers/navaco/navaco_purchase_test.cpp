@@ -17,8 +17,8 @@ constexpr char16_t kSuccess[] = u"تراکنش موفق";
 
 class NavacoPurchaseTest : public ::testing::Test {
  protected:
-  bool Buy(std::u16string amount = u"1000", std::u16string merchant = u"shop", std::u16string customer = u"cust",
-           int16_t port = 2) {
+  bool Buy(std::u16string amount = u"1000", std::u16string merchant = u"shop",
+           std::u16string customer = u"cust", int16_t port = 2) {
     return NavacoPurchase(ctx, buffer, results, amount, merchant, customer, port);
   }
   std::vector<Kind> Kinds() {
@@ -61,8 +61,9 @@ TEST_F(NavacoPurchaseTest, EnqThenTheRequestASecondLaterThenTheAnswer) {
   std::array<std::u16string, 10> out;
   out.fill(u"host");
   EXPECT_EQ(ResultMethod(out), kSuccess);
-  EXPECT_EQ(out, (std::array<std::u16string, 10>{u"0", u"123456", u"987654321098", u"T0012345", u"M00098765",
-                                                  u"603799******1234", u"1000", u"1403/05/12", u"10:20:30", u"1"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 10>{u"0", u"123456", u"987654321098", u"T0012345",
+                                                 u"M00098765", u"603799******1234", u"1000",
+                                                 u"1403/05/12", u"10:20:30", u"1"}));
 }
 
 TEST_F(NavacoPurchaseTest, AnswersThatEndOrKeepTheWait) {
@@ -73,9 +74,10 @@ TEST_F(NavacoPurchaseTest, AnswersThatEndOrKeepTheWait) {
   };
   const Case cases[] = {
       {sim::NavacoFault::Decline, u"موجودي کافي نمي باشد", u"51"},
-      {sim::NavacoFault::UnknownCode, std::u16string(kCancelWaitText), u"2"},   // stored, no row: waits on
+      {sim::NavacoFault::UnknownCode, std::u16string(kCancelWaitText),
+       u"2"},  // stored, no row: waits on
       {sim::NavacoFault::NotANumber, std::u16string(kCancelWaitText), u"abc"},
-      {sim::NavacoFault::ShortAnswer, std::u16string(kCancelWaitText), u""},    // nothing stored
+      {sim::NavacoFault::ShortAnswer, std::u16string(kCancelWaitText), u""},  // nothing stored
       {sim::NavacoFault::Silent, std::u16string(kCancelWaitText), u""},
   };
   for (const Case& c : cases) {
@@ -84,7 +86,8 @@ TEST_F(NavacoPurchaseTest, AnswersThatEndOrKeepTheWait) {
     ctx.CancelAt(ctx.clock.TickCount() + 30000);
     EXPECT_TRUE(Buy()) << static_cast<int>(c.fault);
     EXPECT_EQ(results.Of<NavacoSlots>().last_text, c.text) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.Of<NavacoSlots>().result.Trans_Code, c.trans_code) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<NavacoSlots>().result.Trans_Code, c.trans_code)
+        << static_cast<int>(c.fault);
   }
 }
 
@@ -171,8 +174,8 @@ TEST_F(NavacoPurchaseTest, ThroughTheProviderTable) {
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"603799******1234", u"1", u"987654321098", u"123456",
-                                                 u"T0012345", u"M00098765"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"603799******1234", u"1", u"987654321098",
+                                                u"123456", u"T0012345", u"M00098765"}));
 
   results.Of<NavacoSlots>().result = {};
   EXPECT_EQ(entry.parser(call)(terminal.Answer("5")).text, kSuccess);

@@ -14,14 +14,16 @@ constexpr char16_t kSuccess[] = u"تراکنش موفق";
 
 class NavacoTest : public ::testing::Test {
  protected:
-  std::string Request(std::u16string_view amount, std::u16string_view merchant, std::u16string_view customer,
-                      bool* ok = nullptr) {
+  std::string Request(std::u16string_view amount, std::u16string_view merchant,
+                      std::u16string_view customer, bool* ok = nullptr) {
     ByteWriter w(buffer.From(0));
     const bool built = BuildNavacoRequest(w, cp, amount, merchant, customer);
     if (ok) *ok = built;
     return w.Text();
   }
-  std::u16string Parse(const std::string& answer) { return ParseNavacoAnswer(answer, fields, cp).text; }
+  std::u16string Parse(const std::string& answer) {
+    return ParseNavacoAnswer(answer, fields, cp).text;
+  }
 
   sim::IconvCodePage cp{"CP1256"};
   MessageBuffer buffer;
@@ -128,11 +130,13 @@ TEST_F(NavacoTest, CodeTexts) {
   EXPECT_EQ(NavacoCodeText(100), kSuccess);
   EXPECT_EQ(NavacoCodeText(95), u"دريافت ناموفق");
   EXPECT_EQ(NavacoCodeText(500), u"چاپگر کاغذ ندارد");
-  for (int64_t code : {-1LL, -2LL, 2LL, 7LL, 206LL, 501LL, 4294967296LL}) EXPECT_EQ(NavacoCodeText(code), u"") << code;
+  for (int64_t code : {-1LL, -2LL, 2LL, 7LL, 206LL, 501LL, 4294967296LL})
+    EXPECT_EQ(NavacoCodeText(code), u"") << code;
 }
 
 TEST(NavacoCodeTables, RowsAndLookups) {
-  test::ExpectCodeTable(kNavacoCodes, 47, {{203, u"203", u"تراکنش ناموفق، خطاي داخلي"}, {-2, u"x", u""}});
+  test::ExpectCodeTable(kNavacoCodes, 47,
+                        {{203, u"203", u"تراکنش ناموفق، خطاي داخلي"}, {-2, u"x", u""}});
 }
 
 }  // namespace

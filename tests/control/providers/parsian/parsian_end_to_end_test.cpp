@@ -26,7 +26,8 @@ const test::EndToEndRows kRows({{
     .company = kParsianProvider.company,
     .bank_ms = 1500,
     .terminal = test::TerminalOf<sim::SimParsianTerminal>(),
-    .buy = [](EndToEndRun& run, int32_t amount, int16_t port_no) { return Buy(run, amount, port_no); },
+    .buy = [](EndToEndRun& run, int32_t amount,
+              int16_t port_no) { return Buy(run, amount, port_no); },
     .read = test::ReadWith<8, ParsianResultMethod>,
     .success = u"تراکنش با موفقيت انجام شد",
     .answered = {.fields = {{1, u"456789"}, {3, u"1500"}, {7, u"0"}},
@@ -41,10 +42,14 @@ const test::EndToEndRows kRows({{
                  .fields = {{7, u"51"}}},
     // An answer that never completes; its fields emptied when the request
     // went out.
-    .cancelled = {.fault = test::FaultOf(sim::ParsianFault::Incomplete), .after_ms = 20000, .fields = {{1, u""}}},
+    .cancelled = {.fault = test::FaultOf(sim::ParsianFault::Incomplete),
+                  .after_ms = 20000,
+                  .fields = {{1, u""}}},
     .refusals = {test::RefusedPort(0),
                  {"a service too long",
-                  [](EndToEndRun& run) { return Buy(run, run.row.amount, 1, std::u16string(449, u's')); }},
+                  [](EndToEndRun& run) {
+                    return Buy(run, run.row.amount, 1, std::u16string(449, u's'));
+                  }},
                  test::RefusedWithNoBoxSinceTheStart()},
     .no_way_out = true,
 }});

@@ -48,7 +48,8 @@ TEST_F(ParsianPurchaseTest, PurchaseIsAnsweredAndReadBackByBothResultMethods) {
   EXPECT_EQ(seen.fields.at("AM"), "1500");
   EXPECT_EQ(seen.fields.at("PR"), "000000");
   EXPECT_EQ(seen.fields.at("CU"), "364");
-  EXPECT_EQ(seen.fields.count("DA") + seen.fields.count("FN"), 0u);  // date and invoice are not sent
+  EXPECT_EQ(seen.fields.count("DA") + seen.fields.count("FN"),
+            0u);  // date and invoice are not sent
   EXPECT_EQ(ctx.sent[0].port, 2);
   EXPECT_TRUE(ctx.pauses.empty());
   EXPECT_EQ(ctx.tags, std::vector<std::string>(ctx.tags.size(), "PARSIAN"));
@@ -57,13 +58,14 @@ TEST_F(ParsianPurchaseTest, PurchaseIsAnsweredAndReadBackByBothResultMethods) {
   std::array<std::u16string, 8> out2;
   out2.fill(u"host");
   EXPECT_EQ(ParsianResultMethod(ctx, results, Params(out2)), kSuccess);
-  EXPECT_EQ(out2, (std::array<std::u16string, 8>{u"000123", u"456789", u"1500", u"1500", u"987654321012",
-                                                  u"6221061234567890", u"PT001122", u"0"}));
+  EXPECT_EQ(out2,
+            (std::array<std::u16string, 8>{u"000123", u"456789", u"1500", u"1500", u"987654321012",
+                                           u"6221061234567890", u"PT001122", u"0"}));
   std::array<std::u16string, 7> out1;
   out1.fill(u"host");
   EXPECT_EQ(ParsianResultMethodWithoutTrace(ctx, results, Params(out1)), kSuccess);
   EXPECT_EQ(out1, (std::array<std::u16string, 7>{u"000123", u"1500", u"1500", u"987654321012",
-                                                  u"6221061234567890", u"PT001122", u"0"}));
+                                                 u"6221061234567890", u"PT001122", u"0"}));
 }
 
 TEST_F(ParsianPurchaseTest, AnswersThatEndOrKeepTheWait) {
@@ -154,8 +156,8 @@ TEST_F(ParsianPurchaseTest, ThroughTheProviderTable) {
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"6221061234567890", u" ", u"987654321012", u"456789",
-                                                 u"PT001122", u"000123"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"6221061234567890", u" ", u"987654321012",
+                                                u"456789", u"PT001122", u"000123"}));
   ASSERT_NE(entry.parser, nullptr);
   EXPECT_EQ(entry.parser(call)(terminal.Answer("1", "55")).text, u"رمز نادرست است");
   EXPECT_EQ(results.Of<ParsianSlots>().result.Response_Code, u"55");

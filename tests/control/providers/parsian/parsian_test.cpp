@@ -61,7 +61,9 @@ TEST_F(ParsianTest, ValuesGoOutThroughTheCodePage) {
   a.Currency = u"364";
   a.CardHolderReciept = u"علي";
   a.MerchantReceipt = a.CardHolderTitle = a.MerchantTitle = u" ";
-  EXPECT_EQ(Build(a), "0080RQ075PR006000000AM0045000CU003364R1003\xDA\xE1\xEDR2001 T1001 T2001 SV000SG000AD000PD0011"s);
+  EXPECT_EQ(
+      Build(a),
+      "0080RQ075PR006000000AM0045000CU003364R1003\xDA\xE1\xEDR2001 T1001 T2001 SV000SG000AD000PD0011"s);
 }
 
 TEST_F(ParsianTest, RequestsThatDoNotFitAreRefused) {
@@ -83,7 +85,8 @@ TEST_F(ParsianTest, RequestsThatDoNotFitAreRefused) {
   EXPECT_FALSE(BuildParsianRequest(big.writer(), cp, a));
   BoundedRequest over(4000);
   a.Service = std::u16string(944, u's');
-  EXPECT_FALSE(BuildParsianRequest(over.writer(), cp, a));  // the rest's length has three digits too
+  EXPECT_FALSE(
+      BuildParsianRequest(over.writer(), cp, a));  // the rest's length has three digits too
   BoundedRequest rest(4000);
   a.Service = std::u16string(943, u's');
   EXPECT_TRUE(BuildParsianRequest(rest.writer(), cp, a));
@@ -105,34 +108,70 @@ TEST_F(ParsianTest, AnswerParse) {
     F fields;
   };
   const Case cases[] = {
-      {"the answer of 37 characters", answer, success, {u"", u"123", u"", u"", u"AB", u"", u"", u"0"}},
-      {"cut to 36 characters, still whole", answer.substr(0, 36), success,
+      {"the answer of 37 characters",
+       answer,
+       success,
+       {u"", u"123", u"", u"", u"AB", u"", u"", u"0"}},
+      {"cut to 36 characters, still whole",
+       answer.substr(0, 36),
+       success,
        {u"", u"123", u"", u"", u"AB", u"", u"", u"0"}},
       {"cut to 35 characters, not complete", answer.substr(0, 35), u"", untouched},
-      {"a status of 51", Frame("RS00251TR0011"), u"موجودي کافي نيست", {u"", u"1", u"", u"", u"", u"", u"", u"51"}},
-      {"a status without a row", Frame("RS0017"), error + u"7", {u"", u"", u"", u"", u"", u"", u"", u"7"}},
-      {"every field", Frame("RS00200SR0015TR0011RN0012TM0013AM0044000AF0043000PN002\xE3\xD4PD0011"), success,
+      {"a status of 51",
+       Frame("RS00251TR0011"),
+       u"موجودي کافي نيست",
+       {u"", u"1", u"", u"", u"", u"", u"", u"51"}},
+      {"a status without a row",
+       Frame("RS0017"),
+       error + u"7",
+       {u"", u"", u"", u"", u"", u"", u"", u"7"}},
+      {"every field",
+       Frame("RS00200SR0015TR0011RN0012TM0013AM0044000AF0043000PN002\xE3\xD4PD0011"),
+       success,
        {u"5", u"1", u"3000", u"4000", u"2", u"مش", u"3", u"0"}},
-      {"a field after PD is not read", Frame("RS00200PD0011TR003999"), success,
+      {"a field after PD is not read",
+       Frame("RS00200PD0011TR003999"),
+       success,
        {u"", u"", u"", u"", u"", u"", u"", u"0"}},
-      {"a later field of a tag replaces the earlier", Frame("RS00200TR0011TR0012"), success,
+      {"a later field of a tag replaces the earlier",
+       Frame("RS00200TR0011TR0012"),
+       success,
        {u"", u"2", u"", u"", u"", u"", u"", u"0"}},
-      {"an unknown field is passed over", Frame("RS00200ZZ002ABTR0011"), success,
+      {"an unknown field is passed over",
+       Frame("RS00200ZZ002ABTR0011"),
+       success,
        {u"", u"1", u"", u"", u"", u"", u"", u"0"}},
-      {"a value cut at the end", Frame("RS00200TR009123"), success, {u"", u"123", u"", u"", u"", u"", u"", u"0"}},
-      {"a negative length counts as 0", Frame("RS00200TR-01123RN002AB"), success,
+      {"a value cut at the end",
+       Frame("RS00200TR009123"),
+       success,
+       {u"", u"123", u"", u"", u"", u"", u"", u"0"}},
+      {"a negative length counts as 0",
+       Frame("RS00200TR-01123RN002AB"),
+       success,
        {u"", u"", u"", u"", u"AB", u"", u"", u"0"}},
-      {"a status that is not a number", Frame("RS002E1TR0011"), error + u"E1",
+      {"a status that is not a number",
+       Frame("RS002E1TR0011"),
+       error + u"E1",
        {u"", u"1", u"", u"", u"", u"", u"", u"E1"}},
       {"an empty status", Frame("RS000TR0011"), error, {u"", u"1", u"", u"", u"", u"", u"", u""}},
-      {"a status length that is not a number", Frame("RSxx"), error, {u"", u"", u"", u"", u"", u"", u"", u""}},
-      {"a total length that is not a number", "abcd" + Frame("RS00200").substr(4), success,
+      {"a status length that is not a number",
+       Frame("RSxx"),
+       error,
+       {u"", u"", u"", u"", u"", u"", u"", u""}},
+      {"a total length that is not a number",
+       "abcd" + Frame("RS00200").substr(4),
+       success,
        {u"", u"", u"", u"", u"", u"", u"", u"0"}},
       {"no second RS", Frame("XX00200TR0011"), u"", untouched},
       {"a second RS past the search's end", "0000RSxRS0", u"", untouched},
-      {"a second RS at the search's end", "0000RSRS00", error, {u"", u"", u"", u"", u"", u"", u"", u""}},
+      {"a second RS at the search's end",
+       "0000RSRS00",
+       error,
+       {u"", u"", u"", u"", u"", u"", u"", u""}},
       {"four characters", "0001", u"", untouched},
-      {"over 512 characters, read whole", Frame("RS00200TR600" + std::string(600, '9')), success,
+      {"over 512 characters, read whole",
+       Frame("RS00200TR600" + std::string(600, '9')),
+       success,
        {u"", std::u16string(600, u'9'), u"", u"", u"", u"", u"", u"0"}},
   };
   for (const Case& c : cases) {
@@ -152,7 +191,8 @@ TEST_F(ParsianTest, CodeTexts) {
 }
 
 TEST(ParsianCodeTables, RowsAndLookups) {
-  test::ExpectCodeTable(kParsianCodes, 10, {{51, u"51", u"موجودي کافي نيست"}, {7, u"7", u" خطا در تراکنش کد خطا:7"}});
+  test::ExpectCodeTable(kParsianCodes, 10,
+                        {{51, u"51", u"موجودي کافي نيست"}, {7, u"7", u" خطا در تراکنش کد خطا:7"}});
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ const test::EndToEndRows kRows({{
     .terminal = test::TerminalOf<sim::SimPasargadTerminal>(),
     .buy =
         [](EndToEndRun& run, int32_t amount, int16_t port_no) {
-          return PasargadPurchase(run.ctx(), run.buffer(), run.results(), Purchase(amount, port_no));
+          return PasargadPurchase(run.ctx(), run.buffer(), run.results(),
+                                  Purchase(amount, port_no));
         },
     .read = test::ReadWith<11, PasargadResultMethod>,
     .success = kSuccess,
@@ -55,7 +56,8 @@ const test::EndToEndRows kRows({{
                  .fields = {{1, u"051"}}},
     // Its fields emptied when the request went out.
     .cancelled = {.fault = test::FaultOf(sim::PasargadFault::ShortAnswer), .fields = {{1, u""}}},
-    .refusals = {test::RefusedPort(0), test::RefusedPort(4),
+    .refusals = {test::RefusedPort(0),
+                 test::RefusedPort(4),
                  {"an amount charge too long",
                   [](EndToEndRun& run) {
                     PasargadRequest too_long = Purchase();
@@ -65,13 +67,17 @@ const test::EndToEndRows kRows({{
                  test::RefusedWithNoBoxSinceTheStart()},
     .no_way_out = true,
     .no_way_out_also =
-        [](EndToEndRun& run) { EXPECT_FALSE(PasargadCancelTransaction(run.ctx(), run.buffer(), run.results(), 1)); },
+        [](EndToEndRun& run) {
+          EXPECT_FALSE(PasargadCancelTransaction(run.ctx(), run.buffer(), run.results(), 1));
+        },
 }});
 
 class PasargadEndToEnd : public ::testing::TestWithParam<test::BoxKind>, public test::HidBoxBench {
  protected:
   void SetUp() override { Start(GetParam(), terminal, kPasargadProvider.company, 500); }
-  bool Buy(const PasargadRequest& r = Purchase()) { return PasargadPurchase(ctx, port.MessageBuffer, results, r); }
+  bool Buy(const PasargadRequest& r = Purchase()) {
+    return PasargadPurchase(ctx, port.MessageBuffer, results, r);
+  }
 
   sim::SimPasargadTerminal terminal;
 };
@@ -90,13 +96,16 @@ TEST_P(PasargadEndToEnd, CancelTransactionSendsTheStartOfTheLastMessage) {
   EXPECT_FALSE(port.ExchangeRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, PasargadEndToEnd, ::testing::Values(test::BoxKind::Feature, test::BoxKind::Report),
+INSTANTIATE_TEST_SUITE_P(Boxes, PasargadEndToEnd,
+                         ::testing::Values(test::BoxKind::Feature, test::BoxKind::Report),
                          test::BoxKindName);
 
 class PasargadStorage : public ::testing::Test, public test::StorageBench {
  protected:
   void SetUp() override { Start(terminal); }
-  bool Buy(const PasargadRequest& r = Purchase()) { return PasargadPurchase(ctx, port.MessageBuffer, results, r); }
+  bool Buy(const PasargadRequest& r = Purchase()) {
+    return PasargadPurchase(ctx, port.MessageBuffer, results, r);
+  }
   // The provider's message in a port message of the request file.
   static std::string Data(const std::string& port_message) { return port_message.substr(9); }
 
@@ -106,7 +115,8 @@ class PasargadStorage : public ::testing::Test, public test::StorageBench {
 TEST_F(PasargadStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   ASSERT_TRUE(Buy(Purchase(2500, 3)));
   ASSERT_EQ(box.port_messages.size(), 1u);
-  EXPECT_EQ(box.port_messages[0].substr(0, 3), std::string("\x00\x3A\x03", 3));  // 49 + 9 bytes, port 3
+  EXPECT_EQ(box.port_messages[0].substr(0, 3),
+            std::string("\x00\x3A\x03", 3));  // 49 + 9 bytes, port 3
   EXPECT_EQ(terminal.seen().back().kind, Kind::Transaction) << terminal.seen().back().problem;
   EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
   EXPECT_EQ(results.Of<PasargadSlots>().result.Amount, u"000000002500");

@@ -22,7 +22,8 @@ class PasargadPurchaseTest : public ::testing::Test {
  protected:
   PasargadPurchaseTest() { ctx.buffer = &buffer; }
 
-  static PasargadRequest Request(std::u16string amount = u"1500", int16_t port = 2, int16_t transaction = 0) {
+  static PasargadRequest Request(std::u16string amount = u"1500", int16_t port = 2,
+                                 int16_t transaction = 0) {
     PasargadRequest r;
     r.Transaction_Type = transaction;
     r.RequestNO = u"1245";
@@ -30,7 +31,9 @@ class PasargadPurchaseTest : public ::testing::Test {
     r.PortNO = port;
     return r;
   }
-  bool Buy(const PasargadRequest& r = Request()) { return PasargadPurchase(ctx, buffer, results, r); }
+  bool Buy(const PasargadRequest& r = Request()) {
+    return PasargadPurchase(ctx, buffer, results, r);
+  }
   std::u16string ResultMethod(std::array<std::u16string, 11>& out) {
     std::array<std::u16string*, 11> params;
     for (size_t i = 0; i < 11; ++i) params[i] = &out[i];
@@ -64,9 +67,10 @@ TEST_F(PasargadPurchaseTest, PurchaseAnsweredByTheTerminalAndReadBack) {
   std::array<std::u16string, 11> out;
   out.fill(u"host");
   EXPECT_EQ(ResultMethod(out), kSuccess);
-  EXPECT_EQ(out, (std::array<std::u16string, 11>{u"1245", u"000", u"000000001500", u"603799******1234", u"00042",
-                                                 u"14030512103", u"123456789012345", u"12345678",
-                                                 u"1234567890123456", u"PSG1.0", u"98765"}));
+  EXPECT_EQ(
+      out, (std::array<std::u16string, 11>{u"1245", u"000", u"000000001500", u"603799******1234",
+                                           u"00042", u"14030512103", u"123456789012345",
+                                           u"12345678", u"1234567890123456", u"PSG1.0", u"98765"}));
   EXPECT_EQ(ctx.tags.back(), "PASARGAD");
 }
 
@@ -88,12 +92,14 @@ TEST_F(PasargadPurchaseTest, ThroughTheProviderTable) {
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"000", u"603799******1234", u"host", u"123456789012345", u"00042",
-                                                 u"12345678", u"host"}));
+  EXPECT_EQ(out,
+            (std::array<std::u16string, 7>{u"000", u"603799******1234", u"host", u"123456789012345",
+                                           u"00042", u"12345678", u"host"}));
 
   results.Of<PasargadSlots>().result.Transaction_Status.clear();
   ASSERT_NE(entry.parser, nullptr);
-  EXPECT_EQ(entry.parser(call)(terminal.TransactionAnswer("1", "051", "9")).text, u"عدم موجودي کافي");
+  EXPECT_EQ(entry.parser(call)(terminal.TransactionAnswer("1", "051", "9")).text,
+            u"عدم موجودي کافي");
   EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, u"051");
 }
 
@@ -119,9 +125,11 @@ TEST_F(PasargadPurchaseTest, AnswersThatEndOrKeepTheWait) {
     ctx.CancelAt(ctx.clock.TickCount() + 60000);
     EXPECT_TRUE(Buy()) << static_cast<int>(c.fault);
     EXPECT_EQ(results.Of<PasargadSlots>().last_text, c.text) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, c.status) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<PasargadSlots>().result.Transaction_Status, c.status)
+        << static_cast<int>(c.fault);
     if (c.status.empty()) {
-      for (std::u16string* t : results.Of<PasargadSlots>().result.Texts()) EXPECT_EQ(*t, u"") << static_cast<int>(c.fault);
+      for (std::u16string* t : results.Of<PasargadSlots>().result.Texts())
+        EXPECT_EQ(*t, u"") << static_cast<int>(c.fault);
     }
     ctx.on_pump = nullptr;
   }

@@ -24,8 +24,8 @@ class PasargadTest : public ::testing::Test {
   }
   // A request of a kind with every text argument given.
   static PasargadRequest Full(int16_t process, int16_t transaction, int16_t inquiry) {
-    return PasargadRequest{process, transaction, inquiry, u"1245", u"1000", u"99", u"G77", u"P88",
-                           u"0042", u"secret", 1};
+    return PasargadRequest{process, transaction, inquiry, u"1245",   u"1000", u"99",
+                           u"G77",  u"P88",      u"0042", u"secret", 1};
   }
   static std::string Body(const std::string& frame) { return frame.substr(16, frame.size() - 36); }
 
@@ -39,9 +39,14 @@ TEST_F(PasargadTest, PurchaseFrame) {
   r.Amount_Charge = u"1000";
   const std::string frame = Build(r);
   // The digest of the first 29 bytes, worked out apart from the control.
-  const std::string expected = "\x00\x00\x00\x0D" "\x02\xF9" "Ep"s + std::string(8, '\0') +
-                               "1245\x1C" "1000\x1C\x1C\x1C\x1C" +
-                               "\x0A\x8D\x0C\x1E\x17\x03\x9E\xA2\xCA\x0B\x80\x7A\xBD\x84\xD8\x85\x67\xCD\xFA\xE3"s;
+  const std::string expected =
+      "\x00\x00\x00\x0D"
+      "\x02\xF9"
+      "Ep"s +
+      std::string(8, '\0') +
+      "1245\x1C"
+      "1000\x1C\x1C\x1C\x1C" +
+      "\x0A\x8D\x0C\x1E\x17\x03\x9E\xA2\xCA\x0B\x80\x7A\xBD\x84\xD8\x85\x67\xCD\xFA\xE3"s;
   ASSERT_EQ(expected.size(), 49u);
   EXPECT_EQ(frame, expected);
   // Laid out in the message buffer from slot 0.
@@ -56,12 +61,45 @@ TEST_F(PasargadTest, TypeHeaders) {
     std::string header;
   };
   const Case cases[] = {
-      {0, 0, 0, "\x02\xF9" "Ep"},  {0, 1, 3, "\x02\xF9" "Rv"},  {0, 2, 0, "\x02\xF9" "Yb"},
-      {0, 3, 0, "\x02\xF9" "Dr"},  {0, 4, 0, "\x02\xF9" "Lb"},  {0, 5, 0, "\x02\xF9" "Tm"},
-      {0, 6, 0, "\x02\xF9" "PR"},  {1, 0, 0, "\x0B" "lpq"},     {1, 5, 1, "\x0B" "lpr"},
-      {1, 0, 2, "\x0B" "lps"},     {1, 0, 3, "\x0B" "lpt"},     {0, 7, 0, "\0\0\0\0"s},
-      {0, -1, 0, "\0\0\0\0"s},     {1, 0, 4, "\0\0\0\0"s},      {1, 0, -1, "\0\0\0\0"s},
-      {2, 0, 0, "\0\0\0\0"s},      {-1, 0, 0, "\0\0\0\0"s},
+      {0, 0, 0,
+       "\x02\xF9"
+       "Ep"},
+      {0, 1, 3,
+       "\x02\xF9"
+       "Rv"},
+      {0, 2, 0,
+       "\x02\xF9"
+       "Yb"},
+      {0, 3, 0,
+       "\x02\xF9"
+       "Dr"},
+      {0, 4, 0,
+       "\x02\xF9"
+       "Lb"},
+      {0, 5, 0,
+       "\x02\xF9"
+       "Tm"},
+      {0, 6, 0,
+       "\x02\xF9"
+       "PR"},
+      {1, 0, 0,
+       "\x0B"
+       "lpq"},
+      {1, 5, 1,
+       "\x0B"
+       "lpr"},
+      {1, 0, 2,
+       "\x0B"
+       "lps"},
+      {1, 0, 3,
+       "\x0B"
+       "lpt"},
+      {0, 7, 0, "\0\0\0\0"s},
+      {0, -1, 0, "\0\0\0\0"s},
+      {1, 0, 4, "\0\0\0\0"s},
+      {1, 0, -1, "\0\0\0\0"s},
+      {2, 0, 0, "\0\0\0\0"s},
+      {-1, 0, 0, "\0\0\0\0"s},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PasargadTypeHeader(c.process, c.transaction, c.inquiry), c.header)
@@ -77,15 +115,38 @@ TEST_F(PasargadTest, BodiesOfEachKind) {
     std::string body;
   };
   const Case cases[] = {
-      {"purchase", 0, 0, 0, "1245\x1C" "1000\x1C\x1C\x1C\x1C"},
-      {"charge purchase", 0, 1, 0, "124599\x1C" "1000\x1C\x1C\x1C\x1C"},
-      {"balance view", 0, 2, 0, "1245\x1C" "1000\x1C\x1C\x1C\x1C"},
-      {"return", 0, 3, 0, "1245\x1C" "1000\x1C\x1C\x1C" "0042\x1C" "secret"},
-      {"bill payment", 0, 4, 0, "1245\x1C" "1000\x1C" "G77\x1C" "P88\x1C\x1C"},
-      {"merchant balance view", 0, 5, 0, "1245\x1C" "1000\x1C\x1C\x1C\x1C" "secret"},
-      {"insurance", 0, 6, 0, "1245\x1C" "1000\x1C\x1C\x1C\x1C"},
-      {"inquiry", 1, 4, 1, "1245\x1C" "1000\x1C\x1C\x1C\x1C"},
-      {"ProcessType 2", 2, 3, 0, "1245\x1C" "1000\x1C\x1C\x1C\x1C"},
+      {"purchase", 0, 0, 0,
+       "1245\x1C"
+       "1000\x1C\x1C\x1C\x1C"},
+      {"charge purchase", 0, 1, 0,
+       "124599\x1C"
+       "1000\x1C\x1C\x1C\x1C"},
+      {"balance view", 0, 2, 0,
+       "1245\x1C"
+       "1000\x1C\x1C\x1C\x1C"},
+      {"return", 0, 3, 0,
+       "1245\x1C"
+       "1000\x1C\x1C\x1C"
+       "0042\x1C"
+       "secret"},
+      {"bill payment", 0, 4, 0,
+       "1245\x1C"
+       "1000\x1C"
+       "G77\x1C"
+       "P88\x1C\x1C"},
+      {"merchant balance view", 0, 5, 0,
+       "1245\x1C"
+       "1000\x1C\x1C\x1C\x1C"
+       "secret"},
+      {"insurance", 0, 6, 0,
+       "1245\x1C"
+       "1000\x1C\x1C\x1C\x1C"},
+      {"inquiry", 1, 4, 1,
+       "1245\x1C"
+       "1000\x1C\x1C\x1C\x1C"},
+      {"ProcessType 2", 2, 3, 0,
+       "1245\x1C"
+       "1000\x1C\x1C\x1C\x1C"},
   };
   for (const Case& c : cases) {
     const std::string frame = Build(Full(c.process, c.transaction, c.inquiry));
@@ -142,11 +203,17 @@ TEST_F(PasargadTest, ReadFsFieldWidths) {
     size_t next;
   };
   const Case cases[] = {
-      {"abc\x1C" "d", 4, "abc", 4},    // ended by FS, which is passed
-      {"abcd\x1C" "e", 4, "abcd", 5},  // full width and then an FS: passed too
-      {"abcde", 4, "abcd", 4},         // runs on: the next field starts at 'e'
-      {"\x1C\x1C" "x", 3, "", 1},      // an empty field
-      {"ab", 4, "ab", 2},              // ends with the text
+      {"abc\x1C"
+       "d",
+       4, "abc", 4},  // ended by FS, which is passed
+      {"abcd\x1C"
+       "e",
+       4, "abcd", 5},           // full width and then an FS: passed too
+      {"abcde", 4, "abcd", 4},  // runs on: the next field starts at 'e'
+      {"\x1C\x1C"
+       "x",
+       3, "", 1},          // an empty field
+      {"ab", 4, "ab", 2},  // ends with the text
       {"", 4, "", 0},
   };
   for (const Case& c : cases) {
@@ -158,7 +225,8 @@ TEST_F(PasargadTest, ReadFsFieldWidths) {
 
 // An answer: its body length, the message code, ten bytes the parser does
 // not read, the body, and 20 bytes of digest (not checked by the control).
-std::string Answer(uint16_t code, const std::string& body, std::string digest = std::string(20, '7')) {
+std::string Answer(uint16_t code, const std::string& body,
+                   std::string digest = std::string(20, '7')) {
   const uint32_t n = static_cast<uint32_t>(body.size());
   std::string a{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
                 static_cast<char>(n)};
@@ -182,17 +250,34 @@ std::string Fields(std::initializer_list<std::string> fields) {
 using Texts = std::array<std::u16string, 11>;
 
 Texts Read(const PasargadFields& f) {
-  return {f.Request_Number, f.Transaction_Status, f.Amount,       f.Card_Number,
-          f.Transaction_SN, f.Date_Time,          f.RRN,          f.Terminal_Number,
-          f.Market_ID,      f.Software_Ver,       f.Unic_Transaction_SN};
+  return {f.Request_Number,
+          f.Transaction_Status,
+          f.Amount,
+          f.Card_Number,
+          f.Transaction_SN,
+          f.Date_Time,
+          f.RRN,
+          f.Terminal_Number,
+          f.Market_ID,
+          f.Software_Ver,
+          f.Unic_Transaction_SN};
 }
 
 TEST_F(PasargadTest, TransactionAnswers) {
-  const std::string full = Fields({"1245", "000", "000000001000", "603799******1234", "00042", "14030512103",
-                                   "123456789012345", "12345678", "1234567890123456", "PSG1.0", "98765"});
-  const Texts full_fields = {u"1245",     u"000",          u"000000001000",     u"603799******1234",
-                             u"00042",    u"14030512103",  u"123456789012345",  u"12345678",
-                             u"1234567890123456", u"PSG1.0", u"98765"};
+  const std::string full =
+      Fields({"1245", "000", "000000001000", "603799******1234", "00042", "14030512103",
+              "123456789012345", "12345678", "1234567890123456", "PSG1.0", "98765"});
+  const Texts full_fields = {u"1245",
+                             u"000",
+                             u"000000001000",
+                             u"603799******1234",
+                             u"00042",
+                             u"14030512103",
+                             u"123456789012345",
+                             u"12345678",
+                             u"1234567890123456",
+                             u"PSG1.0",
+                             u"98765"};
   struct Case {
     const char* name;
     std::string answer;
@@ -201,28 +286,52 @@ TEST_F(PasargadTest, TransactionAnswers) {
   };
   const Case cases[] = {
       {"status 000", Answer(0x0962, full), u"تراکنش با موفقيت انجام شد", full_fields},
-      {"status 051", Answer(0x0962, Fields({"1245", "051", "1000"})), u"عدم موجودي کافي",
+      {"status 051",
+       Answer(0x0962, Fields({"1245", "051", "1000"})),
+       u"عدم موجودي کافي",
        {u"1245", u"051", u"1000"}},
-      {"status without a row", Answer(0x0962, Fields({"1245", "777"})), u" خطا در تراکنش کد خطا:777",
+      {"status without a row",
+       Answer(0x0962, Fields({"1245", "777"})),
+       u" خطا در تراکنش کد خطا:777",
        {u"1245", u"777"}},
-      {"status with a leading blank", Answer(0x0962, Fields({"1245", " 51"})), u"عدم موجودي کافي",
+      {"status with a leading blank",
+       Answer(0x0962, Fields({"1245", " 51"})),
+       u"عدم موجودي کافي",
        {u"1245", u" 51"}},
       // A request number of five characters runs on into the status.
-      {"run-on field", Answer(0x0962, "12345\x1C" "1000"), u" خطا در تراکنش کد خطا:5", {u"1234", u"5", u"1000"}},
+      {"run-on field",
+       Answer(0x0962,
+              "12345\x1C"
+              "1000"),
+       u" خطا در تراکنش کد خطا:5",
+       {u"1234", u"5", u"1000"}},
       // Full widths without separators: each field starts after the last.
-      {"fields without separators", Answer(0x0962, "1245000000000001000"),
-       u"تراکنش با موفقيت انجام شد", {u"1245", u"000", u"000000001000"}},
-      {"short last field", Answer(0x0962, Fields({"1", "0", "2", "3", "4", "5", "6", "7", "8", "9", "1"})),
-       u"تراکنش با موفقيت انجام شد", {u"1", u"0", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"1"}},
+      {"fields without separators",
+       Answer(0x0962, "1245000000000001000"),
+       u"تراکنش با موفقيت انجام شد",
+       {u"1245", u"000", u"000000001000"}},
+      {"short last field",
+       Answer(0x0962, Fields({"1", "0", "2", "3", "4", "5", "6", "7", "8", "9", "1"})),
+       u"تراکنش با موفقيت انجام شد",
+       {u"1", u"0", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"1"}},
       // The body ends after the status: the digest's bytes are no field.
-      {"fields stop at the body's end", Answer(0x0962, "1245\x1C" "000", "12345678901234567890"),
-       u"تراکنش با موفقيت انجام شد", {u"1245", u"000"}},
-      {"status that is not a number", Answer(0x0962, Fields({"1245", "0A1", "1000"})), u"",
+      {"fields stop at the body's end",
+       Answer(0x0962,
+              "1245\x1C"
+              "000",
+              "12345678901234567890"),
+       u"تراکنش با موفقيت انجام شد",
+       {u"1245", u"000"}},
+      {"status that is not a number",
+       Answer(0x0962, Fields({"1245", "0A1", "1000"})),
+       u"",
        {u"1245", u"0A1", u"1000"}},
       {"empty status", Answer(0x0962, Fields({"1245", "", "1000"})), u"", {u"1245", u"", u"1000"}},
       {"empty body", Answer(0x0962, ""), u"", {}},
-      {"Persian letters in a field", Answer(0x0962, Fields({"1245", "000", "1", "", "", "", "", "", "\xC7\xE1"})),
-       u"تراکنش با موفقيت انجام شد", {u"1245", u"000", u"1", u"", u"", u"", u"", u"", u"ال"}},
+      {"Persian letters in a field",
+       Answer(0x0962, Fields({"1245", "000", "1", "", "", "", "", "", "\xC7\xE1"})),
+       u"تراکنش با موفقيت انجام شد",
+       {u"1245", u"000", u"1", u"", u"", u"", u"", u"", u"ال"}},
   };
   for (const Case& c : cases) {
     PasargadFields f;

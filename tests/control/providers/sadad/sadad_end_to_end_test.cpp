@@ -18,7 +18,8 @@ using Kind = sim::SadadSeenRequest::Kind;
 using test::BoxKind;
 using test::EndToEndRun;
 
-bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, int32_t amount, int16_t port_no) {
+bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, int32_t amount,
+         int16_t port_no) {
   return SadadPurchase(ctx, buffer, results, SadadBuyArgs(amount, 7, 1, port_no), true);
 }
 
@@ -55,14 +56,20 @@ test::EndToEndCase Row(int model) {
           .company = kSadadProvider.company,
           .model = model,
           .terminal = test::TerminalOf<sim::SimSadadTerminal>(),
-          .prepare = [](EndToEndRun& run) { run.Of<SadadSlots>().pos_type = static_cast<int16_t>(run.row.model); },
-          .buy = [](EndToEndRun& run, int32_t amount,
-                    int16_t port_no) { return Buy(run.ctx(), run.buffer(), run.results(), amount, port_no); },
+          .prepare =
+              [](EndToEndRun& run) {
+                run.Of<SadadSlots>().pos_type = static_cast<int16_t>(run.row.model);
+              },
+          .buy =
+              [](EndToEndRun& run, int32_t amount, int16_t port_no) {
+                return Buy(run.ctx(), run.buffer(), run.results(), amount, port_no);
+              },
           .read = test::ReadWith<11, SadadResultMethod>,
           .success = std::u16string(kSadadSuccessText),
-          .answered = {.messages = Exchange(model).size(),
-                       .fields = {{0, u"00"}, {1, u"0000000001500"}, {7, u"8/2/2024"}, {8, u"10:20:30 AM"}},
-                       .also = TerminalReadThePurchase},
+          .answered =
+              {.messages = Exchange(model).size(),
+               .fields = {{0, u"00"}, {1, u"0000000001500"}, {7, u"8/2/2024"}, {8, u"10:20:30 AM"}},
+               .also = TerminalReadThePurchase},
           .declined = {.fault = test::FaultOf(sim::SadadFault::Decline),
                        .res = u"موجودي کافي نيست51",
                        .fields = {{0, u"-1"}}},
@@ -70,7 +77,8 @@ test::EndToEndCase Row(int model) {
           // something comes rather than parsing them again every slice (model
           // 1's are 1 ms).
           .cancelled = {.fault = test::FaultOf(sim::SadadFault::Garbage), .sleeps = true},
-          .refusals = {test::RefusedPort(0), test::RefusedPort(4),
+          .refusals = {test::RefusedPort(0),
+                       test::RefusedPort(4),
                        {"POS type 3",
                         [](EndToEndRun& run) {
                           run.Of<SadadSlots>().pos_type = 3;
@@ -86,7 +94,8 @@ test::EndToEndCase Row(int model) {
 
 const test::EndToEndRows kRows({Row(1), Row(2)});
 
-class SadadEndToEnd : public ::testing::TestWithParam<std::tuple<BoxKind, int>>, public test::HidBoxBench {
+class SadadEndToEnd : public ::testing::TestWithParam<std::tuple<BoxKind, int>>,
+                      public test::HidBoxBench {
  protected:
   void SetUp() override {
     results.Of<SadadSlots>().pos_type = static_cast<int16_t>(Model());

@@ -83,8 +83,9 @@ TEST_P(SadadPurchaseTest, ThroughTheProviderTable) {
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
   const SadadFields& f = results.Of<SadadSlots>().result;
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{f.Response_Code, f.Card_Number, f.Approval_Code, f.RRN,
-                                                 f.Transaction_Number, f.Terminal_ID, f.Proccessing_Code}));
+  EXPECT_EQ(out, (std::array<std::u16string, 7>{f.Response_Code, f.Card_Number, f.Approval_Code,
+                                                f.RRN, f.Transaction_Number, f.Terminal_ID,
+                                                f.Proccessing_Code}));
   EXPECT_EQ(out[0], u"00");
 
   // The parser the tag selects reads an answer into the same slots.
@@ -228,7 +229,10 @@ TEST_F(SadadAckWaitTest, NoAcknowledgementTheSliceRunsOutAndThePurchaseGoesOn) {
 }
 
 TEST_F(SadadAckWaitTest, AnswerThatIsNoAcknowledgementCostsTheFullLimit) {
-  terminal.status_reply = "\x02" "006000" "\x15\x03\x03\x0A";  // NAK
+  terminal.status_reply =
+      "\x02"
+      "006000"
+      "\x15\x03\x03\x0A";  // NAK
   ASSERT_TRUE(Buy());
   EXPECT_EQ(ctx.pauses, (std::vector<uint32_t>{1500, 1000}));
   EXPECT_EQ(terminal.seen().size(), 2u);

@@ -21,7 +21,8 @@ class SadadStorage : public ::testing::TestWithParam<int>, public test::StorageB
     Start(terminal);
   }
   bool Buy(int32_t amount = 1500, int16_t port_no = 2) {
-    return SadadPurchase(ctx, port.MessageBuffer, results, SadadBuyArgs(amount, 7, 1, port_no), true);
+    return SadadPurchase(ctx, port.MessageBuffer, results, SadadBuyArgs(amount, 7, 1, port_no),
+                         true);
   }
   std::vector<Kind> Kinds() {
     std::vector<Kind> k;
@@ -35,8 +36,9 @@ class SadadStorage : public ::testing::TestWithParam<int>, public test::StorageB
 TEST_P(SadadStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   port.PortBaud.Set(115200, 9600, 115200);
   ASSERT_TRUE(Buy());
-  const std::vector<Kind> expected =
-      GetParam() == 1 ? std::vector<Kind>{Kind::Status, Kind::Type1Purchase} : std::vector<Kind>{Kind::Type2Purchase};
+  const std::vector<Kind> expected = GetParam() == 1
+                                         ? std::vector<Kind>{Kind::Status, Kind::Type1Purchase}
+                                         : std::vector<Kind>{Kind::Type2Purchase};
   EXPECT_EQ(Kinds(), expected);
   ASSERT_FALSE(box.port_messages.empty());
   // Port 2 at 9600 baud, extra header bytes 0 and 0.
@@ -54,7 +56,8 @@ TEST_P(SadadStorage, EveryRequestStaysInTheFileForAPollDelayBeforeTheNextPoll) {
   file->on_append = [&, inner = std::move(file->on_append)](const std::string& content) {
     const std::size_t before = box.requests.size();
     if (inner) inner(content);
-    if (box.requests.size() > before) arrivals.emplace_back(loop.TickCount(), box.requests.back().function);
+    if (box.requests.size() > before)
+      arrivals.emplace_back(loop.TickCount(), box.requests.back().function);
   };
   ASSERT_TRUE(Buy());
   int port_messages = 0;

@@ -128,8 +128,10 @@ TEST_P(SadadTerminalTest, TerminalRejectsDamagedRequests) {
   bad_lrc.back() ^= 0x01;
   std::string bad_amount = good;
   bad_amount[GetParam() == 1 ? 9 : 34] = 'x';
-  bad_amount.back() ^= static_cast<char>('x' ^ good[GetParam() == 1 ? 9 : 34]);  // keep the LRC right
-  for (const std::string& r : {bad_lrc, good.substr(0, good.size() - 1), bad_amount, "\x02\x03\x01"s}) {
+  bad_amount.back() ^=
+      static_cast<char>('x' ^ good[GetParam() == 1 ? 9 : 34]);  // keep the LRC right
+  for (const std::string& r :
+       {bad_lrc, good.substr(0, good.size() - 1), bad_amount, "\x02\x03\x01"s}) {
     EXPECT_TRUE(terminal.Receive(r).empty());
     EXPECT_EQ(terminal.seen().back().kind, Kind::Rejected);
     EXPECT_NE(terminal.seen().back().problem, "");

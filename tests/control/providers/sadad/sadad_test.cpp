@@ -43,15 +43,23 @@ class SadadTest : public ::testing::Test {
 TEST_F(SadadTest, StatusRequest) {
   ByteWriter w(buffer.From(0));
   ASSERT_TRUE(BuildSadadStatusRequest(w));
-  EXPECT_EQ(w.Text(), "\x02" "006000" "\xF1\x03\xF4"s);
+  EXPECT_EQ(w.Text(),
+            "\x02"
+            "006000"
+            "\xF1\x03\xF4"s);
   EXPECT_EQ(buffer.slot[9], 0xF4);
 }
 
 TEST_F(SadadTest, Type1PurchaseLayout) {
   const std::string r = Type1(u"1500", u"7");
   ASSERT_EQ(r.size(), 48u);
-  std::string expected = "\x02" " 44" "000" "\x19"s + "1500" + std::string(9, '\0') + "7" +
-                         std::string(9, ' ') + "    " + "0200000000" + std::string(1, '\0') + "\x03";
+  std::string expected =
+      "\x02"
+      " 44"
+      "000"
+      "\x19"s +
+      "1500" + std::string(9, '\0') + "7" + std::string(9, ' ') + "    " + "0200000000" +
+      std::string(1, '\0') + "\x03";
   expected += Lrc(expected);
   EXPECT_EQ(r, expected);
   EXPECT_EQ(r.substr(8, 13), "1500"s + std::string(9, '\0'));  // bytes 9 to 21
@@ -61,9 +69,19 @@ TEST_F(SadadTest, Type1PurchaseLayout) {
 
 TEST_F(SadadTest, Type2PurchaseLayout) {
   const std::string r = Type2(u"1500", u"12345");
-  std::string expected = "\x02" "077" "300010101" "     " "001" "123456789" "05" "12345"
-                         "000000001500" "14030512" "102030"s +
-                         std::string(16, ' ') + "\x03";
+  std::string expected =
+      "\x02"
+      "077"
+      "300010101"
+      "     "
+      "001"
+      "123456789"
+      "05"
+      "12345"
+      "000000001500"
+      "14030512"
+      "102030"s +
+      std::string(16, ' ') + "\x03";
   expected += Lrc(expected);
   EXPECT_EQ(r, expected);
   EXPECT_EQ(r.size(), 81u);
@@ -100,7 +118,8 @@ TEST_F(SadadTest, RequestsThatDoNotFitAreRefused) {
   };
   for (const Case& c : cases) {
     bool ok = false;
-    const std::string r = c.type == 1 ? Type1(c.amount, c.factor, &ok) : Type2(c.amount, c.factor, &ok);
+    const std::string r =
+        c.type == 1 ? Type1(c.amount, c.factor, &ok) : Type2(c.amount, c.factor, &ok);
     EXPECT_EQ(ok, c.ok) << c.name;
     EXPECT_EQ(r.size(), c.size) << c.name;
   }
@@ -115,9 +134,10 @@ TEST_F(SadadTest, RequestsThatDoNotFitAreRefused) {
   ByteWriter s(tiny);
   EXPECT_FALSE(BuildSadadStatusRequest(s));
   // A date or time the request cannot write.
-  for (LocalDateTime bad : {LocalDateTime{10000, 1, 1, 0, 0, 0}, LocalDateTime{2024, 13, 1, 0, 0, 0},
-                            LocalDateTime{2024, 0, 1, 0, 0, 0}, LocalDateTime{2024, 1, 0, 0, 0, 0},
-                            LocalDateTime{2024, 1, 1, 24, 0, 0}, LocalDateTime{2024, 1, 1, 0, 60, 0}}) {
+  for (LocalDateTime bad :
+       {LocalDateTime{10000, 1, 1, 0, 0, 0}, LocalDateTime{2024, 13, 1, 0, 0, 0},
+        LocalDateTime{2024, 0, 1, 0, 0, 0}, LocalDateTime{2024, 1, 0, 0, 0, 0},
+        LocalDateTime{2024, 1, 1, 24, 0, 0}, LocalDateTime{2024, 1, 1, 0, 60, 0}}) {
     now = bad;
     bool ok = true;
     EXPECT_EQ(Type2(u"1", u"1", &ok), "");
@@ -152,7 +172,10 @@ TEST_F(SadadTest, ModelsArgumentsAndPorts) {
 
 // An answer: STX, a header, SUB and the given text after it.
 std::string AnswerWith(const std::string& after_sub, size_t header = 30) {
-  return "\x02" "006000" "R"s + std::string(header, '0') + "\x1A" + after_sub;
+  return "\x02"
+         "006000"
+         "R"s +
+         std::string(header, '0') + "\x1A" + after_sub;
 }
 
 std::string Spread(const std::string& text) {
@@ -165,10 +188,22 @@ std::string Spread(const std::string& text) {
 }
 
 TEST_F(SadadTest, ParsesASuccessfulAnswer) {
-  const std::string body = "0012" "0000000001500" "06037991234567890" "0000000" "1234567" "120000"
-                           "14030512" "0123456789012" "0654321" "012345678" "0987654321098765";
+  const std::string body =
+      "0012"
+      "0000000001500"
+      "06037991234567890"
+      "0000000"
+      "1234567"
+      "120000"
+      "14030512"
+      "0123456789012"
+      "0654321"
+      "012345678"
+      "0987654321098765";
   ASSERT_EQ(body.size(), 107u);
-  const std::string answer = AnswerWith(Spread(body) + std::string(2, '\0') + "\x03" "X");
+  const std::string answer = AnswerWith(Spread(body) + std::string(2, '\0') +
+                                        "\x03"
+                                        "X");
   ASSERT_GT(answer.size(), 250u);
   ResetSadadResult(fields);
   const ParseOutcome out = ParseSadadAnswer(answer, fields, cp, clock);
@@ -220,19 +255,36 @@ TEST_F(SadadTest, AnswerCases) {
     bool consume;
     std::u16string response_code;
   };
-  const std::string ack = "\x02" "006000" "\x06\x03\x03\x0A"s;
+  const std::string ack =
+      "\x02"
+      "006000"
+      "\x06\x03\x03\x0A"s;
   const Case cases[] = {
-      {"code 00 not complete yet", AnswerWith(Spread("0012") + std::string(150, '\0')), u"", false, u"-1"},
+      {"code 00 not complete yet", AnswerWith(Spread("0012") + std::string(150, '\0')), u"", false,
+       u"-1"},
       {"refusal code", AnswerWith(Spread("5100")), u"موجودي کافي نيست51", true, u"-1"},
       {"code without a row", AnswerWith(Spread("9900")), u" خطا در تراکنش کد خطا:99", true, u"-1"},
-      {"code that is not a number", AnswerWith(Spread("5X00")), u" خطا در تراکنش کد خطا:5X", true, u"-1"},
-      {"row 0 reached by a code other than 00", AnswerWith(" x0"), u"تراکنش با موفقيت انجام شده است 0", true,
+      {"code that is not a number", AnswerWith(Spread("5X00")), u" خطا در تراکنش کد خطا:5X", true,
        u"-1"},
-      {"terminal cancel", "\x02" "006000" "\x04\x03\x03\x0A"s, u"لغو تراکنش", true, u"4"},
+      {"row 0 reached by a code other than 00", AnswerWith(" x0"),
+       u"تراکنش با موفقيت انجام شده است 0", true, u"-1"},
+      {"terminal cancel",
+       "\x02"
+       "006000"
+       "\x04\x03\x03\x0A"s,
+       u"لغو تراکنش", true, u"4"},
       {"status acknowledgement alone", ack, u"", true, u"0"},
-      {"acknowledgement then a refusal", ack + AnswerWith(Spread("5100")), u"موجودي کافي نيست51", true, u"-1"},
-      {"no SUB, neither ACK nor EOT", "\x02" "006000" "Q\x03\x03\x0A"s, u"", true, u"0"},
-      {"STX too near the end", "abc\x02" "12345678"s, u"", false, u"0"},
+      {"acknowledgement then a refusal", ack + AnswerWith(Spread("5100")), u"موجودي کافي نيست51",
+       true, u"-1"},
+      {"no SUB, neither ACK nor EOT",
+       "\x02"
+       "006000"
+       "Q\x03\x03\x0A"s,
+       u"", true, u"0"},
+      {"STX too near the end",
+       "abc\x02"
+       "12345678"s,
+       u"", false, u"0"},
       {"no STX", std::string(3000, 'a'), u"", false, u"0"},
       {"no STX, over 3000 bytes", std::string(3001, 'a'), u"", true, u"0"},
       {"SUB with two bytes after it", AnswerWith("0\0"s), u"", false, u"0"},
@@ -256,9 +308,19 @@ TEST_F(SadadTest, AnswerCases) {
 }
 
 TEST_F(SadadTest, AcknowledgementCheck) {
-  EXPECT_TRUE(SadadAckSeen("\x02" "006000" "\x06\x03\x03\x0A"s));
-  EXPECT_TRUE(SadadAckSeen("zz\x02" "006000" "\x06\x03\x03\x0A" "zz"s));
-  EXPECT_FALSE(SadadAckSeen("\x02" "006000" "\x06\x03\x03"s));
+  EXPECT_TRUE(
+      SadadAckSeen("\x02"
+                   "006000"
+                   "\x06\x03\x03\x0A"s));
+  EXPECT_TRUE(
+      SadadAckSeen("zz\x02"
+                   "006000"
+                   "\x06\x03\x03\x0A"
+                   "zz"s));
+  EXPECT_FALSE(
+      SadadAckSeen("\x02"
+                   "006000"
+                   "\x06\x03\x03"s));
   EXPECT_FALSE(SadadAckSeen(""));
 }
 
@@ -268,9 +330,7 @@ TEST_F(SadadTest, CodeTextAppendsTheCodeAsReceived) {
   EXPECT_EQ(SadadCodeText(u"--"), u" خطا در تراکنش کد خطا:--");
 }
 
-TEST(SadadCodeTables, RowsAndLookups) {
-  test::ExpectCodeTable(kSadadCodes, 45);
-}
+TEST(SadadCodeTables, RowsAndLookups) { test::ExpectCodeTable(kSadadCodes, 45); }
 
 }  // namespace
 }  // namespace qz

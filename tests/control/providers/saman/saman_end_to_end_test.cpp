@@ -17,8 +17,10 @@ using test::EndToEndRun;
 
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شده است";
 
-bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, int32_t amount, int16_t port_no) {
-  return SamanPurchase(ctx, buffer, results, SamanBuyArgs(1, amount, u"1403/05/12", 7, u"", port_no));
+bool Buy(ExchangeContext& ctx, MessageBuffer& buffer, ProviderResults& results, int32_t amount,
+         int16_t port_no) {
+  return SamanPurchase(ctx, buffer, results,
+                       SamanBuyArgs(1, amount, u"1403/05/12", 7, u"", port_no));
 }
 
 const test::EndToEndRows kRows({{
@@ -26,11 +28,17 @@ const test::EndToEndRows kRows({{
     .company = kSamanProvider.company,
     .bank_ms = 1500,
     .terminal = test::TerminalOf<sim::SimSamanTerminal>(),
-    .buy = [](EndToEndRun& run, int32_t amount,
-              int16_t port_no) { return Buy(run.ctx(), run.buffer(), run.results(), amount, port_no); },
+    .buy =
+        [](EndToEndRun& run, int32_t amount, int16_t port_no) {
+          return Buy(run.ctx(), run.buffer(), run.results(), amount, port_no);
+        },
     .read = test::ReadWith<11, SamanResultMethod>,
     .success = kSuccess,
-    .answered = {.fields = {{0, u"70012345"}, {1, u"1500"}, {4, u"123456789012"}, {7, u"0"}, {10, u"70012345"}},
+    .answered = {.fields = {{0, u"70012345"},
+                            {1, u"1500"},
+                            {4, u"123456789012"},
+                            {7, u"0"},
+                            {10, u"70012345"}},
                  .also =
                      [](EndToEndRun& run, const std::vector<std::u16string>&) {
                        const auto& seen = run.Term<sim::SimSamanTerminal>().seen();
@@ -44,12 +52,16 @@ const test::EndToEndRows kRows({{
                  .fields = {{7, u"51"}}},
     // What its result method reads back after the cancel differs by box
     // kind (the Windows suite's own Saman cases).
-    .cancelled = {.fault = test::FaultOf(sim::SamanFault::AckOnly), .after_ms = 20000, .reads_back = false},
-    .refusals = {test::RefusedPort(0), test::RefusedPort(4),
+    .cancelled = {.fault = test::FaultOf(sim::SamanFault::AckOnly),
+                  .after_ms = 20000,
+                  .reads_back = false},
+    .refusals = {test::RefusedPort(0),
+                 test::RefusedPort(4),
                  {"a text too long",
                   [](EndToEndRun& run) {
-                    return SamanPurchase(run.ctx(), run.buffer(), run.results(),
-                                         SamanBuy2Args(1, std::u16string(60, u'1'), u"", u"", u"", 1));
+                    return SamanPurchase(
+                        run.ctx(), run.buffer(), run.results(),
+                        SamanBuy2Args(1, std::u16string(60, u'1'), u"", u"", u"", 1));
                   }},
                  test::RefusedWithNoBoxSinceTheStart()},
     .no_way_out = true,

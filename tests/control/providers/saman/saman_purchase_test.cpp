@@ -52,8 +52,9 @@ TEST_F(SamanPurchaseTest, PurchaseIsAnsweredAndReadBack) {
   EXPECT_EQ(ctx.sent[0].port, 2);
   EXPECT_EQ(ctx.sent[0].extra1 | ctx.sent[0].extra2, 0);
   // The request is left in the message buffer from slot 1.
-  EXPECT_EQ(std::string(buffer.slot.begin() + 1, buffer.slot.begin() + 1 + ctx.sent[0].message.size()),
-            ctx.sent[0].message);
+  EXPECT_EQ(
+      std::string(buffer.slot.begin() + 1, buffer.slot.begin() + 1 + ctx.sent[0].message.size()),
+      ctx.sent[0].message);
   // No pause: the 1000 ms first wait takes the acknowledgement, the loop the
   // answer when it comes (300 ms on the line, 1500 ms at the terminal).
   EXPECT_TRUE(ctx.pauses.empty());
@@ -64,9 +65,9 @@ TEST_F(SamanPurchaseTest, PurchaseIsAnsweredAndReadBack) {
   std::array<std::u16string, 11> out;
   out.fill(u"host");
   EXPECT_EQ(Result(out), kSuccess);
-  EXPECT_EQ(out, (std::array<std::u16string, 11>{u"70012345", u"1500", u"1500", u"654321", u"123456789012",
-                                                  u"6219861234567890", u"T5551234", u"0", u"14030512102030",
-                                                  u"17", u"70012345"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 11>{u"70012345", u"1500", u"1500", u"654321",
+                                                 u"123456789012", u"6219861234567890", u"T5551234",
+                                                 u"0", u"14030512102030", u"17", u"70012345"}));
   for (const std::string& tag : ctx.tags) EXPECT_EQ(tag, "SAMAN");
 }
 
@@ -204,8 +205,8 @@ TEST_F(SamanPurchaseTest, ThroughTheProviderTable) {
   const sim::SamanSeenRequest& seen = terminal.seen().back();
   EXPECT_EQ(seen.amount, "2500");
   // No date line: the invoice number, then the message as the customer.
-  EXPECT_EQ(seen.lines, (std::vector<std::pair<std::string, std::string>>{{kInvoiceLabel, "42"},
-                                                                          {kCustomerLabel, "Ali"}}));
+  EXPECT_EQ(seen.lines, (std::vector<std::pair<std::string, std::string>>{
+                            {kInvoiceLabel, "42"}, {kCustomerLabel, "Ali"}}));
   EXPECT_EQ(ctx.sent.back().port, 3);
   EXPECT_EQ(results.Of<SamanSlots>().last_text, kSuccess);
 
@@ -213,8 +214,8 @@ TEST_F(SamanPurchaseTest, ThroughTheProviderTable) {
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"6219861234567890", u" ", u"123456789012", u"654321",
-                                                 u"T5551234", u"70012345"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u"6219861234567890", u" ", u"123456789012",
+                                                u"654321", u"T5551234", u"70012345"}));
 
   results.Of<SamanSlots>().result.Response_Code.clear();
   ASSERT_NE(entry.parser, nullptr);

@@ -28,8 +28,8 @@ std::string Trailer() {
 
 class SamanTest : public ::testing::Test {
  protected:
-  std::string Build(std::u16string_view amount, std::u16string_view date, std::u16string_view factor,
-                    std::u16string_view customer, bool* ok = nullptr) {
+  std::string Build(std::u16string_view amount, std::u16string_view date,
+                    std::u16string_view factor, std::u16string_view customer, bool* ok = nullptr) {
     ByteWriter w(buffer.From(1));
     const bool built = BuildSamanRequest(w, cp, amount, date, factor, customer);
     if (ok) *ok = built;
@@ -52,12 +52,34 @@ class SamanTest : public ::testing::Test {
 TEST_F(SamanTest, GoldenFrameFor1500AndInvoice7) {
   const std::string r = Build(u"1500", u"", u"7", u"");
   const std::string expected =
-      "\x02\xAC" "\x00\x00\x00\x01" "\x72\x81\xA5"
-      "\xB1\x20" "\x81\x04" "1500"
-      "\x82\x0F" "\xD4\xE3\xC7\xD1\xE5\x20\xDD\xC7\x98\xCA\xE6\xD1" ":7\n"
+      "\x02\xAC"
+      "\x00\x00\x00\x01"
+      "\x72\x81\xA5"
+      "\xB1\x20"
+      "\x81\x04"
+      "1500"
+      "\x82\x0F"
+      "\xD4\xE3\xC7\xD1\xE5\x20\xDD\xC7\x98\xCA\xE6\xD1"
+      ":7\n"
       "\x83\x01\x01\x84\x01\x03\x86\x01\x00"
-      "\xB2\x81\x80" "\xA1\x1B" "\x81\x04" "1500"
-      "\x82\x01" "0" "\x83\x01" "0" "\x84\x01" "0" "\x85\x01" "0" "\x86\x01" "0" "\x87\x01" "0" "\x88\x01" "0"s +
+      "\xB2\x81\x80"
+      "\xA1\x1B"
+      "\x81\x04"
+      "1500"
+      "\x82\x01"
+      "0"
+      "\x83\x01"
+      "0"
+      "\x84\x01"
+      "0"
+      "\x85\x01"
+      "0"
+      "\x86\x01"
+      "0"
+      "\x87\x01"
+      "0"
+      "\x88\x01"
+      "0"s +
       kFixed + Trailer();
   EXPECT_EQ(r, expected);
   ASSERT_EQ(r.size(), 178u);
@@ -76,10 +98,32 @@ TEST_F(SamanTest, GoldenFrameFor1500AndInvoice7) {
 TEST_F(SamanTest, EmptyReceiptTexts) {
   const std::string r = Build(u"1500", u"", u"", u"");
   const std::string expected =
-      "\x02\x9D" "\x00\x00\x00\x01" "\x72\x81\x96"
-      "\xB1\x11" "\x81\x04" "1500" "\x82\x00" "\x83\x01\x01\x84\x01\x03\x86\x01\x00"
-      "\xB2\x81\x80" "\xA1\x1B" "\x81\x04" "1500"
-      "\x82\x01" "0" "\x83\x01" "0" "\x84\x01" "0" "\x85\x01" "0" "\x86\x01" "0" "\x87\x01" "0" "\x88\x01" "0"s +
+      "\x02\x9D"
+      "\x00\x00\x00\x01"
+      "\x72\x81\x96"
+      "\xB1\x11"
+      "\x81\x04"
+      "1500"
+      "\x82\x00"
+      "\x83\x01\x01\x84\x01\x03\x86\x01\x00"
+      "\xB2\x81\x80"
+      "\xA1\x1B"
+      "\x81\x04"
+      "1500"
+      "\x82\x01"
+      "0"
+      "\x83\x01"
+      "0"
+      "\x84\x01"
+      "0"
+      "\x85\x01"
+      "0"
+      "\x86\x01"
+      "0"
+      "\x87\x01"
+      "0"
+      "\x88\x01"
+      "0"s +
       kFixed + Trailer();
   EXPECT_EQ(r, expected);
   EXPECT_EQ(static_cast<uint8_t>(r[10]), 2 + 4 + 2 + 9);  // L2
@@ -158,29 +202,74 @@ TEST_F(SamanTest, AnswerScan) {
     F fields;
   };
   const Case cases[] = {
-      {"items in the row's order", "\x85\x02" "12" "\x8E\x01" "3" "\x88\x01\x00" "\x86\x01" "9"s, success,
-       with({{0, u"12"}, {1, u"3"}, {7, u"0"}, {9, u"9"}})},
-      {"an item where the row ended is passed over", "\x89\x01" "A" "\x8E\x01" "B"s, u"", with({{6, u"A"}})},
-      {"the code is the value's last byte", "\x88\x02\x00\x33"s, u"عدم موجودي کافي", with({{7, u"51"}})},
+      {"items in the row's order",
+       "\x85\x02"
+       "12"
+       "\x8E\x01"
+       "3"
+       "\x88\x01\x00"
+       "\x86\x01"
+       "9"s,
+       success, with({{0, u"12"}, {1, u"3"}, {7, u"0"}, {9, u"9"}})},
+      {"an item where the row ended is passed over",
+       "\x89\x01"
+       "A"
+       "\x8E\x01"
+       "B"s,
+       u"", with({{6, u"A"}})},
+      {"the code is the value's last byte", "\x88\x02\x00\x33"s, u"عدم موجودي کافي",
+       with({{7, u"51"}})},
       {"a code without a row", "\x88\x01\xC8"s, u" خطا در تراکنش کد خطا:200", with({{7, u"200"}})},
       {"a lone acknowledgement", "\x06"s, u"", zeros},
       {"an acknowledgement ahead of the answer", "\x06\x88\x01\x00"s, success, with({{7, u"0"}})},
-      {"a code item of length 0 stops the scan", "\x85\x01" "1" "\x88\x00" "\x8D\x01" "2"s, u"",
-       with({{0, u"1"}, {7, u""}})},
-      {"a code after a code of length 0 is not read", "\x85\x01" "1" "\x88\x00" "\x88\x01\x00"s, u"",
-       with({{0, u"1"}, {7, u""}})},
-      {"a code where a row ended on a code is passed over", "\x88\x01\x00" "\x88\x01\x33"s,
+      {"a code item of length 0 stops the scan",
+       "\x85\x01"
+       "1"
+       "\x88\x00"
+       "\x8D\x01"
+       "2"s,
+       u"", with({{0, u"1"}, {7, u""}})},
+      {"a code after a code of length 0 is not read",
+       "\x85\x01"
+       "1"
+       "\x88\x00"
+       "\x88\x01\x00"s,
+       u"", with({{0, u"1"}, {7, u""}})},
+      {"a code where a row ended on a code is passed over",
+       "\x88\x01\x00"
+       "\x88\x01\x33"s,
        u"تراکنش با موفقيت انجام شده است", with({{7, u"0"}})},
-      {"a value cut at the end", "\x85\x05" "12"s, u"", with({{0, u"12"}})},
+      {"a value cut at the end",
+       "\x85\x05"
+       "12"s,
+       u"", with({{0, u"12"}})},
       {"a code value cut at the end", "\x88\x03\x00\x33"s, u"عدم موجودي کافي", with({{7, u"51"}})},
-      {"a code whose value is all past the end", "\x85\x01" "1" "\x88\x05"s, u"", with({{0, u"1"}, {7, u""}})},
-      {"a tag as the last byte", "\x85\x01" "1" "\x88"s, u"", with({{0, u"1"}})},
+      {"a code whose value is all past the end",
+       "\x85\x01"
+       "1"
+       "\x88\x05"s,
+       u"", with({{0, u"1"}, {7, u""}})},
+      {"a tag as the last byte",
+       "\x85\x01"
+       "1"
+       "\x88"s,
+       u"", with({{0, u"1"}})},
       {"a later item of the same tag replaces the earlier",
-       "\x85\x01" "1" "\x00" "\x85\x01" "2"s, u"", with({{0, u"2"}})},
-      {"a Persian value through the code page", "\x8A\x02\xE3\xD4" "\x88\x01\x00"s, success,
-       with({{5, u"مش"}, {7, u"0"}})},
-      {"over 512 bytes, read whole", std::string(600, '\x01') + "\x88\x01\x00" "\x86\x01" "7"s, success,
-       with({{7, u"0"}, {9, u"7"}})},
+       "\x85\x01"
+       "1"
+       "\x00"
+       "\x85\x01"
+       "2"s,
+       u"", with({{0, u"2"}})},
+      {"a Persian value through the code page",
+       "\x8A\x02\xE3\xD4"
+       "\x88\x01\x00"s,
+       success, with({{5, u"مش"}, {7, u"0"}})},
+      {"over 512 bytes, read whole",
+       std::string(600, '\x01') + "\x88\x01\x00"
+                                  "\x86\x01"
+                                  "7"s,
+       success, with({{7, u"0"}, {9, u"7"}})},
       {"empty", "", u"", zeros},
   };
   for (const Case& c : cases) {
@@ -194,11 +283,18 @@ TEST_F(SamanTest, AnswerScan) {
 }
 
 TEST_F(SamanTest, NothingOfAnEarlierAnswerIsRead) {
-  Parse("\x85\x05" "ABCDE" "\x8B\x03" "XYZ" "\x88\x01\x00"s);
+  Parse(
+      "\x85\x05"
+      "ABCDE"
+      "\x8B\x03"
+      "XYZ"
+      "\x88\x01\x00"s);
   EXPECT_EQ(slots.result.TransactionID, u"ABCDE");
   // A shorter answer whose value runs past its end: cut, not filled from
   // what the earlier answer had there.
-  Parse("\x85\x05" "1"s);
+  Parse(
+      "\x85\x05"
+      "1"s);
   EXPECT_EQ(slots.result.TransactionID, u"1");
   EXPECT_EQ(slots.result.RRN, u"0");
   EXPECT_EQ(slots.result.Response_Code, u"0");
@@ -215,7 +311,8 @@ TEST_F(SamanTest, CodeTexts) {
 
 TEST(SamanCodeTables, RowsAndLookups) {
   test::ExpectCodeTable(kSamanCodes, 22,
-                         {{68, u"68", u"پاسخ در زمان تعيين شده دريافت نشد"}, {200, u"200", u" خطا در تراکنش کد خطا:200"}});
+                        {{68, u"68", u"پاسخ در زمان تعيين شده دريافت نشد"},
+                         {200, u"200", u" خطا در تراکنش کد خطا:200"}});
 }
 
 }  // namespace

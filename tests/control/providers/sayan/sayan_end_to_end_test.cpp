@@ -31,31 +31,36 @@ const test::EndToEndRows kRows({{
     .terminal = test::TerminalOf<sim::SimSayanTerminal>(),
     // The terminal's time with the bank.
     .prepare =
-        [](EndToEndRun& run) { run.Term<sim::SimSayanTerminal>().answer_after_ms = run.Hid() ? 1500 : 2000; },
+        [](EndToEndRun& run) {
+          run.Term<sim::SimSayanTerminal>().answer_after_ms = run.Hid() ? 1500 : 2000;
+        },
     .buy =
         [](EndToEndRun& run, int32_t amount, int16_t port_no) {
-          return SayanPurchase(run.ctx(), run.buffer(), run.results(), DecimalText(amount), port_no);
+          return SayanPurchase(run.ctx(), run.buffer(), run.results(), DecimalText(amount),
+                               port_no);
         },
     .read = test::ReadWith<4, SayanResultMethod>,
     .success = kSuccess,
-    .answered = {.messages = 3,
-                 .fields = {{0, u"0"}, {1, u"987654321098"}, {2, u"123456"}, {3, u"14/03/01 - 12:30:45"}},
-                 .also =
-                     [](EndToEndRun& run, const std::vector<std::u16string>&) {
-                       EXPECT_EQ(test::KindsSeen(run.Term<sim::SimSayanTerminal>()),
-                                 (std::vector<Kind>{Kind::Ping, Kind::Ack, Kind::Purchase, Kind::Ack}));
-                       for (const auto& m : run.bench.Messages()) EXPECT_EQ(m.port, 1);
-                       if (test::HidBoxBench* report = run.ReportBox()) {
-                         // By the storage path, the payload carries the extra
-                         // bytes 20 and 6.
-                         const auto& sent = report->storage.sent;
-                         ASSERT_EQ(sent.size(), 3u);
-                         EXPECT_EQ(sent[1].substr(0, 9), std::string("\x00\x40\x01\x00\x01\xC2\x00\x14\x06", 9));
-                         EXPECT_EQ(sent[0].substr(7, 2), std::string("\x00\x00", 2));
-                       }
-                       EXPECT_TRUE(run.Of<SayanSlots>().done);
-                       EXPECT_EQ(run.Term<sim::SimSayanTerminal>().acknowledgements(), 2u);
-                     }},
+    .answered =
+        {.messages = 3,
+         .fields = {{0, u"0"}, {1, u"987654321098"}, {2, u"123456"}, {3, u"14/03/01 - 12:30:45"}},
+         .also =
+             [](EndToEndRun& run, const std::vector<std::u16string>&) {
+               EXPECT_EQ(test::KindsSeen(run.Term<sim::SimSayanTerminal>()),
+                         (std::vector<Kind>{Kind::Ping, Kind::Ack, Kind::Purchase, Kind::Ack}));
+               for (const auto& m : run.bench.Messages()) EXPECT_EQ(m.port, 1);
+               if (test::HidBoxBench* report = run.ReportBox()) {
+                 // By the storage path, the payload carries the extra
+                 // bytes 20 and 6.
+                 const auto& sent = report->storage.sent;
+                 ASSERT_EQ(sent.size(), 3u);
+                 EXPECT_EQ(sent[1].substr(0, 9),
+                           std::string("\x00\x40\x01\x00\x01\xC2\x00\x14\x06", 9));
+                 EXPECT_EQ(sent[0].substr(7, 2), std::string("\x00\x00", 2));
+               }
+               EXPECT_TRUE(run.Of<SayanSlots>().done);
+               EXPECT_EQ(run.Term<sim::SimSayanTerminal>().acknowledgements(), 2u);
+             }},
     .declined = {.fault = test::FaultOf(sim::SayanFault::Decline),
                  .res = kDecline,
                  .fields = {{0, u"51"}},
@@ -87,7 +92,8 @@ TEST_P(SayanEndToEnd, UnansweredPingReturnsFalseWithNothingMoreSent) {
   EXPECT_FALSE(port.ExchangeRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, SayanEndToEnd, ::testing::Values(test::BoxKind::Feature, test::BoxKind::Report),
+INSTANTIATE_TEST_SUITE_P(Boxes, SayanEndToEnd,
+                         ::testing::Values(test::BoxKind::Feature, test::BoxKind::Report),
                          test::BoxKindName);
 
 class SayanStorage : public ::testing::Test, public test::StorageBench {
@@ -106,11 +112,22 @@ TEST_F(SayanStorage, PurchaseIsAnsweredThroughTheRequestFile) {
   ASSERT_EQ(box.port_messages.size(), 3u);
   // Port 2 at 115200 baud: the PING with extra bytes 0 and 0, the 55-byte
   // payload with 20 and 6, the acknowledgement with 0 and 0.
-  EXPECT_EQ(box.port_messages[0].substr(0, 9), std::string("\x00\x23\x02\x00\x01\xC2\x00\x00\x00", 9));
+  EXPECT_EQ(box.port_messages[0].substr(0, 9),
+            std::string("\x00\x23\x02\x00\x01\xC2\x00\x00\x00", 9));
   EXPECT_EQ(box.port_messages[1], std::string("\x00\x40\x02\x00\x01\xC2\x00\x14\x06", 9) +
-                                      std::string("\x10\x02" "1" "\x03\x10" "\x10\x02" "0042"
-                                                  "000200031000060000000004100012" "000000001500" "\x03\x10", 55));
-  EXPECT_EQ(box.port_messages[2].substr(9), std::string("\x10\x02" "1" "\x03\x10", 5));
+                                      std::string("\x10\x02"
+                                                  "1"
+                                                  "\x03\x10"
+                                                  "\x10\x02"
+                                                  "0042"
+                                                  "000200031000060000000004100012"
+                                                  "000000001500"
+                                                  "\x03\x10",
+                                                  55));
+  EXPECT_EQ(box.port_messages[2].substr(9), std::string("\x10\x02"
+                                                        "1"
+                                                        "\x03\x10",
+                                                        5));
   EXPECT_EQ(results.Of<SayanSlots>().last_text, kSuccess);
   EXPECT_EQ(results.Of<SayanSlots>().result.RRN, u"987654321098");
   EXPECT_EQ(terminal.acknowledgements(), 2u);

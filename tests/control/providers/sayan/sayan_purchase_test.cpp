@@ -14,8 +14,15 @@ namespace {
 using Kind = sim::SayanSeenFrame::Kind;
 using std::string_literals::operator""s;
 constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
-const std::string kPing = "\x10\x02" "0018" "00010700000004PING" "\x03\x10"s;
-const std::string kAck = "\x10\x02" "1" "\x03\x10"s;
+const std::string kPing =
+    "\x10\x02"
+    "0018"
+    "00010700000004PING"
+    "\x03\x10"s;
+const std::string kAck =
+    "\x10\x02"
+    "1"
+    "\x03\x10"s;
 
 class SayanPurchaseTest : public ::testing::Test {
  protected:
@@ -45,7 +52,12 @@ TEST_F(SayanPurchaseTest, PingThenAcknowledgementAndPurchaseThenTheAnsweredFrame
   EXPECT_EQ(ctx.sent[0].message, kPing);
   EXPECT_EQ(ctx.sent[0].extra1, 0);
   EXPECT_EQ(ctx.sent[0].extra2, 0);
-  EXPECT_EQ(ctx.sent[1].message, kAck + "\x10\x02" "0042" "000200031000060000000004100012" "000000001500" "\x03\x10");
+  EXPECT_EQ(ctx.sent[1].message, kAck +
+                                     "\x10\x02"
+                                     "0042"
+                                     "000200031000060000000004100012"
+                                     "000000001500"
+                                     "\x03\x10");
   EXPECT_EQ(ctx.sent[1].extra1, 20);
   EXPECT_EQ(ctx.sent[1].extra2, 6);
   EXPECT_EQ(ctx.sent[2].message, kAck);  // the answer's acknowledgement
@@ -62,7 +74,8 @@ TEST_F(SayanPurchaseTest, PingThenAcknowledgementAndPurchaseThenTheAnsweredFrame
   std::array<std::u16string, 4> out;
   out.fill(u"host");
   EXPECT_EQ(ResultMethod(out), kSuccess);
-  EXPECT_EQ(out, (std::array<std::u16string, 4>{u"0", u"987654321098", u"123456", u"14/03/01 - 12:30:45"}));
+  EXPECT_EQ(out, (std::array<std::u16string, 4>{u"0", u"987654321098", u"123456",
+                                                u"14/03/01 - 12:30:45"}));
 }
 
 TEST_F(SayanPurchaseTest, UnansweredPingReturnsFalseWithNothingMoreSent) {
@@ -86,7 +99,8 @@ TEST_F(SayanPurchaseTest, AnswersAndWhatThePurchaseReturns) {
   const Case cases[] = {
       {sim::SayanFault::Decline, true, u"عدم موجودي کافي", u"51", u"", 2},
       {sim::SayanFault::HighCode, false, u" خطا در تراکنش کد خطا:250", u"250", u"", 1},
-      {sim::SayanFault::OtherHead, true, std::u16string(kCancelWaitText), u"0", u"123456", 2},  // stored, no text
+      {sim::SayanFault::OtherHead, true, std::u16string(kCancelWaitText), u"0", u"123456",
+       2},  // stored, no text
       {sim::SayanFault::BadCode, false, std::u16string(kCancelWaitText), u"", u"", 1},
       {sim::SayanFault::Silent, false, std::u16string(kCancelWaitText), u"", u"", 1},
   };
@@ -99,7 +113,8 @@ TEST_F(SayanPurchaseTest, AnswersAndWhatThePurchaseReturns) {
     x.CancelAt(x.clock.TickCount() + 30000);
     EXPECT_EQ(SayanPurchase(x, buffer, results, u"1500", 1), c.res) << static_cast<int>(c.fault);
     EXPECT_EQ(results.Of<SayanSlots>().last_text, c.text) << static_cast<int>(c.fault);
-    EXPECT_EQ(results.Of<SayanSlots>().result.Response_Code, c.response_code) << static_cast<int>(c.fault);
+    EXPECT_EQ(results.Of<SayanSlots>().result.Response_Code, c.response_code)
+        << static_cast<int>(c.fault);
     EXPECT_EQ(results.Of<SayanSlots>().result.Trace_Number, c.trace) << static_cast<int>(c.fault);
     EXPECT_NE(results.Of<SayanSlots>().result.RRN, u"111111111111") << static_cast<int>(c.fault);
     EXPECT_EQ(t.acknowledgements(), c.acks) << static_cast<int>(c.fault);
@@ -156,7 +171,11 @@ class TwoStatusFrames : public sim::SimTerminal {
   sim::TerminalReplies Receive(std::string_view m) override {
     messages.emplace_back(m);
     if (m == kAck) return {};
-    const std::string status = "\x10\x02" "003" "000" "\x03\x10"s;
+    const std::string status =
+        "\x10\x02"
+        "003"
+        "000"
+        "\x03\x10"s;
     return {{0, status + status}};
   }
   sim::TerminalTally Tally() const override { return {}; }
@@ -202,7 +221,8 @@ TEST_F(SayanPurchaseTest, ThroughTheProviderTable) {
   CommonFieldTexts texts;
   for (size_t i = 0; i < out.size(); ++i) texts[i] = &out[i];
   entry.copy_common(results, texts);
-  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u" ", u" ", u"987654321098", u"123456", u" ", u" "}));
+  EXPECT_EQ(out, (std::array<std::u16string, 7>{u"0", u" ", u" ", u"987654321098", u"123456", u" ",
+                                                u" "}));
 
   // The parser the tag selects acknowledges to the last purchase's port.
   const size_t sent = ctx.sent.size();

@@ -72,8 +72,7 @@ int Run(const std::vector<std::string>& argv, const std::vector<std::string>& en
   }
   std::vector<char*> a = Pointers(args), en = Pointers(envs);
   pid_t pid = -1;
-  if (::posix_spawnp(&pid, args[0].c_str(), nullptr, nullptr, a.data(), en.data()) != 0)
-    return -1;
+  if (::posix_spawnp(&pid, args[0].c_str(), nullptr, nullptr, a.data(), en.data()) != 0) return -1;
   g_child = pid;
   if (g_stop) ::kill(pid, SIGTERM);
   const int status = WaitFor(pid);
@@ -212,8 +211,8 @@ void FatMount::Unmount() {
   pid_ = -1;
 }
 
-bool PointDriveE(const std::string& prefix, const std::string& mount_dir,
-                 const std::string& device, std::string& error) {
+bool PointDriveE(const std::string& prefix, const std::string& mount_dir, const std::string& device,
+                 std::string& error) {
   namespace fs = std::filesystem;
   const fs::path dosdevices = fs::path(prefix) / "dosdevices";
   std::error_code ec;

@@ -78,8 +78,8 @@ class FatMount {
 
 // Points drive E: of the prefix at the mount (its files) and at the loop
 // device (its raw sectors).
-bool PointDriveE(const std::string& prefix, const std::string& mount_dir,
-                 const std::string& device, std::string& error);
+bool PointDriveE(const std::string& prefix, const std::string& mount_dir, const std::string& device,
+                 std::string& error);
 // Takes drive E: out of the prefix, as Windows does when a stick is pulled
 // out: from then on nothing in the prefix reaches the mount or the loop
 // device, also once the loop device's number serves another image (of a

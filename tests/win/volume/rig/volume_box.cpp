@@ -224,10 +224,16 @@ void VolumeBox::LogNew() {
   for (; logged_terminal_ < seen.size(); ++logged_terminal_) {
     const sim::SadadSeenRequest& s = seen[logged_terminal_];
     switch (s.kind) {
-      case sim::SadadSeenRequest::Kind::Status: Log("terminal status"); break;
+      case sim::SadadSeenRequest::Kind::Status:
+        Log("terminal status");
+        break;
       case sim::SadadSeenRequest::Kind::Type1Purchase:
-      case sim::SadadSeenRequest::Kind::Type2Purchase: Log("terminal purchase " + s.amount); break;
-      case sim::SadadSeenRequest::Kind::Rejected: Log("terminal rejected"); break;
+      case sim::SadadSeenRequest::Kind::Type2Purchase:
+        Log("terminal purchase " + s.amount);
+        break;
+      case sim::SadadSeenRequest::Kind::Rejected:
+        Log("terminal rejected");
+        break;
     }
   }
 }

@@ -50,8 +50,8 @@ class VolumeBox {
   // Starts watching the request file in `mount_dir`, reading and writing
   // the volume through `device`. `remove` takes the volume away (called
   // once, on the box's thread). False when the watch cannot be set up.
-  bool Start(const std::string& mount_dir, const std::string& device,
-             const std::string& log_path, std::function<void()> remove);
+  bool Start(const std::string& mount_dir, const std::string& device, const std::string& log_path,
+             std::function<void()> remove);
   // Stops the watch (also done by the destructor).
   void Stop();
 

@@ -104,8 +104,9 @@ int CheckMachine() {
   if (::access("/dev/fuse", R_OK | W_OK) != 0)
     return Skip("this machine has no usable /dev/fuse (the kernel gives no FUSE here)");
   if (::access("/dev/loop-control", R_OK | W_OK) != 0)
-    return Skip("this machine has no usable /dev/loop-control (the kernel gives no loop devices "
-                "here)");
+    return Skip(
+        "this machine has no usable /dev/loop-control (the kernel gives no loop devices "
+        "here)");
   const std::string missing = qz::sim::MissingTool({"losetup", "fusefat", "fusermount"});
   if (!missing.empty()) {
     if (qz::sim::ToolsRequired()) {
@@ -195,8 +196,7 @@ bool RunPhase(const Options& o, const Phase& phase) {
 int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
-    std::fprintf(stderr,
-                 "usage: %s --prefix DIR --work DIR --wine-run SCRIPT PROGRAM [PHASE...]\n",
+    std::fprintf(stderr, "usage: %s --prefix DIR --work DIR --wine-run SCRIPT PROGRAM [PHASE...]\n",
                  argv[0]);
     return 2;
   }
