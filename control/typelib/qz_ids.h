@@ -6,10 +6,13 @@
 #ifndef QZ_TYPELIB_IDS_H
 #define QZ_TYPELIB_IDS_H
 
-#define QZ_LIBID_QZTALLIX 01FBA212 - D5EA - 4C7C - 834D - 4396E95FB62D
-#define QZ_IID_IQZPOS 4954AAC7 - 3D36 - 4173 - B35C - 2C3ACED70F12
-#define QZ_DIID_IQZPOSEVENTS 282BD358 - 0FA5 - 4B14 - 8F12 - DA30547FD571
-#define QZ_CLSID_QZPOS BBAE3460 - ABC7 - 4189 - 8FDE-B11DF824EE7D
+/* Kept as written: the IDL compiler and the text form below read them so. */
+/* clang-format off */
+#define QZ_LIBID_QZTALLIX      01FBA212-D5EA-4C7C-834D-4396E95FB62D
+#define QZ_IID_IQZPOS          4954AAC7-3D36-4173-B35C-2C3ACED70F12
+#define QZ_DIID_IQZPOSEVENTS   282BD358-0FA5-4B14-8F12-DA30547FD571
+#define QZ_CLSID_QZPOS         BBAE3460-ABC7-4189-8FDE-B11DF824EE7D
+/* clang-format on */
 
 /* Version of the type library and of both interfaces. */
 #define QZ_TYPELIB_MAJOR 1
