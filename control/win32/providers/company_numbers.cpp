@@ -1,8 +1,6 @@
-// TQZPOS: the company-number methods, over the provider table. POS_Send and
-// POS_Response run the company's row; Cancel_Wait calls the company's cancel
-// method of IQZPOS, whose failure is its own.
-#include <iterator>
-
+// TQZPOS: the company-number methods, over the provider list. POS_Send and
+// POS_Response run the company's descriptor; Cancel_Wait runs what the
+// company's cancel member of IQZPOS runs, whose failure is its own.
 #include "control/exchange/bridge_exchange.h"
 #include "control/providers/common/company_numbers.h"
 #include "control/state.h"
@@ -12,21 +10,6 @@
 #include "win32/text.h"
 
 namespace qz::win32 {
-
-namespace {
-
-using CancelMember = HRESULT (STDMETHODCALLTYPE TQZPOS::*)();
-
-// The cancel method of company n at n - 1.
-constexpr CancelMember kCancelMethods[] = {
-    &TQZPOS::Sayan_Cancel,       &TQZPOS::PardakhtNovin_Cancel, &TQZPOS::Saman_Cancel,
-    &TQZPOS::Parsian_Cancel,     &TQZPOS::FanAva_Cancel,        &TQZPOS::Pasargad_Cancel,
-    &TQZPOS::BehPardakht_Cancel, &TQZPOS::IranKish_Cancel,      &TQZPOS::Asan_Cancel,
-    &TQZPOS::Sadad_Cancel,       &TQZPOS::Mabna_Cancel,         &TQZPOS::Navaco_Cancel,
-};
-static_assert(std::size(kCancelMethods) == 12);
-
-}  // namespace
 
 HRESULT STDMETHODCALLTYPE TQZPOS::POS_Send(BSTR POS_Company, BSTR Amount, BSTR Factor_NO,
                                            BSTR Prn_Message, short PortNO, VARIANT_BOOL* Res) {
@@ -64,9 +47,10 @@ HRESULT STDMETHODCALLTYPE TQZPOS::POS_Response(short Company, BSTR* Response_Cod
 HRESULT STDMETHODCALLTYPE TQZPOS::Cancel_Wait(short Company, VARIANT_BOOL* Res) {
   const HRESULT checked = Run([&] { CheckOutPointer(Res); });
   if (FAILED(checked)) return checked;
-  if (Company >= 1 && Company <= static_cast<short>(std::size(kCancelMethods))) {
-    // Its failure, error information included, is Cancel_Wait's.
-    const HRESULT hr = (this->*kCancelMethods[Company - 1])();
+  if (const CompanyInfo* provider = FindCompany(Company)) {
+    // The body of each provider's cancel member; its failure, error
+    // information included, is Cancel_Wait's.
+    const HRESULT hr = Cancel(provider->company);
     if (FAILED(hr)) return hr;
   }
   // True also for a number that cancels nothing.
