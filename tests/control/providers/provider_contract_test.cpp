@@ -20,6 +20,7 @@
 #include "control/exchange/exchange_types.h"
 #include "control/providers/common/companies.h"
 #include "tests/control/providers/end_to_end_cases.h"
+#include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::test {
 namespace {
@@ -91,6 +92,17 @@ TEST(ProviderEndToEndRows, EveryProviderHasARow) {
   std::set<int> with_rows;
   for (const EndToEndCase& row : EndToEndCases()) with_rows.insert(static_cast<int>(row.company));
   for (const CompanyInfo& c : Companies()) EXPECT_TRUE(with_rows.count(c.Number())) << c.name;
+}
+
+// Every provider of the list has a simulated terminal that its company
+// number finds, and no other number has one.
+TEST(ProviderEndToEndRows, EveryProviderHasATerminal) {
+  std::vector<int> numbers;
+  for (const CompanyInfo& c : Companies()) numbers.push_back(c.Number());
+  EXPECT_EQ(sim::TerminalCompanies(), numbers);
+  for (int number : numbers)
+    EXPECT_NE(sim::MakeTerminal(number, sim::TerminalOptions{}), nullptr) << number;
+  EXPECT_EQ(sim::MakeTerminal(0, sim::TerminalOptions{}), nullptr);
 }
 
 using PurchaseEndToEnd = ProviderEndToEnd;

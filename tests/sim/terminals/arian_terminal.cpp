@@ -1,5 +1,6 @@
 #include "tests/sim/terminals/arian_terminal.h"
 
+#include "control/providers/arian/arian_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -127,5 +128,7 @@ std::unique_ptr<SimTerminal> MakeArianTerminal(const TerminalOptions& options) {
   terminal->fault = static_cast<ArianFault>(options.fault);
   return terminal;
 }
+
+const TerminalRow kArianTerminalRow{static_cast<int>(kArianProvider.company), &MakeArianTerminal};
 
 }  // namespace qz::sim

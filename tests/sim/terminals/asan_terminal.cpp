@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "control/providers/asan/asan_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -99,5 +100,7 @@ std::unique_ptr<SimTerminal> MakeAsanTerminal(const TerminalOptions& options) {
   terminal->fault = static_cast<AsanFault>(options.fault);
   return terminal;
 }
+
+const TerminalRow kAsanTerminalRow{static_cast<int>(kAsanProvider.company), &MakeAsanTerminal};
 
 }  // namespace qz::sim

@@ -1,5 +1,6 @@
 #include "tests/sim/terminals/behpardakht_terminal.h"
 
+#include "control/providers/behpardakht/behpardakht_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -215,5 +216,8 @@ std::unique_ptr<SimTerminal> MakeBehpardakhtTerminal(const TerminalOptions& opti
   terminal->fault = static_cast<BehpardakhtFault>(options.fault);
   return terminal;
 }
+
+const TerminalRow kBehpardakhtTerminalRow{static_cast<int>(kBehpardakhtProvider.company),
+                                          &MakeBehpardakhtTerminal};
 
 }  // namespace qz::sim

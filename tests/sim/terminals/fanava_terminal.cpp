@@ -1,5 +1,6 @@
 #include "tests/sim/terminals/fanava_terminal.h"
 
+#include "control/providers/fanava/fanava_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -107,5 +108,8 @@ std::unique_ptr<SimTerminal> MakeFanavaTerminal(const TerminalOptions& options) 
   terminal->fault = static_cast<FanavaFault>(options.fault);
   return terminal;
 }
+
+const TerminalRow kFanavaTerminalRow{static_cast<int>(kFanavaProvider.company),
+                                     &MakeFanavaTerminal};
 
 }  // namespace qz::sim

@@ -1,5 +1,6 @@
 #include "tests/sim/terminals/irankish_terminal.h"
 
+#include "control/providers/irankish/irankish_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -103,5 +104,8 @@ std::unique_ptr<SimTerminal> MakeIranKishTerminal(const TerminalOptions& options
   terminal->answer_after_ms = 400;
   return terminal;
 }
+
+const TerminalRow kIranKishTerminalRow{static_cast<int>(kIranKishProvider.company),
+                                       &MakeIranKishTerminal};
 
 }  // namespace qz::sim

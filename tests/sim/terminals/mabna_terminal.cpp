@@ -1,5 +1,6 @@
 #include "tests/sim/terminals/mabna_terminal.h"
 
+#include "control/providers/mabna/mabna_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -135,5 +136,7 @@ std::unique_ptr<SimTerminal> MakeMabnaTerminal(const TerminalOptions& options) {
   terminal->fault = static_cast<MabnaFault>(options.fault);
   return terminal;
 }
+
+const TerminalRow kMabnaTerminalRow{static_cast<int>(kMabnaProvider.company), &MakeMabnaTerminal};
 
 }  // namespace qz::sim

@@ -1,5 +1,6 @@
 #include "tests/sim/terminals/navaco_terminal.h"
 
+#include "control/providers/navaco/navaco_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -91,5 +92,8 @@ std::unique_ptr<SimTerminal> MakeNavacoTerminal(const TerminalOptions& options) 
   terminal->fault = static_cast<NavacoFault>(options.fault);
   return terminal;
 }
+
+const TerminalRow kNavacoTerminalRow{static_cast<int>(kNavacoProvider.company),
+                                     &MakeNavacoTerminal};
 
 }  // namespace qz::sim

@@ -1,5 +1,6 @@
 #include "tests/sim/terminals/parsian_terminal.h"
 
+#include "control/providers/parsian/parsian_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -111,5 +112,8 @@ std::unique_ptr<SimTerminal> MakeParsianTerminal(const TerminalOptions& options)
   terminal->fault = static_cast<ParsianFault>(options.fault);
   return terminal;
 }
+
+const TerminalRow kParsianTerminalRow{static_cast<int>(kParsianProvider.company),
+                                      &MakeParsianTerminal};
 
 }  // namespace qz::sim

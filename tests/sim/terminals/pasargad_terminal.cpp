@@ -1,6 +1,7 @@
 #include "tests/sim/terminals/pasargad_terminal.h"
 
 #include "disk/sha1.h"
+#include "control/providers/pasargad/pasargad_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -156,5 +157,8 @@ std::unique_ptr<SimTerminal> MakePasargadTerminal(const TerminalOptions& options
   terminal->answer_after_ms = 400;
   return terminal;
 }
+
+const TerminalRow kPasargadTerminalRow{static_cast<int>(kPasargadProvider.company),
+                                       &MakePasargadTerminal};
 
 }  // namespace qz::sim

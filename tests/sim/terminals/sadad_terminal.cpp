@@ -1,5 +1,6 @@
 #include "tests/sim/terminals/sadad_terminal.h"
 
+#include "control/providers/sadad/sadad_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -234,5 +235,7 @@ std::unique_ptr<SimTerminal> MakeSadadTerminal(const TerminalOptions& options) {
   terminal->fault = static_cast<SadadFault>(options.fault);
   return terminal;
 }
+
+const TerminalRow kSadadTerminalRow{static_cast<int>(kSadadProvider.company), &MakeSadadTerminal};
 
 }  // namespace qz::sim

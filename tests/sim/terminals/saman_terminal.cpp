@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "control/providers/saman/saman_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -165,5 +166,7 @@ std::unique_ptr<SimTerminal> MakeSamanTerminal(const TerminalOptions& options) {
   terminal->fault = static_cast<SamanFault>(options.fault);
   return terminal;
 }
+
+const TerminalRow kSamanTerminalRow{static_cast<int>(kSamanProvider.company), &MakeSamanTerminal};
 
 }  // namespace qz::sim

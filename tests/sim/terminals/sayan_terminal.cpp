@@ -1,5 +1,6 @@
 #include "tests/sim/terminals/sayan_terminal.h"
 
+#include "control/providers/sayan/sayan_provider.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz::sim {
@@ -118,5 +119,7 @@ std::unique_ptr<SimTerminal> MakeSayanTerminal(const TerminalOptions& options) {
   terminal->fault = static_cast<SayanFault>(options.fault);
   return terminal;
 }
+
+const TerminalRow kSayanTerminalRow{static_cast<int>(kSayanProvider.company), &MakeSayanTerminal};
 
 }  // namespace qz::sim
