@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/providers/arian/arian_exchange.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/arian_terminal.h"
 
@@ -125,6 +126,32 @@ TEST_F(ArianStorageHandshake, UnansweredHandshakeReturnsFalseWithNothingMoreSent
 
 INSTANTIATE_TEST_SUITE_P(Forms, ArianStorage, ::testing::Bool(), [](const auto& info) {
   return info.param ? "second_form" : "first_form";
+});
+
+// Its rows of the company-number suites (company_number_cases.h).
+const test::CompanyNumberRows kNumberRows({
+    {"Pardakht Novin Arian",
+     kArianProvider.company,
+     0,
+     u"77",
+     nullptr,
+     [](sim::SimTerminal& t) {
+       const auto& seen = test::As<sim::SimArianTerminal>(t).seen();
+       ASSERT_EQ(seen.size(), 1u);
+       EXPECT_EQ(seen[0].kind, sim::ArianSeenRequest::Kind::Form1);
+       EXPECT_EQ(seen[0].amount, "5000");
+       EXPECT_EQ(seen[0].message, "abc");
+     },
+     {[](ProviderResults& r) -> std::optional<std::u16string> {
+        return DecimalText(r.Of<ArianSlots>().result.response_code);
+      },
+      test::Field<ArianSlots>(&ArianFields::Card_Number),
+      [](ProviderResults& r) -> std::optional<std::u16string> {
+        return DecimalText(r.Of<ArianSlots>().result.action_code);
+      },
+      test::Field<ArianSlots>(&ArianFields::RRN),
+      test::Field<ArianSlots>(&ArianFields::Transaction_Terminal),
+      test::Field<ArianSlots>(&ArianFields::Terminal_ID), test::kBlank}},
 });
 
 }  // namespace

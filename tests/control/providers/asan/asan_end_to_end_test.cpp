@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/providers/asan/asan_exchange.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/box_link_codec.h"
 #include "tests/sim/terminals/asan_terminal.h"
@@ -81,6 +82,27 @@ TEST_F(AsanStorage, WaitWithoutAReplyRunsUntilACancel) {
   ASSERT_TRUE(Buy());
   EXPECT_EQ(results.Of<AsanSlots>().last_text, kCancelWaitText);
 }
+
+// Its rows of the company-number suites (company_number_cases.h).
+const test::CompanyNumberRows kNumberRows({
+    {"Asan Pardakht",
+     kAsanProvider.company,
+     0,
+     u"77",
+     nullptr,
+     [](sim::SimTerminal& t) {
+       const auto& seen = test::As<sim::SimAsanTerminal>(t).seen();
+       ASSERT_EQ(seen.size(), 1u);
+       EXPECT_TRUE(seen[0].purchase);
+       EXPECT_EQ(seen[0].message_id, "77");
+       EXPECT_EQ(seen[0].factor, "1");
+       EXPECT_EQ(seen[0].amount, "5000");
+     },
+     {test::Field<AsanSlots>(&AsanFields::Response_Code),
+      test::Field<AsanSlots>(&AsanFields::Card_Number), test::kEmptied,
+      test::Field<AsanSlots>(&AsanFields::RRN), test::Field<AsanSlots>(&AsanFields::Trace_NO),
+      test::Field<AsanSlots>(&AsanFields::Terminal_ID), test::kEmptied}},
+});
 
 }  // namespace
 }  // namespace qz

@@ -10,6 +10,7 @@
 
 #include "control/providers/behpardakht/behpardakht_exchange.h"
 #include "control/providers/sadad/sadad_provider.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/behpardakht_terminal.h"
 
@@ -176,6 +177,49 @@ TEST_P(BehpardakhtReadyEndToEnd, NoBoxFoundSinceTheStartSendsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, BehpardakhtReadyEndToEnd,
                          ::testing::Values(BoxKind::Feature, BoxKind::Report), test::BoxKindName);
+
+// Its rows of the company-number suites (company_number_cases.h).
+const test::CompanyNumberRows kNumberRows({
+    {"Behpardakht protocol 1",
+     kBehpardakhtProvider.company,
+     1,
+     u"77",
+     [](ProviderResults& r) { r.Of<BehpardakhtSlots>().protocol = 1; },
+     [](sim::SimTerminal& t) {
+       bool purchase = false;
+       for (const auto& s : test::As<sim::SimBehpardakhtTerminal>(t).seen()) {
+         if (s.kind != sim::BehpardakhtSeenRequest::Kind::Purchase1) continue;
+         purchase = true;
+         EXPECT_EQ(s.amount, "5000");
+         EXPECT_EQ(s.request_no, "77");
+         EXPECT_EQ(s.message, "abc");
+       }
+       EXPECT_TRUE(purchase);
+     },
+     {test::Field<BehpardakhtSlots>(&BehpardakhtFields::Response_Code),
+      test::Field<BehpardakhtSlots>(&BehpardakhtFields::Card_Number), test::kEmptied,
+      test::Field<BehpardakhtSlots>(&BehpardakhtFields::RRN),
+      test::Field<BehpardakhtSlots>(&BehpardakhtFields::Trace_Number),
+      test::Field<BehpardakhtSlots>(&BehpardakhtFields::Terminal_ID),
+      test::Field<BehpardakhtSlots>(&BehpardakhtFields::Transaction_SN)}},
+    {"Behpardakht protocol 3",
+     kBehpardakhtProvider.company,
+     3,
+     u"77",
+     [](ProviderResults& r) { r.Of<BehpardakhtSlots>().protocol = 3; },
+     [](sim::SimTerminal& t) {
+       const auto& seen = test::As<sim::SimBehpardakhtTerminal>(t).seen();
+       ASSERT_EQ(seen.size(), 1u);
+       EXPECT_EQ(seen[0].kind, sim::BehpardakhtSeenRequest::Kind::Purchase3);
+       EXPECT_EQ(seen[0].amount, "5000");
+     },
+     {test::Field<BehpardakhtSlots>(&BehpardakhtFields::Response_Code),
+      test::Field<BehpardakhtSlots>(&BehpardakhtFields::Card_Number), test::kEmptied,
+      test::Field<BehpardakhtSlots>(&BehpardakhtFields::RRN),
+      test::Field<BehpardakhtSlots>(&BehpardakhtFields::Trace_Number),
+      test::Field<BehpardakhtSlots>(&BehpardakhtFields::Terminal_ID),
+      test::Field<BehpardakhtSlots>(&BehpardakhtFields::Transaction_SN)}},
+});
 
 }  // namespace
 }  // namespace qz

@@ -18,60 +18,33 @@
 #include "control/providers/pasargad/pasargad_exchange.h"
 #include "control/providers/sadad/sadad_exchange.h"
 #include "tests/control/providers/box_kinds_bench.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/sim/purchase_unanswered.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz {
 namespace {
 
-struct CompanySetting {
-  int company;
-  int model;  // the terminal's model or protocol
-  std::u16string factor;
-  std::function<void(ProviderResults&)> setup;
-};
-
-std::vector<CompanySetting> Settings() {
-  return {
-      {1, 0, u"77", nullptr},
-      {2, 0, u"77", nullptr},
-      {3, 0, u"77", nullptr},
-      {4, 0, u"77", nullptr},
-      {5, 0, u"77", nullptr},
-      {6, 0, u"1245", nullptr},
-      {7, 1, u"77", [](ProviderResults& r) { r.Of<BehpardakhtSlots>().protocol = 1; }},
-      {7, 3, u"77", [](ProviderResults& r) { r.Of<BehpardakhtSlots>().protocol = 3; }},
-      {8, 0, u"77",
-       [](ProviderResults& r) {
-         r.Of<IranKishSlots>().serial = u"S1";
-         r.Of<IranKishSlots>().terminal = u"T1";
-         r.Of<IranKishSlots>().acceptor = u"A1";
-       }},
-      {9, 0, u"77", nullptr},
-      {10, 1, u"77", [](ProviderResults& r) { r.Of<SadadSlots>().pos_type = 1; }},
-      {10, 2, u"77", [](ProviderResults& r) { r.Of<SadadSlots>().pos_type = 2; }},
-      {11, 0, u"123", nullptr},
-      {12, 0, u"77", nullptr},
-  };
-}
+using test::CompanyNumberCase;
+using test::CompanyNumberCases;
 
 // One company on one box: its purchase answered and read back, then one
 // that only its cancel ends.
-void RunCompany(const CompanySetting& c, ExchangeContext& ctx, MessageBuffer& buffer,
+void RunCompany(const CompanyNumberCase& c, ExchangeContext& ctx, MessageBuffer& buffer,
                 ProviderResults& results, sim::PurchaseUnanswered& terminal,
                 const std::function<void(uint32_t, Company)>& cancel_after,
                 const std::function<uint32_t()>& now) {
-  const auto company = static_cast<Company>(c.company);
+  const Company company = c.company;
   if (c.setup) c.setup(results);
   ProviderCall call{ctx, buffer, results};
-  const std::u16string number = DecimalText(c.company);
+  const std::u16string number = DecimalText(static_cast<int>(c.company));
   const CommonPurchase args{u"5000", c.factor, u"abc", 1};
 
   const PosSendOutcome out = PosSend(call, number, args);
   ASSERT_EQ(out.kind, PosSendOutcome::Kind::Called);
   EXPECT_EQ(terminal.Tally().purchases, 1u);
   EXPECT_EQ(terminal.Tally().last_amount, "5000");
-  const std::u16string last = *results.LastText(c.company);
+  const std::u16string last = *results.LastText(static_cast<int>(c.company));
   ASSERT_FALSE(last.empty());
   EXPECT_NE(last, kCancelWaitText);
 
@@ -90,7 +63,7 @@ void RunCompany(const CompanySetting& c, ExchangeContext& ctx, MessageBuffer& bu
   EXPECT_EQ(PosSend(call, number, args).kind, PosSendOutcome::Kind::Called);
   EXPECT_GE(now() - start, 60000u);
   EXPECT_EQ(terminal.Tally().purchases, 2u);
-  EXPECT_EQ(*results.LastText(c.company), kCancelWaitText);
+  EXPECT_EQ(*results.LastText(static_cast<int>(c.company)), kCancelWaitText);
   EXPECT_EQ(PosResponse(call, static_cast<int16_t>(c.company), params), kCancelWaitText);
 }
 
@@ -99,7 +72,7 @@ void RunCompany(const CompanySetting& c, ExchangeContext& ctx, MessageBuffer& bu
 // result, Sadad's and Mabna Card's result methods (their own roads), another
 // purchase, and Pasargad's cancel of a transaction (but in Pasargad's own
 // wait, where it resends the request).
-void NestedCalls(const CompanySetting& c, ExchangeContext& nested, MessageBuffer& buffer,
+void NestedCalls(const CompanyNumberCase& c, ExchangeContext& nested, MessageBuffer& buffer,
                  ProviderResults& results) {
   ProviderCall call{nested, buffer, results};
   std::array<std::u16string, 13> texts;
@@ -107,16 +80,18 @@ void NestedCalls(const CompanySetting& c, ExchangeContext& nested, MessageBuffer
   for (size_t i = 0; i < texts.size(); ++i) all[i] = &texts[i];
   CommonFieldTexts common;
   std::copy_n(all.begin(), common.size(), common.begin());
-  for (int16_t n = 1; n <= 12; ++n) PosResponse(call, n, common);
+  for (const CompanyInfo& other : Companies())
+    PosResponse(call, static_cast<int16_t>(other.Number()), common);
   std::array<std::u16string*, 11> sadad;
   std::copy_n(all.begin(), sadad.size(), sadad.begin());
   SadadResultMethod(nested, results, sadad);
   MabnaResultMethod(nested, results, all);
-  const PosSendOutcome other =
-      PosSend(call, DecimalText(c.company % 12 + 1), CommonPurchase{u"9", u"77", u"", 1});
+  const PosSendOutcome other = PosSend(
+      call, DecimalText(static_cast<int>(c.company) % static_cast<int>(Companies().size()) + 1),
+      CommonPurchase{u"9", u"77", u"", 1});
   EXPECT_EQ(other.kind, PosSendOutcome::Kind::Called);
   EXPECT_FALSE(other.res) << "a purchase from inside another one's wait";
-  if (c.company != 6) {
+  if (c.company != kPasargadProvider.company) {
     EXPECT_FALSE(PasargadCancelTransaction(nested, buffer, results, 1));
   }
 }
@@ -124,17 +99,17 @@ void NestedCalls(const CompanySetting& c, ExchangeContext& nested, MessageBuffer
 // A company's purchase answered late while a host's timer makes every call of
 // NestedCalls, again and again: the purchase still ends with its terminal's
 // answer, the same text as a purchase left alone, and nothing more went out.
-void RunCompanyWithNestedCalls(const CompanySetting& c, ExchangeContext& ctx,
+void RunCompanyWithNestedCalls(const CompanyNumberCase& c, ExchangeContext& ctx,
                                const BridgeExchangeDeps& deps, EventLoop& loop,
                                MessageBuffer& buffer, ProviderResults& results,
                                sim::SimTerminal& terminal,
                                const std::function<size_t()>& port_messages) {
   if (c.setup) c.setup(results);
   ProviderCall call{ctx, buffer, results};
-  const std::u16string number = DecimalText(c.company);
+  const std::u16string number = DecimalText(static_cast<int>(c.company));
   const CommonPurchase args{u"5000", c.factor, u"abc", 1};
   ASSERT_TRUE(PosSend(call, number, args).res);
-  const std::u16string alone = *results.LastText(c.company);
+  const std::u16string alone = *results.LastText(static_cast<int>(c.company));
   ASSERT_FALSE(alone.empty());
   ASSERT_NE(alone, kCancelWaitText);
   const size_t messages = port_messages();
@@ -151,7 +126,7 @@ void RunCompanyWithNestedCalls(const CompanySetting& c, ExchangeContext& ctx,
   host->SetEnabled(false);
   EXPECT_TRUE(out.res);
   EXPECT_GT(ticks, 0);
-  EXPECT_EQ(*results.LastText(c.company), alone);
+  EXPECT_EQ(*results.LastText(static_cast<int>(c.company)), alone);
   EXPECT_EQ(terminal.Tally().purchases, 2u);
   EXPECT_EQ(port_messages() - messages, messages) << "only the purchase's own messages went out";
 }
@@ -160,9 +135,9 @@ using Param = std::tuple<test::AnyBox, size_t>;
 
 class CompanyNumbersEndToEnd : public ::testing::TestWithParam<Param> {
  protected:
-  const CompanySetting c = Settings()[std::get<1>(GetParam())];
+  const CompanyNumberCase& c = CompanyNumberCases()[std::get<1>(GetParam())];
   const std::unique_ptr<sim::SimTerminal> terminal =
-      sim::MakeTerminal(c.company, sim::TerminalOptions{c.model, 0});
+      sim::MakeTerminal(static_cast<int>(c.company), sim::TerminalOptions{c.model, 0});
   test::AnyBoxBench bench{std::get<0>(GetParam())};
 
   // The company's terminal behind the box, a HID box taking `bank_ms` over
@@ -170,7 +145,7 @@ class CompanyNumbersEndToEnd : public ::testing::TestWithParam<Param> {
   // second, so that Behpardakht protocol 1's one-second ready wait sees its
   // answer.
   void Start(sim::SimTerminal& behind, uint32_t bank_ms) {
-    bench.Start(behind, static_cast<Company>(c.company), bank_ms);
+    bench.Start(behind, c.company, bank_ms);
     if (std::get<0>(GetParam()) == test::AnyBox::Feature) bench.hid()->link->Check_Interval(100);
   }
 };
@@ -188,22 +163,21 @@ TEST_P(CompanyNumbersEndToEnd, PurchaseByNumberAnsweredReadBackAndCancelled) {
 TEST_P(CompanyNumbersEndToEnd, CallsFromInsideTheWaitLeaveItsAnswer) {
   // Late, but for Behpardakht protocol 1, whose purchase gives up when its
   // terminal is not ready within a second.
-  const bool ready_wait = c.company == 7 && c.model == 1;
+  const bool ready_wait = c.company == kBehpardakhtProvider.company && c.model == 1;
   Start(*terminal, ready_wait ? 400 : 2500);
   RunCompanyWithNestedCalls(c, bench.ctx(), bench.deps(), bench.loop(), bench.buffer(),
                             bench.results(), *terminal, [this] { return bench.PortMessages(); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Companies, CompanyNumbersEndToEnd,
-                         ::testing::Combine(test::kAnyBoxes,
-                                            ::testing::Range<size_t>(0, Settings().size())),
-                         [](const ::testing::TestParamInfo<Param>& info) {
-                           const CompanySetting c = Settings()[std::get<1>(info.param)];
-                           return test::AnyBoxName(::testing::TestParamInfo<test::AnyBox>(
-                                      std::get<0>(info.param), 0)) +
-                                  "_company_" + std::to_string(c.company) +
-                                  (c.model ? "_model_" + std::to_string(c.model) : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Companies, CompanyNumbersEndToEnd,
+    ::testing::Combine(test::kAnyBoxes, ::testing::Range<size_t>(0, CompanyNumberCases().size())),
+    [](const ::testing::TestParamInfo<Param>& info) {
+      const CompanyNumberCase& c = CompanyNumberCases()[std::get<1>(info.param)];
+      return test::AnyBoxName(::testing::TestParamInfo<test::AnyBox>(std::get<0>(info.param), 0)) +
+             "_company_" + std::to_string(static_cast<int>(c.company)) +
+             (c.model ? "_model_" + std::to_string(c.model) : "");
+    });
 
 }  // namespace
 }  // namespace qz

@@ -7,39 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
-#include "control/providers/arian/arian_provider.h"
-#include "control/providers/asan/asan_provider.h"
-#include "control/providers/behpardakht/behpardakht_provider.h"
 #include "control/providers/common/result_slots.h"
-#include "control/providers/fanava/fanava_provider.h"
-#include "control/providers/irankish/irankish_provider.h"
 #include "control/providers/mabna/mabna_provider.h"
-#include "control/providers/navaco/navaco_provider.h"
-#include "control/providers/parsian/parsian_provider.h"
-#include "control/providers/pasargad/pasargad_provider.h"
-#include "control/providers/sadad/sadad_provider.h"
 #include "control/providers/saman/saman_provider.h"
 #include "control/providers/sayan/sayan_provider.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/sim/iconv_codepage.h"
 #include "tests/sim/purchase_unanswered.h"
 #include "tests/sim/terminal_exchange.h"
-#include "tests/sim/terminals/arian_terminal.h"
-#include "tests/sim/terminals/asan_terminal.h"
-#include "tests/sim/terminals/behpardakht_terminal.h"
-#include "tests/sim/terminals/fanava_terminal.h"
-#include "tests/sim/terminals/irankish_terminal.h"
-#include "tests/sim/terminals/mabna_terminal.h"
-#include "tests/sim/terminals/navaco_terminal.h"
-#include "tests/sim/terminals/parsian_terminal.h"
-#include "tests/sim/terminals/pasargad_terminal.h"
-#include "tests/sim/terminals/sadad_terminal.h"
 #include "tests/sim/terminals/saman_terminal.h"
-#include "tests/sim/terminals/sayan_terminal.h"
 #include "tests/sim/terminals/terminal_table.h"
 
 namespace qz {
@@ -74,299 +56,8 @@ struct CompanyBench {
   ProviderCall call{ctx, buffer, results};
 };
 
-std::string Unpadded(const std::string& digits) {
-  const size_t first = digits.find_first_not_of('0');
-  return first == std::string::npos ? "" : digits.substr(first);
-}
-
-template <typename T>
-T& As(sim::SimTerminal& t) {
-  return dynamic_cast<T&>(t);
-}
-
-// What POS_Response puts in one of its seven texts, from the result slots;
-// nothing: the text keeps what the caller passed.
-using Column = std::function<std::optional<std::u16string>(ProviderResults&)>;
-
-template <typename Slots, typename Fields>
-Column Field(std::u16string Fields::*field) {
-  return [field](ProviderResults& r) -> std::optional<std::u16string> {
-    return r.Of<Slots>().result.*field;
-  };
-}
-const Column kBlank = [](ProviderResults&) -> std::optional<std::u16string> { return u" "; };
-const Column kEmptied = [](ProviderResults&) -> std::optional<std::u16string> { return u""; };
-const Column kKept = [](ProviderResults&) -> std::optional<std::u16string> { return std::nullopt; };
-
-using R = ProviderResults;
-
-struct CompanyCase {
-  const char* name;
-  int company;
-  int model;                      // the terminal's model or protocol
-  std::u16string factor;          // POS_Send's Factor_NO
-  std::function<void(R&)> setup;  // settings before the send
-  std::function<void(sim::SimTerminal&)> check_request;
-  std::array<Column, 7> columns;  // the company's row of the mapping
-};
-
-std::vector<CompanyCase> Cases() {
-  using namespace sim;
-  return {
-      {"Sayan Card",
-       1,
-       0,
-       u"77",
-       nullptr,
-       [](SimTerminal& t) {
-         const auto& seen = As<SimSayanTerminal>(t).seen();
-         ASSERT_FALSE(seen.empty());
-         EXPECT_EQ(seen.front().kind, SayanSeenFrame::Kind::Ping);
-         bool purchase = false;
-         for (const auto& s : seen) {
-           if (s.kind != SayanSeenFrame::Kind::Purchase) continue;
-           purchase = true;
-           EXPECT_EQ(Unpadded(s.amount), "5000");
-         }
-         EXPECT_TRUE(purchase);
-       },
-       {Field<SayanSlots>(&SayanFields::Response_Code), kBlank, kBlank,
-        Field<SayanSlots>(&SayanFields::RRN), Field<SayanSlots>(&SayanFields::Trace_Number), kBlank,
-        kBlank}},
-      {"Pardakht Novin Arian",
-       2,
-       0,
-       u"77",
-       nullptr,
-       [](SimTerminal& t) {
-         const auto& seen = As<SimArianTerminal>(t).seen();
-         ASSERT_EQ(seen.size(), 1u);
-         EXPECT_EQ(seen[0].kind, ArianSeenRequest::Kind::Form1);
-         EXPECT_EQ(seen[0].amount, "5000");
-         EXPECT_EQ(seen[0].message, "abc");
-       },
-       {[](R& r) -> std::optional<std::u16string> {
-          return DecimalText(r.Of<ArianSlots>().result.response_code);
-        },
-        Field<ArianSlots>(&ArianFields::Card_Number),
-        [](R& r) -> std::optional<std::u16string> {
-          return DecimalText(r.Of<ArianSlots>().result.action_code);
-        },
-        Field<ArianSlots>(&ArianFields::RRN), Field<ArianSlots>(&ArianFields::Transaction_Terminal),
-        Field<ArianSlots>(&ArianFields::Terminal_ID), kBlank}},
-      {"Saman Kish",
-       3,
-       0,
-       u"77",
-       nullptr,
-       [](SimTerminal& t) {
-         const auto& seen = As<SimSamanTerminal>(t).seen();
-         ASSERT_EQ(seen.size(), 1u);
-         EXPECT_TRUE(seen[0].ok) << seen[0].problem;
-         EXPECT_EQ(seen[0].amount, "5000");
-         // No date line: the invoice number, then the message as the customer.
-         ASSERT_EQ(seen[0].lines.size(), 2u);
-         EXPECT_EQ(seen[0].lines[0].second, "77");
-         EXPECT_EQ(seen[0].lines[1].second, "abc");
-       },
-       {Field<SamanSlots>(&SamanFields::Response_Code), Field<SamanSlots>(&SamanFields::CardNumber),
-        kBlank, Field<SamanSlots>(&SamanFields::RRN), Field<SamanSlots>(&SamanFields::Trace_Number),
-        Field<SamanSlots>(&SamanFields::TerminalID),
-        Field<SamanSlots>(&SamanFields::TransactionID)}},
-      {"Parsian",
-       4,
-       0,
-       u"77",
-       nullptr,
-       [](SimTerminal& t) {
-         const auto& seen = As<SimParsianTerminal>(t).seen();
-         ASSERT_EQ(seen.size(), 1u);
-         EXPECT_TRUE(seen[0].ok) << seen[0].problem;
-         const std::map<std::string, std::string> expected = {
-             {"PR", "000000"}, {"AM", "5000"}, {"CU", "364"}, {"R1", "abc"},
-             {"R2", " "},      {"T1", " "},    {"T2", " "},   {"SV", ""},
-             {"SG", ""},       {"AD", ""},     {"PD", "1"}};
-         EXPECT_EQ(seen[0].fields, expected);
-       },
-       {Field<ParsianSlots>(&ParsianFields::Response_Code),
-        Field<ParsianSlots>(&ParsianFields::Card_Number), kBlank,
-        Field<ParsianSlots>(&ParsianFields::RRN), Field<ParsianSlots>(&ParsianFields::Trace_NO),
-        Field<ParsianSlots>(&ParsianFields::Terminal_ID),
-        Field<ParsianSlots>(&ParsianFields::Transaction_SN)}},
-      {"Fan Ava",
-       5,
-       0,
-       u"77",
-       nullptr,
-       [](SimTerminal& t) {
-         const auto& seen = As<SimFanavaTerminal>(t).seen();
-         ASSERT_EQ(seen.size(), 1u);
-         EXPECT_TRUE(seen[0].ok) << seen[0].problem;
-         EXPECT_EQ(seen[0].additional.substr(0, 4), "abc ");
-         EXPECT_EQ(seen[0].factor.substr(0, 3), "77 ");
-       },
-       {Field<FanavaSlots>(&FanavaFields::ResponseCode),
-        Field<FanavaSlots>(&FanavaFields::Card_Number),
-        Field<FanavaSlots>(&FanavaFields::ActionCode), Field<FanavaSlots>(&FanavaFields::RRN),
-        Field<FanavaSlots>(&FanavaFields::Transaction_Terminal),
-        Field<FanavaSlots>(&FanavaFields::Terminal_Code), kKept}},
-      {"Pasargad",
-       6,
-       0,
-       u"1245",
-       nullptr,
-       [](SimTerminal& t) {
-         const auto& seen = As<SimPasargadTerminal>(t).seen();
-         ASSERT_FALSE(seen.empty());
-         EXPECT_EQ(seen[0].kind, PasargadSeenRequest::Kind::Transaction);
-         EXPECT_EQ(seen[0].type, 0);
-         EXPECT_EQ(seen[0].body[0], "1245");
-         EXPECT_EQ(seen[0].body[1], "5000");
-       },
-       {Field<PasargadSlots>(&PasargadFields::Transaction_Status),
-        Field<PasargadSlots>(&PasargadFields::Card_Number), kKept,
-        Field<PasargadSlots>(&PasargadFields::RRN),
-        Field<PasargadSlots>(&PasargadFields::Transaction_SN),
-        Field<PasargadSlots>(&PasargadFields::Terminal_Number), kKept}},
-      {"Behpardakht protocol 1",
-       7,
-       1,
-       u"77",
-       [](R& r) { r.Of<BehpardakhtSlots>().protocol = 1; },
-       [](SimTerminal& t) {
-         bool purchase = false;
-         for (const auto& s : As<SimBehpardakhtTerminal>(t).seen()) {
-           if (s.kind != BehpardakhtSeenRequest::Kind::Purchase1) continue;
-           purchase = true;
-           EXPECT_EQ(s.amount, "5000");
-           EXPECT_EQ(s.request_no, "77");
-           EXPECT_EQ(s.message, "abc");
-         }
-         EXPECT_TRUE(purchase);
-       },
-       {Field<BehpardakhtSlots>(&BehpardakhtFields::Response_Code),
-        Field<BehpardakhtSlots>(&BehpardakhtFields::Card_Number), kEmptied,
-        Field<BehpardakhtSlots>(&BehpardakhtFields::RRN),
-        Field<BehpardakhtSlots>(&BehpardakhtFields::Trace_Number),
-        Field<BehpardakhtSlots>(&BehpardakhtFields::Terminal_ID),
-        Field<BehpardakhtSlots>(&BehpardakhtFields::Transaction_SN)}},
-      {"Behpardakht protocol 3",
-       7,
-       3,
-       u"77",
-       [](R& r) { r.Of<BehpardakhtSlots>().protocol = 3; },
-       [](SimTerminal& t) {
-         const auto& seen = As<SimBehpardakhtTerminal>(t).seen();
-         ASSERT_EQ(seen.size(), 1u);
-         EXPECT_EQ(seen[0].kind, BehpardakhtSeenRequest::Kind::Purchase3);
-         EXPECT_EQ(seen[0].amount, "5000");
-       },
-       {Field<BehpardakhtSlots>(&BehpardakhtFields::Response_Code),
-        Field<BehpardakhtSlots>(&BehpardakhtFields::Card_Number), kEmptied,
-        Field<BehpardakhtSlots>(&BehpardakhtFields::RRN),
-        Field<BehpardakhtSlots>(&BehpardakhtFields::Trace_Number),
-        Field<BehpardakhtSlots>(&BehpardakhtFields::Terminal_ID),
-        Field<BehpardakhtSlots>(&BehpardakhtFields::Transaction_SN)}},
-      {"Iran Kish",
-       8,
-       0,
-       u"77",
-       [](R& r) {
-         r.Of<IranKishSlots>().serial = u"S1";
-         r.Of<IranKishSlots>().terminal = u"T1";
-         r.Of<IranKishSlots>().acceptor = u"A1";
-       },
-       [](SimTerminal& t) {
-         const auto& seen = As<SimIranKishTerminal>(t).seen();
-         ASSERT_FALSE(seen.empty());
-         EXPECT_TRUE(seen[0].readable);
-         EXPECT_EQ(seen[0].serial, "S1");
-         EXPECT_EQ(seen[0].terminal, "T1");
-         EXPECT_EQ(seen[0].acceptor, "A1");
-         EXPECT_EQ(seen[0].amount, "5000");
-       },
-       {Field<IranKishSlots>(&IranKishFields::Response_Code),
-        Field<IranKishSlots>(&IranKishFields::Card_NO), kEmptied,
-        Field<IranKishSlots>(&IranKishFields::RRN),
-        Field<IranKishSlots>(&IranKishFields::Peygiri_NO),
-        Field<IranKishSlots>(&IranKishFields::Terminal_ID),
-        Field<IranKishSlots>(&IranKishFields::SN)}},
-      {"Asan Pardakht",
-       9,
-       0,
-       u"77",
-       nullptr,
-       [](SimTerminal& t) {
-         const auto& seen = As<SimAsanTerminal>(t).seen();
-         ASSERT_EQ(seen.size(), 1u);
-         EXPECT_TRUE(seen[0].purchase);
-         EXPECT_EQ(seen[0].message_id, "77");
-         EXPECT_EQ(seen[0].factor, "1");
-         EXPECT_EQ(seen[0].amount, "5000");
-       },
-       {Field<AsanSlots>(&AsanFields::Response_Code), Field<AsanSlots>(&AsanFields::Card_Number),
-        kEmptied, Field<AsanSlots>(&AsanFields::RRN), Field<AsanSlots>(&AsanFields::Trace_NO),
-        Field<AsanSlots>(&AsanFields::Terminal_ID), kEmptied}},
-      {"Sadad",
-       10,
-       1,
-       u"77",
-       [](R& r) { r.Of<SadadSlots>().pos_type = 1; },
-       [](SimTerminal& t) {
-         const auto& seen = As<SimSadadTerminal>(t).seen();
-         ASSERT_EQ(seen.size(), 2u);
-         EXPECT_EQ(seen[0].kind, SadadSeenRequest::Kind::Status);
-         EXPECT_EQ(seen[1].kind, SadadSeenRequest::Kind::Type1Purchase);
-         EXPECT_EQ(seen[1].amount, "5000");
-         EXPECT_EQ(seen[1].factor, "77");
-       },
-       {Field<SadadSlots>(&SadadFields::Response_Code),
-        Field<SadadSlots>(&SadadFields::Card_Number),
-        Field<SadadSlots>(&SadadFields::Approval_Code), Field<SadadSlots>(&SadadFields::RRN),
-        Field<SadadSlots>(&SadadFields::Transaction_Number),
-        Field<SadadSlots>(&SadadFields::Terminal_ID),
-        Field<SadadSlots>(&SadadFields::Proccessing_Code)}},
-      {"Mabna Card",
-       11,
-       0,
-       u"123",
-       nullptr,
-       [](SimTerminal& t) {
-         const auto& seen = As<SimMabnaTerminal>(t).seen();
-         ASSERT_EQ(seen.size(), 1u);
-         EXPECT_EQ(seen[0].kind, MabnaSeenRequest::Kind::Layout310);
-         EXPECT_EQ(seen[0].type_code, "00");
-         EXPECT_EQ(seen[0].terminal, "00000123");
-         EXPECT_EQ(seen[0].amount, "000000005000");
-         EXPECT_EQ(seen[0].trans, "000001");
-         EXPECT_EQ(seen[0].text, "abc" + std::string(21, ' '));
-       },
-       {Field<MabnaSlots>(&MabnaFields::Switch_Response_code),
-        Field<MabnaSlots>(&MabnaFields::Primary_Account_Number),
-        Field<MabnaSlots>(&MabnaFields::ApplicationResponse_Code),
-        Field<MabnaSlots>(&MabnaFields::System_Trace_Number),
-        Field<MabnaSlots>(&MabnaFields::System_Trace_Number),
-        Field<MabnaSlots>(&MabnaFields::Terminal_ID), Field<MabnaSlots>(&MabnaFields::Pos_Serial)}},
-      {"NavaCo",
-       12,
-       0,
-       u"77",
-       nullptr,
-       [](SimTerminal& t) {
-         const auto& seen = As<SimNavacoTerminal>(t).seen();
-         ASSERT_EQ(seen.size(), 2u);
-         EXPECT_EQ(seen[0].kind, NavacoSeenMessage::Kind::Enq);
-         EXPECT_EQ(seen[1].kind, NavacoSeenMessage::Kind::Purchase);
-         EXPECT_EQ(seen[1].amount, "5000");
-         EXPECT_EQ(seen[1].merchant, "abc");
-         EXPECT_EQ(seen[1].customer, "abc");
-       },
-       {Field<NavacoSlots>(&NavacoFields::Trans_Code), Field<NavacoSlots>(&NavacoFields::PAN),
-        Field<NavacoSlots>(&NavacoFields::transactionStatus),
-        Field<NavacoSlots>(&NavacoFields::RRN), Field<NavacoSlots>(&NavacoFields::STAN),
-        Field<NavacoSlots>(&NavacoFields::Terminal), Field<NavacoSlots>(&NavacoFields::Merchant)}},
-  };
-}
+using test::CompanyNumberCase;
+using test::CompanyNumberCases;
 
 TEST(CompanyNumbers, TheCompanyIsTheLow16BitsOfADecimalNumber) {
   const struct {
@@ -382,8 +73,11 @@ TEST(CompanyNumbers, TheCompanyIsTheLow16BitsOfADecimalNumber) {
   EXPECT_EQ(PosResponse2(), u"Test");
 }
 
-TEST(CompanyNumbers, EveryCompanyHasItsEntryPoints) {
+TEST(CompanyNumbers, EveryCompanyHasItsEntryPointsAndItsRows) {
   for (const CompanyInfo& c : Companies()) {
+    EXPECT_TRUE(std::any_of(CompanyNumberCases().begin(), CompanyNumberCases().end(),
+                            [&](const CompanyNumberCase& row) { return row.company == c.company; }))
+        << c.name;
     EXPECT_NE(c.entry->purchase, nullptr) << c.name;
     EXPECT_NE(c.entry->parser, nullptr) << c.name;
     EXPECT_NE(c.entry->copy_common, nullptr) << c.name;
@@ -391,16 +85,16 @@ TEST(CompanyNumbers, EveryCompanyHasItsEntryPoints) {
 }
 
 TEST(CompanyNumbers, PosSendRunsTheCompanysRequestAndPosResponseItsRowOfTheMapping) {
-  for (const CompanyCase& c : Cases()) {
+  for (const CompanyNumberCase& c : CompanyNumberCases()) {
     SCOPED_TRACE(c.name);
-    CompanyBench bench(c.company, c.model);
+    CompanyBench bench(static_cast<int>(c.company), c.model);
     if (c.setup) c.setup(bench.results);
-    const PosSendOutcome out = bench.Send(DecimalText(c.company), c.factor);
+    const PosSendOutcome out = bench.Send(DecimalText(static_cast<int>(c.company)), c.factor);
     ASSERT_EQ(out.kind, PosSendOutcome::Kind::Called);
     ASSERT_FALSE(bench.ctx.sent.empty());
     EXPECT_EQ(bench.ctx.sent.back().port, 1);
     c.check_request(*bench.terminal);
-    const std::u16string last = *bench.results.LastText(c.company);
+    const std::u16string last = *bench.results.LastText(static_cast<int>(c.company));
     ASSERT_FALSE(last.empty());
     EXPECT_NE(last, kCancelWaitText);
 
@@ -410,7 +104,7 @@ TEST(CompanyNumbers, PosSendRunsTheCompanysRequestAndPosResponseItsRowOfTheMappi
     EXPECT_EQ(bench.Response(static_cast<int16_t>(c.company), out_texts), last);
     // One more wait, with the company's tag.
     ASSERT_EQ(bench.ctx.tags.size(), waits + 1);
-    EXPECT_EQ(bench.ctx.tags.back(), CompanyOf(static_cast<Company>(c.company)).tag);
+    EXPECT_EQ(bench.ctx.tags.back(), CompanyOf(c.company).tag);
     size_t filled = 0;
     for (size_t i = 0; i < 7; ++i) {
       const std::optional<std::u16string> want = c.columns[i](bench.results);
@@ -504,9 +198,9 @@ TEST(CompanyNumbers, PosResponseOfCompanyOneWhileItsPurchaseWaitsIsTheBusyText) 
 }
 
 TEST(CompanyNumbers, PosResponseWithNothingKeepsTheCallersTexts) {
-  for (const CompanyCase& c : Cases()) {
+  for (const CompanyNumberCase& c : CompanyNumberCases()) {
     SCOPED_TRACE(c.name);
-    CompanyBench bench(c.company, c.model);
+    CompanyBench bench(static_cast<int>(c.company), c.model);
     std::array<std::u16string, 7> out;
     out.fill(u"host");
     EXPECT_EQ(bench.Response(static_cast<int16_t>(c.company), out), u"");
@@ -515,17 +209,17 @@ TEST(CompanyNumbers, PosResponseWithNothingKeepsTheCallersTexts) {
 }
 
 TEST(CompanyNumbers, TheCompanysCancelEndsItsWait) {
-  for (const CompanyCase& c : Cases()) {
+  for (const CompanyNumberCase& c : CompanyNumberCases()) {
     SCOPED_TRACE(c.name);
-    CompanyBench bench(c.company, c.model, /*unanswered=*/true);
+    CompanyBench bench(static_cast<int>(c.company), c.model, /*unanswered=*/true);
     if (c.setup) c.setup(bench.results);
     // Cancel_Wait(company) from the host, well after any handshake.
     bench.ctx.CancelAt(bench.ctx.clock.TickCount() + 30000);
-    const PosSendOutcome out = bench.Send(DecimalText(c.company), c.factor);
+    const PosSendOutcome out = bench.Send(DecimalText(static_cast<int>(c.company)), c.factor);
     ASSERT_EQ(out.kind, PosSendOutcome::Kind::Called);
     EXPECT_GE(bench.ctx.clock.TickCount(), 30000u);
-    EXPECT_EQ(*bench.results.LastText(c.company), kCancelWaitText);
-    EXPECT_TRUE(*bench.results.DoneFlag(c.company));
+    EXPECT_EQ(*bench.results.LastText(static_cast<int>(c.company)), kCancelWaitText);
+    EXPECT_TRUE(*bench.results.DoneFlag(static_cast<int>(c.company)));
     std::array<std::u16string, 7> out_texts;
     EXPECT_EQ(bench.Response(static_cast<int16_t>(c.company), out_texts), kCancelWaitText);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/providers/fanava/fanava_exchange.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/fanava_terminal.h"
 
@@ -51,6 +52,28 @@ const test::EndToEndRows kRows({{
                  test::RefusedWithNoBoxSinceTheStart()},
     .no_way_out = true,
 }});
+
+// Its rows of the company-number suites (company_number_cases.h).
+const test::CompanyNumberRows kNumberRows({
+    {"Fan Ava",
+     kFanavaProvider.company,
+     0,
+     u"77",
+     nullptr,
+     [](sim::SimTerminal& t) {
+       const auto& seen = test::As<sim::SimFanavaTerminal>(t).seen();
+       ASSERT_EQ(seen.size(), 1u);
+       EXPECT_TRUE(seen[0].ok) << seen[0].problem;
+       EXPECT_EQ(seen[0].additional.substr(0, 4), "abc ");
+       EXPECT_EQ(seen[0].factor.substr(0, 3), "77 ");
+     },
+     {test::Field<FanavaSlots>(&FanavaFields::ResponseCode),
+      test::Field<FanavaSlots>(&FanavaFields::Card_Number),
+      test::Field<FanavaSlots>(&FanavaFields::ActionCode),
+      test::Field<FanavaSlots>(&FanavaFields::RRN),
+      test::Field<FanavaSlots>(&FanavaFields::Transaction_Terminal),
+      test::Field<FanavaSlots>(&FanavaFields::Terminal_Code), test::kKept}},
+});
 
 }  // namespace
 }  // namespace qz

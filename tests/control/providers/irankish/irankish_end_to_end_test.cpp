@@ -8,6 +8,7 @@
 
 #include "control/exchange/exchange_types.h"
 #include "control/providers/irankish/irankish_exchange.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/irankish_terminal.h"
 
@@ -82,6 +83,34 @@ TEST_F(IranKishStorage, PurchaseDeclineAndAWaitThatOnlyACancelEnds) {
   EXPECT_EQ(results.Of<IranKishSlots>().last_text, kCancelWaitText);
   EXPECT_EQ(results.Of<IranKishSlots>().result.Response_Code, u"");
 }
+
+// Its rows of the company-number suites (company_number_cases.h).
+const test::CompanyNumberRows kNumberRows({
+    {"Iran Kish",
+     kIranKishProvider.company,
+     0,
+     u"77",
+     [](ProviderResults& r) {
+       r.Of<IranKishSlots>().serial = u"S1";
+       r.Of<IranKishSlots>().terminal = u"T1";
+       r.Of<IranKishSlots>().acceptor = u"A1";
+     },
+     [](sim::SimTerminal& t) {
+       const auto& seen = test::As<sim::SimIranKishTerminal>(t).seen();
+       ASSERT_FALSE(seen.empty());
+       EXPECT_TRUE(seen[0].readable);
+       EXPECT_EQ(seen[0].serial, "S1");
+       EXPECT_EQ(seen[0].terminal, "T1");
+       EXPECT_EQ(seen[0].acceptor, "A1");
+       EXPECT_EQ(seen[0].amount, "5000");
+     },
+     {test::Field<IranKishSlots>(&IranKishFields::Response_Code),
+      test::Field<IranKishSlots>(&IranKishFields::Card_NO), test::kEmptied,
+      test::Field<IranKishSlots>(&IranKishFields::RRN),
+      test::Field<IranKishSlots>(&IranKishFields::Peygiri_NO),
+      test::Field<IranKishSlots>(&IranKishFields::Terminal_ID),
+      test::Field<IranKishSlots>(&IranKishFields::SN)}},
+});
 
 }  // namespace
 }  // namespace qz

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/providers/mabna/mabna_exchange.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/mabna_terminal.h"
 #include "tests/sim/timed_terminal.h"
@@ -99,6 +100,32 @@ TEST_F(MabnaStorage, OlderLayoutThroughTheRequestFile) {
   EXPECT_EQ(terminal.seen()[0].data_block, mabna::kDataBlock);
   EXPECT_EQ(results.Of<MabnaSlots>().last_text, kSuccess);
 }
+
+// Its rows of the company-number suites (company_number_cases.h).
+const test::CompanyNumberRows kNumberRows({
+    {"Mabna Card",
+     kMabnaProvider.company,
+     0,
+     u"123",
+     nullptr,
+     [](sim::SimTerminal& t) {
+       const auto& seen = test::As<sim::SimMabnaTerminal>(t).seen();
+       ASSERT_EQ(seen.size(), 1u);
+       EXPECT_EQ(seen[0].kind, sim::MabnaSeenRequest::Kind::Layout310);
+       EXPECT_EQ(seen[0].type_code, "00");
+       EXPECT_EQ(seen[0].terminal, "00000123");
+       EXPECT_EQ(seen[0].amount, "000000005000");
+       EXPECT_EQ(seen[0].trans, "000001");
+       EXPECT_EQ(seen[0].text, "abc" + std::string(21, ' '));
+     },
+     {test::Field<MabnaSlots>(&MabnaFields::Switch_Response_code),
+      test::Field<MabnaSlots>(&MabnaFields::Primary_Account_Number),
+      test::Field<MabnaSlots>(&MabnaFields::ApplicationResponse_Code),
+      test::Field<MabnaSlots>(&MabnaFields::System_Trace_Number),
+      test::Field<MabnaSlots>(&MabnaFields::System_Trace_Number),
+      test::Field<MabnaSlots>(&MabnaFields::Terminal_ID),
+      test::Field<MabnaSlots>(&MabnaFields::Pos_Serial)}},
+});
 
 }  // namespace
 }  // namespace qz

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/providers/navaco/navaco_exchange.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/navaco_terminal.h"
 #include "tests/sim/timed_terminal.h"
@@ -88,6 +89,30 @@ TEST_F(NavacoStorage, ShortAnswerWaitsUntilACancel) {
   EXPECT_EQ(results.Of<NavacoSlots>().last_text, kCancelWaitText);
   EXPECT_EQ(results.Of<NavacoSlots>().result.STAN, u"");
 }
+
+// Its rows of the company-number suites (company_number_cases.h).
+const test::CompanyNumberRows kNumberRows({
+    {"NavaCo",
+     kNavacoProvider.company,
+     0,
+     u"77",
+     nullptr,
+     [](sim::SimTerminal& t) {
+       const auto& seen = test::As<sim::SimNavacoTerminal>(t).seen();
+       ASSERT_EQ(seen.size(), 2u);
+       EXPECT_EQ(seen[0].kind, sim::NavacoSeenMessage::Kind::Enq);
+       EXPECT_EQ(seen[1].kind, sim::NavacoSeenMessage::Kind::Purchase);
+       EXPECT_EQ(seen[1].amount, "5000");
+       EXPECT_EQ(seen[1].merchant, "abc");
+       EXPECT_EQ(seen[1].customer, "abc");
+     },
+     {test::Field<NavacoSlots>(&NavacoFields::Trans_Code),
+      test::Field<NavacoSlots>(&NavacoFields::PAN),
+      test::Field<NavacoSlots>(&NavacoFields::transactionStatus),
+      test::Field<NavacoSlots>(&NavacoFields::RRN), test::Field<NavacoSlots>(&NavacoFields::STAN),
+      test::Field<NavacoSlots>(&NavacoFields::Terminal),
+      test::Field<NavacoSlots>(&NavacoFields::Merchant)}},
+});
 
 }  // namespace
 }  // namespace qz

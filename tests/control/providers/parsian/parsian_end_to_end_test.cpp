@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/providers/parsian/parsian_exchange.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/parsian_terminal.h"
 
@@ -53,6 +54,30 @@ const test::EndToEndRows kRows({{
                  test::RefusedWithNoBoxSinceTheStart()},
     .no_way_out = true,
 }});
+
+// Its rows of the company-number suites (company_number_cases.h).
+const test::CompanyNumberRows kNumberRows({
+    {"Parsian",
+     kParsianProvider.company,
+     0,
+     u"77",
+     nullptr,
+     [](sim::SimTerminal& t) {
+       const auto& seen = test::As<sim::SimParsianTerminal>(t).seen();
+       ASSERT_EQ(seen.size(), 1u);
+       EXPECT_TRUE(seen[0].ok) << seen[0].problem;
+       const std::map<std::string, std::string> expected = {
+           {"PR", "000000"}, {"AM", "5000"}, {"CU", "364"}, {"R1", "abc"}, {"R2", " "}, {"T1", " "},
+           {"T2", " "},      {"SV", ""},     {"SG", ""},    {"AD", ""},    {"PD", "1"}};
+       EXPECT_EQ(seen[0].fields, expected);
+     },
+     {test::Field<ParsianSlots>(&ParsianFields::Response_Code),
+      test::Field<ParsianSlots>(&ParsianFields::Card_Number), test::kBlank,
+      test::Field<ParsianSlots>(&ParsianFields::RRN),
+      test::Field<ParsianSlots>(&ParsianFields::Trace_NO),
+      test::Field<ParsianSlots>(&ParsianFields::Terminal_ID),
+      test::Field<ParsianSlots>(&ParsianFields::Transaction_SN)}},
+});
 
 }  // namespace
 }  // namespace qz

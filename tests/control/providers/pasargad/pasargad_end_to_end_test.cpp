@@ -11,6 +11,7 @@
 
 #include "control/exchange/exchange_types.h"
 #include "control/providers/pasargad/pasargad_exchange.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/pasargad_terminal.h"
 
@@ -147,6 +148,28 @@ TEST_F(PasargadStorage, CancelTransactionSendsTheStartOfTheLastMessage) {
   EXPECT_EQ(Data(box.port_messages[1]), purchase.substr(0, 47));
   EXPECT_EQ(results.Of<PasargadSlots>().last_text, kSuccess);
 }
+
+// Its rows of the company-number suites (company_number_cases.h).
+const test::CompanyNumberRows kNumberRows({
+    {"Pasargad",
+     kPasargadProvider.company,
+     0,
+     u"1245",
+     nullptr,
+     [](sim::SimTerminal& t) {
+       const auto& seen = test::As<sim::SimPasargadTerminal>(t).seen();
+       ASSERT_FALSE(seen.empty());
+       EXPECT_EQ(seen[0].kind, sim::PasargadSeenRequest::Kind::Transaction);
+       EXPECT_EQ(seen[0].type, 0);
+       EXPECT_EQ(seen[0].body[0], "1245");
+       EXPECT_EQ(seen[0].body[1], "5000");
+     },
+     {test::Field<PasargadSlots>(&PasargadFields::Transaction_Status),
+      test::Field<PasargadSlots>(&PasargadFields::Card_Number), test::kKept,
+      test::Field<PasargadSlots>(&PasargadFields::RRN),
+      test::Field<PasargadSlots>(&PasargadFields::Transaction_SN),
+      test::Field<PasargadSlots>(&PasargadFields::Terminal_Number), test::kKept}},
+});
 
 }  // namespace
 }  // namespace qz

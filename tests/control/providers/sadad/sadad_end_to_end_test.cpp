@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/providers/sadad/sadad_exchange.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/sadad_terminal.h"
 
@@ -134,6 +135,34 @@ INSTANTIATE_TEST_SUITE_P(Boxes, SadadEndToEnd,
                            return std::string(feature ? "feature_box" : "report_box") + "_model" +
                                   std::to_string(std::get<1>(info.param));
                          });
+
+// Its rows of the company-number suites (company_number_cases.h), one a
+// terminal model.
+test::CompanyNumberCase NumberRow(int model) {
+  return {
+      "Sadad model " + std::to_string(model),
+      kSadadProvider.company,
+      model,
+      u"77",
+      [model](ProviderResults& r) { r.Of<SadadSlots>().pos_type = static_cast<int16_t>(model); },
+      [model](sim::SimTerminal& t) {
+        const auto& seen = test::As<sim::SimSadadTerminal>(t).seen();
+        std::vector<Kind> kinds;
+        for (const auto& s : seen) kinds.push_back(s.kind);
+        EXPECT_EQ(kinds, Exchange(model));
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().amount, "5000");
+        EXPECT_EQ(seen.back().factor, "77");
+      },
+      {test::Field<SadadSlots>(&SadadFields::Response_Code),
+       test::Field<SadadSlots>(&SadadFields::Card_Number),
+       test::Field<SadadSlots>(&SadadFields::Approval_Code),
+       test::Field<SadadSlots>(&SadadFields::RRN),
+       test::Field<SadadSlots>(&SadadFields::Transaction_Number),
+       test::Field<SadadSlots>(&SadadFields::Terminal_ID),
+       test::Field<SadadSlots>(&SadadFields::Proccessing_Code)}};
+}
+const test::CompanyNumberRows kNumberRows({NumberRow(1), NumberRow(2)});
 
 }  // namespace
 }  // namespace qz

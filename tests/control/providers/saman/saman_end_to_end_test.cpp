@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/providers/saman/saman_exchange.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/saman_terminal.h"
 
@@ -89,6 +90,31 @@ TEST_P(SamanEndToEnd, AnswerWithinTheFirstWaitEndsThePurchase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, SamanEndToEnd, test::kAnyBoxes, test::AnyBoxName);
+
+// Its rows of the company-number suites (company_number_cases.h).
+const test::CompanyNumberRows kNumberRows({
+    {"Saman Kish",
+     kSamanProvider.company,
+     0,
+     u"77",
+     nullptr,
+     [](sim::SimTerminal& t) {
+       const auto& seen = test::As<sim::SimSamanTerminal>(t).seen();
+       ASSERT_EQ(seen.size(), 1u);
+       EXPECT_TRUE(seen[0].ok) << seen[0].problem;
+       EXPECT_EQ(seen[0].amount, "5000");
+       // No date line: the invoice number, then the message as the customer.
+       ASSERT_EQ(seen[0].lines.size(), 2u);
+       EXPECT_EQ(seen[0].lines[0].second, "77");
+       EXPECT_EQ(seen[0].lines[1].second, "abc");
+     },
+     {test::Field<SamanSlots>(&SamanFields::Response_Code),
+      test::Field<SamanSlots>(&SamanFields::CardNumber), test::kBlank,
+      test::Field<SamanSlots>(&SamanFields::RRN),
+      test::Field<SamanSlots>(&SamanFields::Trace_Number),
+      test::Field<SamanSlots>(&SamanFields::TerminalID),
+      test::Field<SamanSlots>(&SamanFields::TransactionID)}},
+});
 
 }  // namespace
 }  // namespace qz

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/providers/sayan/sayan_exchange.h"
+#include "tests/control/providers/company_number_cases.h"
 #include "tests/control/providers/end_to_end_cases.h"
 #include "tests/sim/terminals/sayan_terminal.h"
 
@@ -153,6 +154,36 @@ TEST_F(SayanStorage, DeclineUnansweredPingAndAWaitOnlyACancelEnds) {
   EXPECT_GE(TickDiff(loop.TickCount(), start), 20000u);
   EXPECT_EQ(results.Of<SayanSlots>().result.Trace_Number, u"123456");
 }
+
+// The digits without their leading zeros.
+std::string Unpadded(const std::string& digits) {
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string::npos ? "" : digits.substr(first);
+}
+
+// Its rows of the company-number suites (company_number_cases.h).
+const test::CompanyNumberRows kNumberRows({
+    {"Sayan Card",
+     kSayanProvider.company,
+     0,
+     u"77",
+     nullptr,
+     [](sim::SimTerminal& t) {
+       const auto& seen = test::As<sim::SimSayanTerminal>(t).seen();
+       ASSERT_FALSE(seen.empty());
+       EXPECT_EQ(seen.front().kind, sim::SayanSeenFrame::Kind::Ping);
+       bool purchase = false;
+       for (const auto& s : seen) {
+         if (s.kind != sim::SayanSeenFrame::Kind::Purchase) continue;
+         purchase = true;
+         EXPECT_EQ(Unpadded(s.amount), "5000");
+       }
+       EXPECT_TRUE(purchase);
+     },
+     {test::Field<SayanSlots>(&SayanFields::Response_Code), test::kBlank, test::kBlank,
+      test::Field<SayanSlots>(&SayanFields::RRN),
+      test::Field<SayanSlots>(&SayanFields::Trace_Number), test::kBlank, test::kBlank}},
+});
 
 }  // namespace
 }  // namespace qz
