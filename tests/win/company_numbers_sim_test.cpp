@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "control/exchange/exchange_types.h"
 #include "control/providers/common/companies.h"
@@ -17,12 +18,11 @@
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/dispatch_call.h"
 #include "tests/win/support/host_texts.h"
+#include "tests/win/support/provider_cases.h"
 #include "tests/win/support/sim_control.h"
 
 namespace qz::win32::test {
 namespace {
-
-constexpr char16_t kSuccess[] = u"تراکنش با موفقيت انجام شد";
 
 // POS_Response's seven in-out texts, in order.
 enum Common {
@@ -36,28 +36,19 @@ enum Common {
   kCommonCount
 };
 
+// A company's purchase by number, from its row of the provider cases.
 struct Row {
   int company;
   int model;
-  const char16_t* factor;
-  std::u16string result;
-  const char16_t* s_n;  // what S_N holds after the answer; null: the terminal's own
+  ByNumber by_number;
 };
 
-const Row kRows[] = {
-    {1, 0, u"77", kSuccess, u" "},
-    {2, 0, u"77", kSuccess, u" "},
-    {3, 0, u"77", u"تراکنش با موفقيت انجام شده است", nullptr},
-    {4, 0, u"77", kSuccess, nullptr},
-    {5, 0, u"77", u"تراکنش با موفقيت انجام شده است", u"host"},  // S_N kept
-    {6, 0, u"1245", kSuccess, u"host"},                         // S_N kept
-    {7, 3, u"77", kSuccess, nullptr},
-    {8, 0, u"77", u"تراکنش با موفقيت انجام شده است", nullptr},
-    {9, 0, u"77", kSuccess, u""},  // S_N emptied
-    {10, 1, u"77", kSuccess, nullptr},
-    {11, 0, u"123", kSuccess, u"PS0000012345"},
-    {12, 0, u"77", u"تراکنش موفق", nullptr},
-};
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
+  for (const ProviderCase& c : ProviderCases())
+    if (c.by_number.factor) rows.push_back({c.company, c.model, c.by_number});
+  return rows;
+}
 
 // Each box kind in turn, by company.
 int BoxOf(int company) {
@@ -91,25 +82,33 @@ TEST_P(ByCompanyNumber, PurchaseIsAnsweredAndTheCommonFieldsReadBack) {
   const std::string digits = std::to_string(row.company);
   const std::u16string number(digits.begin(), digits.end());
   VARIANT_BOOL res = VARIANT_FALSE;
-  ASSERT_EQ(Send(number.c_str(), row.factor, &res), S_OK);
+  ASSERT_EQ(Send(number.c_str(), row.by_number.factor, &res), S_OK);
   EXPECT_EQ(res, VARIANT_TRUE);
   const SimControlDll::Seen seen = SimControlDll::TerminalSeen();
   EXPECT_EQ(seen.purchases, 1u);
   EXPECT_EQ(seen.amount, "5000");
 
   HostTexts<kCommonCount> t;
-  EXPECT_EQ(Response(static_cast<short>(row.company), t), row.result);
+  EXPECT_EQ(Response(static_cast<short>(row.company), t), row.by_number.result);
   EXPECT_NE(t.Text(kRrn), u"host");
   EXPECT_FALSE(t.Text(kRrn).empty());
-  if (row.s_n) {
-    EXPECT_EQ(t.Text(kSn), row.s_n);
+  if (row.by_number.s_n) {
+    EXPECT_EQ(t.Text(kSn), row.by_number.s_n);
   }
   if (row.company == 11) {
     EXPECT_EQ(t.Text(kTraceNo), t.Text(kRrn));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Companies, ByCompanyNumber, testing::ValuesIn(kRows),
+// One row a company of the list, each company once.
+TEST(CompanyNumberRows, EveryCompanyHasOne) {
+  std::vector<int> numbers, with_rows;
+  for (const CompanyInfo& c : Companies()) numbers.push_back(c.Number());
+  for (const Row& row : Rows()) with_rows.push_back(row.company);
+  EXPECT_EQ(with_rows, numbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Companies, ByCompanyNumber, testing::ValuesIn(Rows()),
                          [](const testing::TestParamInfo<Row>& info) {
                            return "company_" + std::to_string(info.param.company) + "_" +
                                   BoxCaseName(BoxOf(info.param.company));

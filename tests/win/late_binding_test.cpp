@@ -346,8 +346,9 @@ TEST_F(LateBinding, EveryMemberAnswersEveryArgumentSetWithNoBoxAndNothingIsLeft)
     info->ReleaseTypeAttr(attr);
   }
   const std::vector<MemberDesc> members = ReadMembers(info.Get());
-  // 40 property accessors, AboutBox and 73 methods.
-  ASSERT_EQ(members.size(), 114u);
+  // The property accessors, AboutBox and the methods: every member of the
+  // C++ side's list.
+  ASSERT_EQ(members.size(), kIqzposMemberCount);
 
   LPOLESTR cancelName = const_cast<LPOLESTR>(L"Sadad_Cancel");
   ASSERT_EQ(

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -22,36 +23,17 @@
 namespace qz::win32::test {
 namespace {
 
-// The members that start a transaction.
-const std::set<std::u16string> kPurchases = {
-    u"Sayan_Buy",
-    u"Sayan_Buy2",
-    u"PardakhtNovinArian",
-    u"Pardakht_Novin_Arian2",
-    u"SamanKish_Buy",
-    u"SamanKish_Buy2",
-    u"Parsian_Buy",
-    u"Parsian_Buy2",
-    u"Parsian_Buy3",
-    u"Fanava_Buy",
-    u"Fanava_Buy2",
-    u"Pasargad_Buy",
-    u"Pasargad_Buy2",
-    u"Behpardakht_Buy",
-    u"Behpardakht_Buy2",
-    u"IranKish_Buy",
-    u"IranKish_Buy2",
-    u"Asanpardakht_Buy",
-    u"Asanpardakht_Buy2",
-    u"Sadad_Buy",
-    u"Sadad_Buy2",
-    u"Mabna_Card",
-    u"Mabna_Card2",
-    u"Mabna_Card3",
-    u"NavaCo",
-    u"POS_Send",
-    u"Pasargad_Cancel_Transaction",
-};
+// The members that send a request to a terminal: every provider's and the
+// purchase by company number.
+const std::set<std::u16string>& Purchases() {
+  static const std::set<std::u16string> names = [] {
+    std::set<std::u16string> all = {u"POS_Send"};
+    for (const ProviderCase& c : ProviderCases())
+      all.insert(c.purchases.begin(), c.purchases.end());
+    return all;
+  }();
+  return names;
+}
 
 // What the host's timer leaves out: the cancels, which end the wait as they
 // should, and the modal about box.
@@ -89,7 +71,7 @@ class CallsInsideAWait : public SimBenchTest, public testing::WithParamInterface
         ::SysFreeString(ex.bstrHelpFile);
       }
       ++calls_;
-      if (kPurchases.count(m.name) && hr == S_OK && result.Get().vt == VT_BOOL &&
+      if (Purchases().count(m.name) && hr == S_OK && result.Get().vt == VT_BOOL &&
           result.Get().boolVal != VARIANT_FALSE) {
         accepted_.push_back(m.label);
       }
@@ -114,7 +96,12 @@ TEST_P(CallsInsideAWait, LeaveTheWaitingPurchaseItsAnswer) {
   ComPtr<IDispatch> disp;
   ASSERT_EQ(pos_.As(disp), S_OK);
   const std::vector<MemberDesc> members = ReadMembers(disp.Get());
-  ASSERT_EQ(members.size(), 114u);
+  ASSERT_EQ(members.size(), kIqzposMemberCount);
+  for (const std::u16string& name : Purchases()) {
+    EXPECT_TRUE(std::any_of(members.begin(), members.end(),
+                            [&](const MemberDesc& m) { return m.name == name; }))
+        << std::string(name.begin(), name.end()) << " is no member";
+  }
 
   VARIANT_BOOL res = VARIANT_FALSE;
   {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "control/typelib/iqzpos_members.h"
 #include "win32/com_util.h"
 
 namespace qz::win32::test {
@@ -27,6 +28,12 @@ struct MemberDesc {
   VARTYPE result = VT_EMPTY;  // of the call's result, VT_EMPTY when none
   std::string label;          // name and kind, for messages
 };
+
+// How many members the C++ side's list of IQZPOS holds: what a dispatch view
+// of the type library must list.
+#define QZ_COUNT_IQZPOS_MEMBER(...) +1
+constexpr size_t kIqzposMemberCount = 0 QZ_IQZPOS_MEMBERS(QZ_COUNT_IQZPOS_MEMBER);
+#undef QZ_COUNT_IQZPOS_MEMBER
 
 // Every member that a dispatch view lists (those of IUnknown and IDispatch
 // aside). A parameter of a type no host could build fails the test.

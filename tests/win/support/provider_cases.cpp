@@ -125,6 +125,8 @@ ProviderCase Behpardakht(int protocol) {
           .read = BehpardakhtRead,
           .success = success,
           .cancel = &IQZPOS::BehPardakht_Cancel,
+          .by_number = first ? ByNumber{} : ByNumber{u"77", kDone, nullptr},
+          .purchases = {u"Behpardakht_Buy", u"Behpardakht_Buy2"},
           // Its purchase gives up when the terminal is not ready within a
           // second, which a storage box's first poll must then find.
           .late_answer_ms = first ? 100u : kLateAnswerMs,
@@ -172,6 +174,8 @@ ProviderCase Sadad(int model) {
           .read = SadadRead,
           .success = kDone,
           .cancel = &IQZPOS::Sadad_Cancel,
+          .by_number = model == 1 ? ByNumber{u"77", kDone, nullptr} : ByNumber{},
+          .purchases = {u"Sadad_Buy", u"Sadad_Buy2"},
           .answered = {.requests = model == 1 ? 2u : 1u,  // model 1 asks its status first
                        .fields = kSadadAnswered,
                        .also = SadadClockFields},
@@ -202,6 +206,8 @@ std::vector<ProviderCase> MakeCases() {
              },
          .success = kDone,
          .cancel = &IQZPOS::Sayan_Cancel,
+         .by_number = {u"77", kDone, u" "},
+         .purchases = {u"Sayan_Buy", u"Sayan_Buy2"},
          .answered = {.requests = 3,  // the PING, the purchase, the acknowledgement
                       .fields = {{f::kResponseCode, u"0"},
                                  {f::kRrn, u"987654321098"},
@@ -243,6 +249,8 @@ std::vector<ProviderCase> MakeCases() {
              },
          .success = kDone,
          .cancel = &IQZPOS::PardakhtNovin_Cancel,
+         .by_number = {u"77", kDone, u" "},
+         .purchases = {u"PardakhtNovinArian", u"Pardakht_Novin_Arian2"},
          .answered = {.amount = 15000,
                       .fields = {{f::kResponseCode, u"0"},
                                  {f::kActionCode, u"2"},
@@ -289,6 +297,8 @@ std::vector<ProviderCase> MakeCases() {
                          },
                      .success = kDoneIs,
                      .cancel = &IQZPOS::Saman_Cancel,
+                     .by_number = {u"77", kDoneIs, nullptr},
+                     .purchases = {u"SamanKish_Buy", u"SamanKish_Buy2"},
                      .answered = {.fields = {{f::kTransactionId, u"70012345"},
                                              {f::kAffectedAmount, u"1500"},
                                              {f::kAmount, u"1500"},
@@ -337,6 +347,8 @@ std::vector<ProviderCase> MakeCases() {
              },
          .success = kDone,
          .cancel = &IQZPOS::Parsian_Cancel,
+         .by_number = {u"77", kDone, nullptr},
+         .purchases = {u"Parsian_Buy", u"Parsian_Buy2", u"Parsian_Buy3"},
          .read_all =
              [](IQZPOS* pos) {
                return Read<8>([pos](BSTR* t, BSTR* res) {
@@ -377,6 +389,8 @@ std::vector<ProviderCase> MakeCases() {
                          },
                      .success = kDoneIs,
                      .cancel = &IQZPOS::FanAva_Cancel,
+                     .by_number = {u"77", kDoneIs, u"host"},
+                     .purchases = {u"Fanava_Buy", u"Fanava_Buy2"},
                      .answered = {.amount = 5000,
                                   .fields = {{f::kResponse, u"0"},
                                              {f::kAction, u"1"},
@@ -428,6 +442,8 @@ std::vector<ProviderCase> MakeCases() {
              },
          .success = kDone,
          .cancel = &IQZPOS::Pasargad_Cancel,
+         .by_number = {u"1245", kDone, u"host"},
+         .purchases = {u"Pasargad_Buy", u"Pasargad_Buy2", u"Pasargad_Cancel_Transaction"},
          .answered = {.fields = {{f::kRequestNumber, u"1245"},
                                  {f::kStatus, u"000"},
                                  {f::kAmount, u"000000001500"},
@@ -479,6 +495,8 @@ std::vector<ProviderCase> MakeCases() {
              },
          .success = kDoneIs,
          .cancel = &IQZPOS::IranKish_Cancel,
+         .by_number = {u"77", kDoneIs, nullptr},
+         .purchases = {u"IranKish_Buy", u"IranKish_Buy2"},
          .answered = {.fields = {{f::kTracking, u"000123456789"},
                                  {f::kResponseCode, u"00"},
                                  {f::kSn, u"123"},
@@ -527,6 +545,8 @@ std::vector<ProviderCase> MakeCases() {
              },
          .success = kDone,
          .cancel = &IQZPOS::Asan_Cancel,
+         .by_number = {u"77", kDone, u""},
+         .purchases = {u"Asanpardakht_Buy", u"Asanpardakht_Buy2"},
          // Its line and check read as sent.
          .answered = {.fields = {{f::kResponseCode, u"0"},
                                  {f::kAmount, u"1500"},
@@ -579,6 +599,8 @@ std::vector<ProviderCase> MakeCases() {
              },
          .success = kDone,
          .cancel = &IQZPOS::Mabna_Cancel,
+         .by_number = {u"123", kDone, u"PS0000012345"},
+         .purchases = {u"Mabna_Card", u"Mabna_Card2", u"Mabna_Card3"},
          .answered = {.amount = 5000,
                       .fields = {{f::kMessageType, f::kPurchase},
                                  {f::kApplicationCode, u"00"},
@@ -631,6 +653,8 @@ std::vector<ProviderCase> MakeCases() {
              },
          .success = u"تراکنش موفق",
          .cancel = &IQZPOS::Navaco_Cancel,
+         .by_number = {u"77", u"تراکنش موفق", nullptr},
+         .purchases = {u"NavaCo"},
          .answered = {.requests = 2,  // the ENQ and the request
                       .fields = {{f::kTransCode, u"0"},
                                  {f::kStan, u"123456"},

@@ -228,6 +228,14 @@ enum : size_t { kTransCode, kStan, kRrn, kTerminal, kMerchant, kPan, kAmount, kD
 }
 }  // namespace field
 
+// POS_Send's purchase by the company's number and POS_Response's read-back
+// (company_numbers_sim_test.cpp), from one row of each company.
+struct ByNumber {
+  const char16_t* factor = nullptr;  // POS_Send's Factor_NO; nullptr: not from this row
+  const char16_t* result = nullptr;  // POS_Response's text
+  const char16_t* s_n = nullptr;     // what S_N holds after the answer; nullptr: the terminal's own
+};
+
 struct ProviderCase {
   const char* name;  // in test names
   int company;       // its company number
@@ -242,6 +250,9 @@ struct ProviderCase {
   // Its text after a purchase that went through.
   const char16_t* success;
   HRESULT (STDMETHODCALLTYPE IQZPOS::*cancel)();
+  ByNumber by_number{};
+  // Its members that send a request to its terminal, by name.
+  std::vector<std::u16string> purchases{};
   // How late its terminal can answer and the purchase still go through.
   UINT late_answer_ms = kLateAnswerMs;
   // The result member the contract suite reads every field with; nullptr:
