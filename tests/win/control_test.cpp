@@ -15,6 +15,7 @@
 #include "tests/win/support/com_test.h"
 #include "tests/win/support/event_sink.h"
 #include "tests/win/support/property_bag.h"
+#include "tests/win/support/provider_cases.h"
 
 namespace qz::win32::test {
 namespace {
@@ -519,21 +520,11 @@ TEST_F(Control, PortRatesCancelsAndTheSadadModelAreTakenWithoutAnError) {
   ASSERT_EQ(pos_->Set_Baud(9600, 19200, 0, &res), S_OK);
   EXPECT_EQ(res, VARIANT_TRUE);
   EXPECT_EQ(pos_->Set_Baud(9600, 19200, 0, nullptr), E_POINTER);
-  const std::function<HRESULT(IQZPOS*)> calls[] = {
-      [](IQZPOS* p) { return p->Sayan_Cancel(); },
-      [](IQZPOS* p) { return p->Asan_Cancel(); },
-      [](IQZPOS* p) { return p->Sadad_Cancel(); },
-      [](IQZPOS* p) { return p->Saman_Cancel(); },
-      [](IQZPOS* p) { return p->FanAva_Cancel(); },
-      [](IQZPOS* p) { return p->Parsian_Cancel(); },
-      [](IQZPOS* p) { return p->Pasargad_Cancel(); },
-      [](IQZPOS* p) { return p->BehPardakht_Cancel(); },
-      [](IQZPOS* p) { return p->IranKish_Cancel(); },
-      [](IQZPOS* p) { return p->PardakhtNovin_Cancel(); },
-      [](IQZPOS* p) { return p->Mabna_Cancel(); },
-      [](IQZPOS* p) { return p->Navaco_Cancel(); },
-      [](IQZPOS* p) { return p->Sadad_POS_Type(2); },
-  };
+  // Every provider's cancel, and Sadad's model.
+  std::vector<std::function<HRESULT(IQZPOS*)>> calls;
+  for (const ProviderCase& c : ProviderCases())
+    calls.push_back([cancel = c.cancel](IQZPOS* p) { return (p->*cancel)(); });
+  calls.push_back([](IQZPOS* p) { return p->Sadad_POS_Type(2); });
   for (const auto& call : calls) {
     EXPECT_EQ(call(pos_.Get()), S_OK);
     ComPtr<IErrorInfo> info;
