@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -198,12 +197,18 @@ class SharedHostFiles : public HostFiles {
   FakeHostFiles& files_;
 };
 
+void BeginBenchOfEnvironment();
+
 class SimAdapters : public win32::ControlAdapters {
  public:
-  DiskPlatform& Platform() override { return platform; }
+  DiskPlatform& Platform() override {
+    BeginBenchOfEnvironmentOnce();
+    return platform;
+  }
   std::unique_ptr<HidController> MakeHidController(EventLoop& loop,
                                                    HidController::DeviceEvent arrival,
                                                    HidController::DeviceEvent removal) override {
+    BeginBenchOfEnvironmentOnce();
     auto controller = std::make_unique<SimHidController>(loop);
     controller->SetArrivalHandler(std::move(arrival));
     controller->SetRemovalHandler(std::move(removal));
@@ -212,12 +217,22 @@ class SimAdapters : public win32::ControlAdapters {
     return controller;
   }
   std::unique_ptr<HostFiles> MakeHostFiles() override {
+    BeginBenchOfEnvironmentOnce();
     return std::make_unique<SharedHostFiles>(files);
+  }
+  // The bench that the environment names, begun at a control's first call
+  // for an adapter rather than while the DLL loads: by then every object of
+  // the DLL is made, the terminals' rows among them.
+  void BeginBenchOfEnvironmentOnce() {
+    if (!environment_begun_.exchange(true)) BeginBenchOfEnvironment();
   }
 
   FakeDiskPlatform platform;
   FakeHostFiles files;
   std::unique_ptr<Bench> bench;
+
+ private:
+  std::atomic<bool> environment_begun_{false};
 };
 
 // The adapters live as long as the process: the process-wide state, made on
@@ -245,7 +260,6 @@ void BeginBenchOfEnvironment() {
 
 const bool g_installed = [] {
   win32::InstallAdapters(&Sim());
-  BeginBenchOfEnvironment();
   return true;
 }();
 
