@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "seams/clock.h"
@@ -174,6 +175,16 @@ class Latin1 : public CodePage {
     return out;
   }
 };
+
+// A stem, a number and a suffix as one text ("F3.BIN"), built by appending:
+// GCC 12 at -O3 reports a false overlap when a literal is put in front of a
+// temporary string.
+inline std::string Numbered(std::string_view stem, long long n, std::string_view suffix = {}) {
+  std::string text(stem);
+  text += std::to_string(n);
+  text += suffix;
+  return text;
+}
 
 inline double Seconds(std::chrono::steady_clock::time_point a,
                       std::chrono::steady_clock::time_point b) {

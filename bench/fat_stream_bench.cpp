@@ -3,9 +3,9 @@
 // beside openssl sha1 (and sha1sum). Figures only; nothing is asserted.
 //
 // The volumes are made at start-up with mkfs.fat and mcopy in a temporary
-// folder. Meaningful figures need an optimised build, for example:
-//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
-//   cmake --build build/release --target fat_stream_bench && build/release/bench/fat_stream_bench
+// folder. Meaningful figures need an optimised build, the release preset:
+//   cmake --preset release && cmake --build --preset release --target fat_stream_bench
+//   build/release/bench/fat_stream_bench
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -58,7 +58,7 @@ struct Fixture {
   std::map<std::string, Volume> volumes;  // by name
 
   Fixture() {
-    dir = std::filesystem::temp_directory_path() / ("qz-bench-" + std::to_string(::getpid()));
+    dir = std::filesystem::temp_directory_path() / bench::Numbered("qz-bench-", ::getpid());
     std::filesystem::create_directories(dir);
     hostFile = (dir / "BIG.BIN").string();
     bytes.resize(kFileSize);
@@ -83,7 +83,7 @@ struct Fixture {
   void Make(const std::string& name, std::vector<std::string> opts, int kib) {
     Volume v;
     v.sectors = static_cast<uint32_t>(kib * 2);
-    v.image = (dir / ("vol" + std::to_string(volumes.size()) + ".img")).string();
+    v.image = (dir / bench::Numbered("vol", volumes.size(), ".img")).string();
     std::vector<std::string> mk = {"mkfs.fat", "-C"};
     mk.insert(mk.end(), opts.begin(), opts.end());
     mk.push_back(v.image);
@@ -208,7 +208,7 @@ void BM_dd(benchmark::State& state) {
   }
   state.SetLabel(std::string(VolumeName(static_cast<int>(state.range(0)))) + ", bs=1M");
   RunTimed(state, {"dd", "if=" + v.image, "of=/dev/null", "bs=1M", "iflag=skip_bytes,count_bytes",
-                   "skip=" + std::to_string(v.dataOffset), "count=" + std::to_string(kFileSize)});
+                   bench::Numbered("skip=", v.dataOffset), bench::Numbered("count=", kFileSize)});
 }
 BENCHMARK(BM_dd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

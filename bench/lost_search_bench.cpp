@@ -6,9 +6,9 @@
 // The image is made at start-up with mkfs.fat and mcopy in a temporary
 // folder: FAT32 with 4 KiB clusters, 512 MiB of files in eight folders, four
 // of them deleted again with mdeltree so that their clusters hold data
-// nothing names. Build it optimised, for example:
-//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
-//   cmake --build build/release --target lost_search_bench && build/release/bench/lost_search_bench
+// nothing names. Build it optimised, with the release preset:
+//   cmake --preset release && cmake --build --preset release --target lost_search_bench
+//   build/release/bench/lost_search_bench
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -48,7 +48,7 @@ class WholeVolume : public ClusterFormFactory, public ClusterForm {
 
 int main() {
   const auto dir =
-      std::filesystem::temp_directory_path() / ("qz-lost-bench-" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / bench::Numbered("qz-lost-bench-", ::getpid());
   std::filesystem::create_directories(dir / "tree");
   const std::string img = (dir / "vol.img").string();
   constexpr uint32_t kSectors = 2u << 20;  // 1 GiB
@@ -57,20 +57,20 @@ int main() {
   std::mt19937_64 rng(1);
   std::vector<uint8_t> bytes(8u << 20);
   for (int d = 0; d < 8; ++d) {
-    const auto folder = dir / "tree" / ("D" + std::to_string(d));
+    const auto folder = dir / "tree" / bench::Numbered("D", d);
     std::filesystem::create_directories(folder);
     for (int f = 0; f < 8; ++f) {
       bench::FillRandom(bytes, rng);
-      if (!bench::WriteHostFile((folder / ("F" + std::to_string(f) + ".BIN")).string(), bytes,
+      if (!bench::WriteHostFile((folder / bench::Numbered("F", f, ".BIN")).string(), bytes,
                                 bytes.size()))
         return 1;
     }
   }
   for (int d = 0; d < 8; ++d)
-    if (bench::Run({"mcopy", "-s", "-i", img, (dir / "tree" / ("D" + std::to_string(d))).string(),
+    if (bench::Run({"mcopy", "-s", "-i", img, (dir / "tree" / bench::Numbered("D", d)).string(),
                     "::/"}) != 0)
       return 1;
-  for (int d = 4; d < 8; ++d) bench::Run({"mdeltree", "-i", img, "::/D" + std::to_string(d)});
+  for (int d = 4; d < 8; ++d) bench::Run({"mdeltree", "-i", img, bench::Numbered("::/D", d)});
   std::filesystem::remove_all(dir / "tree");
 
   // dd, warm: the best of three.

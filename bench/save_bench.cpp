@@ -6,9 +6,9 @@
 // The image is made at start-up with mkfs.fat and mcopy in a temporary
 // folder: FAT32 with 4 KiB clusters, 512 MiB in 64 files of 8 MiB and 2048
 // small files, in 8 folders with a folder each below them. Build it
-// optimised, for example:
-//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
-//   cmake --build build/release --target save_bench && build/release/bench/save_bench
+// optimised, with the release preset:
+//   cmake --preset release && cmake --build --preset release --target save_bench
+//   build/release/bench/save_bench
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +34,7 @@ using bench::Seconds;
 
 int main() {
   const auto dir =
-      std::filesystem::temp_directory_path() / ("qz-save-bench-" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / bench::Numbered("qz-save-bench-", ::getpid());
   std::filesystem::create_directories(dir / "tree");
   const std::string img = (dir / "vol.img").string();
   constexpr uint32_t kSectors = 2u << 20;  // 1 GiB
@@ -44,21 +44,21 @@ int main() {
   std::vector<uint8_t> bytes(8u << 20);
   bench::FillRandom(bytes, rng);
   for (int d = 0; d < 8; ++d) {
-    const auto folder = dir / "tree" / ("D" + std::to_string(d));
+    const auto folder = dir / "tree" / bench::Numbered("D", d);
     std::filesystem::create_directories(folder / "SMALL");
     for (int f = 0; f < 8; ++f) {
       bytes[0] = static_cast<uint8_t>(d * 8 + f);
-      if (!bench::WriteHostFile((folder / ("F" + std::to_string(f) + ".BIN")).string(), bytes,
+      if (!bench::WriteHostFile((folder / bench::Numbered("F", f, ".BIN")).string(), bytes,
                                 bytes.size()))
         return 1;
     }
     for (int f = 0; f < 256; ++f)
-      if (!bench::WriteHostFile((folder / "SMALL" / ("S" + std::to_string(f) + ".TXT")).string(),
+      if (!bench::WriteHostFile((folder / "SMALL" / bench::Numbered("S", f, ".TXT")).string(),
                                 bytes, 100 + 37 * f))
         return 1;
   }
   for (int d = 0; d < 8; ++d)
-    if (bench::Run({"mcopy", "-s", "-i", img, (dir / "tree" / ("D" + std::to_string(d))).string(),
+    if (bench::Run({"mcopy", "-s", "-i", img, (dir / "tree" / bench::Numbered("D", d)).string(),
                     "::/"}) != 0)
       return 1;
   std::filesystem::remove_all(dir / "tree");
